@@ -1,0 +1,40 @@
+#include "platform/Clock.h"
+
+#include <SDL.h>
+
+namespace {
+bool manualTime = false;
+uint32_t manualNow = 0;
+}
+
+uint32_t Clock::tick()
+{
+    return manualTime ? manualNow : SDL_GetTicks();
+}
+
+void Clock::sleep(uint32_t ms)
+{
+    if (manualTime)
+        manualNow += ms;
+    else
+        SDL_Delay(ms);
+}
+
+void Clock::relax()
+{
+    if (manualTime)
+        manualNow += 1;
+    else
+        __builtin_ia32_pause();
+}
+
+void Clock::useManualTime(uint32_t start)
+{
+    manualTime = true;
+    manualNow = start;
+}
+
+void Clock::useSystemTime() { manualTime = false; }
+bool Clock::isManual() { return manualTime; }
+void Clock::advance(uint32_t ms) { manualNow += ms; }
+void Clock::set(uint32_t now) { manualNow = now; }

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+struct SDL_Window;
+
+// What one pass of the event pump found.
+enum class WindowEvent {
+    None,      // nothing was waiting
+    Handled,   // an event was handled; look again
+    Quit,      // the window was destroyed: the main loop ends
+};
+
+class ScreenPresenter;
+
+// The one top-level window and its event pump.
+class GameWindow {
+public:
+    ~GameWindow();
+
+    // Creates the window hidden; false when no video service can start.
+    bool create(const char* title);
+    void placeWindowed();
+    void placeFullScreen();
+    void placeOffScreen();
+    void destroy();
+    bool exists() const { return window_ != nullptr; }
+
+    // Handles one waiting event, if any: focus changes set appActive,
+    // Escape and the close button destroy the window.
+    WindowEvent pumpOne();
+    // Where a reset of the render targets is reported.
+    void watchPresenter(ScreenPresenter* presenter) { presenter_ = presenter; }
+
+    SDL_Window* handle() const { return window_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    ScreenPresenter* presenter_ = nullptr;
+    bool quitPosted_ = false;
+};

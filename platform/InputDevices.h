@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/JoypadState.h"
+
+// Scripted devices for tests: when installed, reads come from here instead
+// of the real joypads and keyboard.
+struct InputScript {
+    int joypadCount = 0;
+    JoypadState joypads[4];
+    uint8_t keys[256] = {};
+    bool joypadReadFails[4] = {};
+    bool keyboardReadFails = false;
+};
+
+// The real joypads and keyboard behind the InputSystem.
+class InputDevices {
+public:
+    // Opens up to four joypads in the order found; returns false when the
+    // input service cannot start at all.
+    static bool open(int& joypadsFound);
+    static bool readJoypad(int k, JoypadState& state);
+    static bool readKeyboard(uint8_t (&keys)[256]);
+    static void close();
+
+    static void useScript(InputScript* script);
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/JoypadState.h"
+
+// The game's view of its input devices: state buffers refreshed by the
+// reads, and per-slot latches so that a held button acts once.
+class InputSystem {
+public:
+    ~InputSystem();
+
+    bool init();
+    bool readJoypad(int k);
+    bool readJoypadForRecord(int k, int j);
+    bool readKeyboard();
+    void release();
+
+    void updateMenuInput();
+    void updateMatchInput();
+
+    JoypadState joyState[4];
+    JoypadState recordJoyState[4];
+    uint8_t keyState[256] = {};
+
+    bool buttonADown[4] = {};
+    bool buttonAArmed[4] = {true, true, true, true};
+    bool buttonBDown[4] = {};
+    bool buttonBArmed[4] = {true, true, true, true};
+    bool toggleDown[4] = {};
+    bool toggleArmed[4] = {true, true, true, true};
+
+private:
+    bool initialised_ = false;
+};

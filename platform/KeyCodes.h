@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+// Indexes into the 256-byte keyboard table; bit 7 set means the key is down.
+namespace KeyCode {
+constexpr uint8_t Escape = 0x01;
+constexpr uint8_t W = 0x11;
+constexpr uint8_t R = 0x13;
+constexpr uint8_t I = 0x17;
+constexpr uint8_t P = 0x19;
+constexpr uint8_t A = 0x1E;
+constexpr uint8_t S = 0x1F;
+constexpr uint8_t D = 0x20;
+constexpr uint8_t F = 0x21;
+constexpr uint8_t J = 0x24;
+constexpr uint8_t K = 0x25;
+constexpr uint8_t L = 0x26;
+constexpr uint8_t Semicolon = 0x27;
+}  // namespace KeyCode
+
+constexpr uint8_t KeyDown = 0x80;

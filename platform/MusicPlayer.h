@@ -1,0 +1,21 @@
+#pragma once
+#include <array>
+
+struct _Mix_Music;
+
+// One background tune at a time, looping until replaced or stopped.
+class MusicPlayer {
+public:
+    static constexpr int TuneCount = 5;
+
+    ~MusicPlayer();
+
+    bool init();
+    void play(int tune);
+    void stopAll();
+    void shutdown();
+
+private:
+    std::array<_Mix_Music*, TuneCount> tunes_{};
+    bool audioOpen_ = false;
+};

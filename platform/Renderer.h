@@ -1,0 +1,48 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/ScreenPresenter.h"
+#include "platform/SpriteBatch.h"
+#include "platform/Texture.h"
+#include "platform/TextureId.h"
+
+class GameWindow;
+
+// The single graphics object: the texture table, the sprite batch that
+// composes each frame in software, and its presentation in the window.
+class Renderer {
+public:
+    ~Renderer();
+
+    // Opens the presentation on the window, then loads the sixteen pictures.
+    bool init(GameWindow& window, bool windowed);
+    // Loads the sixteen pictures in TextureId order; stops at the first failure.
+    bool loadTextures();
+
+    bool beginFrame();
+    void endFrame();
+    void present();
+    bool restoreDevice();
+    void release();
+
+    void drawSprite(TextureId id, const SourceRect* src, const DrawPos* pos, uint32_t colour);
+    void drawSpriteRotated(TextureId id, const SourceRect& src, DrawPos pos, DrawPos centre,
+                           float radians, uint32_t colour);
+
+    SpriteBatch& sprite() { return sprite_; }
+    const Texture& texture(TextureId id) const { return textures_[static_cast<size_t>(id)]; }
+    void setTexture(TextureId id, Texture texture) { textures_[static_cast<size_t>(id)] = std::move(texture); }
+
+    bool deviceLost = false;
+    // Lets tests make the next beginFrame fail, as a scene that cannot begin.
+    bool failNextBegin = false;
+
+private:
+    SpriteBatch sprite_;
+    std::array<Texture, TextureCount> textures_;
+    ScreenPresenter presenter_;
+};
+
+// File of each picture, in TextureId order.
+extern const char* const textureFiles[TextureCount];

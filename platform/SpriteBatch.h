@@ -1,0 +1,47 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/Texture.h"
+
+// Right and bottom are exclusive.
+struct SourceRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+struct DrawPos {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The software compositor behind every draw: one texel per pixel into a
+// 320 x 240 ARGB frame, tinted channel by channel and alpha-blended.
+class SpriteBatch {
+public:
+    static constexpr int FrameWidth = 320;
+    static constexpr int FrameHeight = 240;
+
+    void clear(uint32_t argb);
+    void begin();
+    void end();
+    bool inBatch() const { return inBatch_; }
+
+    // src null: the whole texture; pos null: (0, 0).
+    void draw(const Texture& texture, const SourceRect* src, const DrawPos* pos, uint32_t colour);
+    // Turns src by radians (clockwise on screen) about centre, given in texels
+    // from src's top-left; pos places the unturned rectangle.
+    void drawRotated(const Texture& texture, const SourceRect& src, DrawPos pos, DrawPos centre,
+                     float radians, uint32_t colour);
+
+    uint32_t pixel(int x, int y) const { return frame_[static_cast<size_t>(y) * FrameWidth + x]; }
+    const uint32_t* pixels() const { return frame_.data(); }
+
+private:
+    void blend(int x, int y, uint32_t texel, uint32_t colour);
+
+    std::array<uint32_t, FrameWidth * FrameHeight> frame_{};
+    bool inBatch_ = false;
+};
