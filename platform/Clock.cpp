@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 bool manualTime = false;
 uint32_t manualNow = 0;
@@ -25,7 +28,7 @@ void Clock::relax()
     if (manualTime)
         manualNow += 1;
     else
-        __builtin_ia32_pause();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void Clock::useManualTime(uint32_t start)

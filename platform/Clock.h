@@ -8,8 +8,8 @@ public:
     // Milliseconds since an arbitrary start, wrapping at 2^32.
     static uint32_t tick();
     static void sleep(uint32_t ms);
-    // One short wait inside a busy loop; in manual time it moves the clock
-    // on by 1 ms so that busy loops end.
+    // A wait of a fraction of a millisecond inside a polling loop; in manual
+    // time it moves the clock on by 1 ms so that such loops end.
     static void relax();
 
     static void useManualTime(uint32_t start);

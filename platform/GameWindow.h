@@ -19,6 +19,7 @@ public:
 
     // Creates the window hidden; false when no video service can start.
     bool create(const char* title);
+    void setIcon(const uint32_t* argb, int width, int height);
     void placeWindowed();
     void placeFullScreen();
     void placeOffScreen();

@@ -31,6 +31,7 @@ public:
                            float radians, uint32_t colour);
 
     SpriteBatch& sprite() { return sprite_; }
+    ScreenPresenter& presenter() { return presenter_; }
     const Texture& texture(TextureId id) const { return textures_[static_cast<size_t>(id)]; }
     void setTexture(TextureId id, Texture texture) { textures_[static_cast<size_t>(id)] = std::move(texture); }
 

@@ -1,0 +1,127 @@
+#include "app/Program.h"
+
+#include <ctime>
+#include <string>
+
+#include "app/FramePacer.h"
+#include "app/MessageBox.h"
+#include "app/OptionsDialog.h"
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "app/Random.h"
+#include "platform/Clock.h"
+#include "platform/DataPath.h"
+#include "platform/GameWindow.h"
+#include "platform/InstanceGuard.h"
+#include "platform/PngLoader.h"
+
+namespace {
+
+constexpr const char* AlreadyRunningMessage = "アプリケーションは既に起動しています。二重起動しないで下さい。";
+constexpr const char* InputFailedMessage = "DirectInputの初期化に失敗";
+constexpr const char* GraphicsFailedMessage = "DirectXGraphicsの初期化に失敗";
+constexpr const char* MusicFailedMessage = "DirectMusicの初期化に失敗";
+constexpr const char* SoundFailedMessage = "DirectSoundの初期化に失敗";
+
+FrameObserver frameObserver = nullptr;
+
+void setWindowIcon(GameWindow& window)
+{
+    Texture icon;
+    if (loadPng(dataPath("resources/ico.png"), icon))
+        window.setIcon(icon.texels.data(), icon.width, icon.height);
+}
+
+void runMainLoop(GameWindow& window, InstanceGuard& guard)
+{
+    FramePacer pacer;
+    long frames = 0;
+    for (;;) {
+        const WindowEvent event = window.pumpOne();
+        if (event == WindowEvent::Quit)
+            break;
+        if (event == WindowEvent::Handled)
+            continue;
+
+        if (renderer.deviceLost && !renderer.restoreDevice())
+            window.destroy();
+        else if (appActive && window.exists()) {
+            gameFlow.runFrame();
+            if (quitRequested())
+                window.destroy();
+            pacer.paceFrame();
+            ++frames;
+            if (frameObserver != nullptr)
+                frameObserver(frames);
+        }
+        if (!window.exists())
+            guard.release();
+        Clock::sleep(1);
+    }
+}
+
+}  // namespace
+
+void setFrameObserver(FrameObserver observer) { frameObserver = observer; }
+
+int runProgram()
+{
+    InstanceGuard guard;
+    if (!guard.acquire()) {
+        showErrorMessage(AlreadyRunningMessage);
+        return 0;
+    }
+
+    GameWindow window;
+    if (!window.create("BLASTPIT")) {
+        showErrorMessage(GraphicsFailedMessage);
+        return 0;
+    }
+    window.watchPresenter(&renderer.presenter());
+    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    setWindowIcon(window);
+
+    startConfirmed = true;
+    windowedMode = false;
+    appActive = true;
+    totalPlayers = 0;
+    joypadCount = 0;
+    keyboardPlayers = 0;
+    clearQuitRequest();
+
+    if (!inputSystem.init()) {
+        showErrorMessage(InputFailedMessage);
+        return 0;
+    }
+
+    runOptionsDialog();
+
+    if (windowedMode)
+        window.placeWindowed();
+    if (!startConfirmed) {
+        window.placeOffScreen();
+        windowedMode = true;
+    } else if (!windowedMode) {
+        window.placeFullScreen();
+    }
+
+    if (!renderer.init(window, windowedMode)) {
+        showErrorMessage(GraphicsFailedMessage);
+        return 0;
+    }
+    if (!musicPlayer.init()) {
+        showErrorMessage(MusicFailedMessage);
+        return 0;
+    }
+    if (!soundBank.init()) {
+        showErrorMessage(SoundFailedMessage);
+        return 0;
+    }
+
+    if (!startConfirmed)
+        window.destroy();
+
+    titleScreen.init();
+    runMainLoop(window, guard);
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The game from start-up to its end: the single-instance guard, the window,
+// the services in their order around the start-up options, and the main loop.
+// Returns the process's exit code.
+int runProgram();
+
+// Called after every frame with the number of frames run so far; lets the
+// whole-program tests act on a running game.
+using FrameObserver = void (*)(long frameNumber);
+void setFrameObserver(FrameObserver observer);

@@ -1,0 +1,121 @@
+#include "platform/GameWindow.h"
+
+#include <SDL.h>
+
+#include "app/ProgramValues.h"
+#include "platform/ScreenPresenter.h"
+
+namespace {
+constexpr int WindowWidth = 640;
+constexpr int WindowHeight = 480;
+}
+
+GameWindow::~GameWindow() { destroy(); }
+
+bool GameWindow::create(const char* title)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    // Shown only once the start-up options say how.
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
+                               WindowHeight, SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr)
+        return false;
+    SDL_ShowCursor(SDL_DISABLE);
+    quitPosted_ = false;
+    return true;
+}
+
+void GameWindow::setIcon(const uint32_t* argb, int width, int height)
+{
+    if (window_ == nullptr || argb == nullptr)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+void GameWindow::placeWindowed()
+{
+    if (window_ == nullptr)
+        return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowSize(window_, WindowWidth, WindowHeight);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void GameWindow::placeFullScreen()
+{
+    if (window_ == nullptr)
+        return;
+    // Desktop full screen: the display keeps its own mode and the picture
+    // is scaled into it.
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+void GameWindow::placeOffScreen()
+{
+    // A cancelled start-up still brings every service up, on a window that
+    // is never shown.
+    if (window_ != nullptr)
+        SDL_HideWindow(window_);
+}
+
+void GameWindow::destroy()
+{
+    if (window_ == nullptr)
+        return;
+    // The window takes its renderer with it, so the presenter lets go first.
+    if (presenter_ != nullptr)
+        presenter_->close();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    quitPosted_ = true;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+WindowEvent GameWindow::pumpOne()
+{
+    if (quitPosted_) {
+        quitPosted_ = false;
+        return WindowEvent::Quit;
+    }
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0)
+        return WindowEvent::None;
+
+    switch (event.type) {
+    case SDL_QUIT:
+        destroy();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            appActive = true;
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            appActive = false;
+        else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            destroy();
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE)
+            destroy();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        if (presenter_ != nullptr)
+            presenter_->markLost();
+        break;
+    default:
+        break;
+    }
+    return WindowEvent::Handled;
+}
