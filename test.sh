@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless: the unit,
+# scenario and whole-program tests, and the real-window tests under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLASTPIT_TESTS=ON -DBLASTPIT_BENCH=ON
+cmake --build build -j"$jobs"
+
+cd build
+# One virtual display for the tests that need one (the dialog tests); the
+# real-window tests start displays of their own.
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    ctest --output-on-failure -j"$jobs" --timeout 300
