@@ -1,0 +1,72 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "arena/Block.h"
+#include "arena/GridGeometry.h"
+#include "arena/Item.h"
+#include "platform/SpriteBatch.h"
+#include "platform/Texture.h"
+
+// The field of the running match: stage picture, soft blocks and items,
+// the match clock, the hurry and the ready countdown.
+class Arena {
+public:
+    Arena();
+
+    void setupMatch();
+    void buildStage();
+    void clearBlocks();
+    void clearItems();
+    void drawBackground();
+
+    void update();
+    void updateClock();
+    void drawPlayerStatus();
+    void drawStatusDigit(int32_t advance, int32_t digit);
+    void updateHurry();
+    void dropHurryBomb();
+    void updateReady();
+
+    void updateBlocksAndItems();
+
+    bool clockShows(int32_t m, int32_t tens, int32_t ones) const
+    {
+        return minutes == m && secondTens == tens && secondOnes == ones;
+    }
+
+    std::vector<Block> blocks;
+    std::vector<Item> items;
+    bool hurryActive = false;
+    SpriteBatch* sprite = nullptr;
+    const Texture* stageTexture = nullptr;
+    const Texture* iconTexture = nullptr;
+    const Texture* readyTexture = nullptr;
+    const Texture* hurryTexture = nullptr;
+    DrawPos drawPos{};
+    SourceRect srcRect{};
+    int32_t nextStage = 1;
+    int32_t stageCount = 5;
+    int32_t currentStage = 0;
+    int32_t glyphColumn = 0;
+    int32_t glyphRow = 0;
+    int32_t minutes = 0;
+    int32_t secondOnes = 0;
+    int32_t secondTens = 0;
+    uint32_t clockTick = 0;
+    uint32_t now = 0;
+    uint32_t hurryStart = 0;
+    int32_t hurryBlinkCount = 0;
+    uint32_t lastDrop = 0;
+    int32_t hurryPhase = 1;
+    std::array<uint8_t, CellCount> freeForBlock{};
+    bool readyPending = false;
+    bool musicPending = false;
+    std::array<bool, 4> countBeepPending{};
+    bool goSoundPending = false;
+    bool hurrySoundArmed = false;
+
+private:
+    void drawIcon(const Texture* texture, const SourceRect* src);
+};

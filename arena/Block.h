@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/SpriteBatch.h"
+#include "platform/Texture.h"
+
+// A soft block: stands until a blast breaks it, then crumbles over 800 ms.
+class Block {
+public:
+    Block(const Texture* stageTexture, int32_t column, int32_t rowIndex);
+
+    void update();
+    void animateBreak();
+    void draw();
+    void updateSourceRect();
+
+    int32_t col = 0;
+    int32_t row = 0;
+    bool breaking = false;
+    bool removed = false;
+    SpriteBatch* sprite = nullptr;
+    const Texture* texture = nullptr;
+    float drawX = 0.0f;
+    float drawY = 0.0f;
+    SourceRect srcRect{};
+    int32_t tileX = 320;
+    int32_t tileY = 0;
+    uint32_t breakStart = 0;
+    uint32_t now = 0;
+    bool breakStartPending = true;
+};

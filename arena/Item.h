@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "arena/ItemType.h"
+#include "platform/SpriteBatch.h"
+#include "platform/Texture.h"
+
+// What a broken block leaves behind, by a uniform draw of 0..22.
+extern const std::array<ItemType, 23> itemDropTable;
+
+// An item lying on the field until it is taken, burnt or covered.
+class Item {
+public:
+    Item(int32_t column, int32_t rowIndex, ItemType itemType);
+
+    void update();
+    void animateIdle();
+    void animateBurn();
+    void draw();
+    void updateSourceRect();
+
+    int32_t col = 0;
+    int32_t row = 0;
+    ItemType type = ItemType::ExtraBomb;
+    bool burning = false;
+    bool gone = false;
+    SpriteBatch* sprite = nullptr;
+    const Texture* texture = nullptr;
+    float drawX = 0.0f;
+    float drawY = 0.0f;
+    SourceRect srcRect{};
+    int32_t frameColumn = 0;
+    int32_t frameRow = 0;
+    uint32_t animStart = 0;
+    uint32_t now = 0;
+    int32_t baseColumn = 0;
+    bool burnStartPending = true;
+};

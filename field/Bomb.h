@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "arena/CellCode.h"
+#include "field/BombKind.h"
+#include "platform/SpriteBatch.h"
+#include "platform/Texture.h"
+
+// A bomb of any kind on the field, from its drop to the end of its blast.
+class Bomb {
+public:
+    Bomb(BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange);
+
+    void updateNormal();
+    void updatePiercing();
+    void updateRemote();
+    void updateMine();
+
+    bool cellIs(int32_t dx, int32_t dy, CellCode code) const;
+    void setCell(int32_t dx, int32_t dy, CellCode code) const;
+    void setSourceRect();
+    void setDrawPos(int32_t dx, int32_t dy);
+    void drawTicking();
+    void releaseOwnerSlot() const;
+    bool noPlayerAt(int32_t dx, int32_t dy) const;
+
+    int32_t owner = 0;
+    int32_t col = 0;
+    int32_t row = 0;
+    int32_t range = 0;
+    int32_t fuseMs = 3000;
+    BombPhase phase = BombPhase::Ticking;
+    SlideDir slideDir = SlideDir::None;
+    bool finished = false;
+    SpriteBatch* sprite = nullptr;
+    const Texture* texture = nullptr;
+    DrawPos drawPos{};
+    DrawPos rotationCentre{8.0f, 8.0f};
+    SourceRect srcRect{};
+    uint32_t placedAt = 0;
+    uint32_t animStart = 0;
+    uint32_t now = 0;
+    int32_t frame = 0;
+    int32_t frameRow = 4;
+    // Left, right, up, down.
+    std::array<int32_t, 4> armLength{};
+    double slideX = 0.0;
+    double slideY = 0.0;
+    bool slideUninit = true;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "field/Bomb.h"
+#include "field/FallingBomb.h"
+
+// Every bomb on the field, one sequence per kind, each in order of creation.
+class FieldObjects {
+public:
+    FieldObjects();
+
+    void create(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range);
+    void createFalling(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed);
+    void update();
+    void updateFalling();
+    void reset();
+
+    std::vector<Bomb> normalBombs;
+    std::vector<Bomb> piercingBombs;
+    std::vector<Bomb> remoteBombs;
+    std::vector<Bomb> mines;
+    std::vector<FallingBomb> fallingBombs;
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+#include "players/Player.h"
+
+// What an eliminated player becomes: he roams the field until he vanishes.
+class Ghost : public Player {
+public:
+    Ghost(int32_t playerId, double startX, double startY);
+
+    void update();
+
+    bool vanishSoundPending = true;
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "arena/CellCode.h"
+#include "platform/SpriteBatch.h"
+#include "platform/TextureId.h"
+
+// One player of the match, from the start corner to the win or the last death frame.
+class Player {
+public:
+    explicit Player(int32_t playerId);
+
+    void resetForMatch();
+    void addWin();
+    void update();
+
+    void move();
+    void updateCell();
+    void checkCell();
+    void dropBomb();
+    void requestBomb();
+
+    void animateWalk();
+    void animateDeath();
+    void setSourceRect();
+    void draw();
+
+    int32_t id = 1;
+    double x = 0.0;
+    double y = 0.0;
+    double speed = 0.9;
+    int32_t col = 0;
+    int32_t row = 0;
+    int32_t bombKind = 0;
+    int32_t blastRange = 2;
+    int32_t bombsOnField = 0;
+    int32_t bombCapacity = 1;
+    bool hasShield = false;
+    bool canKick = false;
+    bool invincible = false;
+    int32_t winsOnes = 0;
+    int32_t winsTens = 0;
+    bool dying = false;
+    bool isWinner = false;
+    bool inPlay = true;
+    bool moveLeft = false;
+    bool moveRight = false;
+    bool moveUp = false;
+    bool moveDown = false;
+    bool bombRequested = false;
+    bool mineOut = false;
+    SpriteBatch* sprite = nullptr;
+    TextureId texture = TextureId::Man;
+    DrawPos drawPos{};
+    SourceRect srcRect{};
+    int32_t baseFrame = 0;
+    int32_t frame = 1;
+    int32_t frameRow = 0;
+    uint32_t animStart = 0;
+    uint32_t now = 0;
+    // Left, right, up, down.
+    std::array<int32_t, 4> freeMoveFrames{};
+    int32_t snapAfter = 5;
+    int32_t kickPush = 0;
+    uint32_t invincibleSince = 0;
+    int32_t blinkCounter = 0;
+    uint32_t winPoseSince = 0;
+    bool startInvinciblePending = true;
+    bool slowed = false;
+    bool winPosePending = true;
+};
