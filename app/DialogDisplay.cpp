@@ -1,0 +1,43 @@
+#include "app/DialogDisplay.h"
+
+#include <gtk/gtk.h>
+
+namespace {
+
+// The default desktop fonts may lack kana and kanji; these ship with the game's
+// dependencies.
+constexpr const char* DialogCss =
+    "* { font-family: \"IPAGothic\", \"IPAPGothic\", sans-serif; font-size: 9pt; }";
+
+bool startToolkit()
+{
+    if (!gtk_init_check(nullptr, nullptr))
+        return false;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (screen == nullptr)
+        return false;
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, DialogCss, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    return true;
+}
+
+}  // namespace
+
+bool DialogDisplay::open()
+{
+    static const bool opened = startToolkit();
+    return opened;
+}
+
+void DialogDisplay::flush()
+{
+    if (!open())
+        return;
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_sync(display);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The toolkit display shared by the start-up dialog and the error box.
+namespace DialogDisplay {
+
+// Opens the display on first use (and gives the dialogs a font with the
+// Japanese glyphs); false when there is no display to show them on.
+bool open();
+// Runs what the toolkit still has queued, so that a closed dialog is off the
+// screen before the game window takes over.
+void flush();
+
+}  // namespace DialogDisplay

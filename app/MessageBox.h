@@ -1,0 +1,11 @@
+#pragma once
+
+typedef struct _GtkWidget GtkWidget;
+
+// A modal GTK message dialog titled "error" with the error icon and an OK
+// button; with no display, the text goes to standard error instead.
+void showErrorMessage(const char* text);
+
+// The box that showErrorMessage runs, built but not shown, for tests; nullptr
+// with no display. The caller destroys it.
+GtkWidget* buildErrorMessage(const char* text);

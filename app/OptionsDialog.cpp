@@ -1,0 +1,187 @@
+#include "app/OptionsDialog.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/DialogDisplay.h"
+#include "app/ProgramValues.h"
+#include "platform/DataPath.h"
+
+namespace {
+
+constexpr const char* LayoutFile = "resources/MYDLG.ui";
+constexpr const char* DialogId = "MYDLG";
+
+StartOptions currentOptions()
+{
+    StartOptions options;
+    options.keyboardPlayers = keyboardPlayers;
+    options.totalPlayers = totalPlayers;
+    options.windowedMode = windowedMode;
+    options.startConfirmed = startConfirmed;
+    return options;
+}
+
+// Every control's effect reaches the program values at once, as the screen
+// mode must survive even a cancelled dialog.
+void storeOptions(const StartOptions& options)
+{
+    keyboardPlayers = options.keyboardPlayers;
+    totalPlayers = options.totalPlayers;
+    windowedMode = options.windowedMode;
+    startConfirmed = options.startConfirmed;
+}
+
+void setLabel(GtkWidget* label, const std::string& text)
+{
+    if (label != nullptr)
+        gtk_label_set_text(GTK_LABEL(label), text.c_str());
+}
+
+}  // namespace
+
+void runOptionsDialog()
+{
+    OptionsDialog dialog;
+    if (dialog.build()) {
+        dialog.run();
+        return;
+    }
+    StartOptions options = currentOptions();
+    dialog.rules().confirm(0, options);
+    storeOptions(options);
+}
+
+OptionsDialog::OptionsDialog() : rules_(joypadCount), options_(currentOptions()) {}
+
+OptionsDialog::~OptionsDialog()
+{
+    close();
+    if (builder_ != nullptr)
+        g_object_unref(builder_);
+}
+
+bool OptionsDialog::build()
+{
+    if (dialog_ != nullptr)
+        return true;
+    if (!DialogDisplay::open())
+        return false;
+
+    const std::string path = DataPath::resolve(LayoutFile);
+    GtkBuilder* builder = gtk_builder_new();
+    GError* error = nullptr;
+    if (!gtk_builder_add_from_file(builder, path.c_str(), &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error != nullptr ? error->message : "unreadable");
+        g_clear_error(&error);
+        g_object_unref(builder);
+        return false;
+    }
+    GObject* dialog = gtk_builder_get_object(builder, DialogId);
+    GObject* combo = gtk_builder_get_object(builder, "1009");
+    GObject* fullScreen = gtk_builder_get_object(builder, "1013");
+    GObject* windowed = gtk_builder_get_object(builder, "1014");
+    if (!GTK_IS_DIALOG(dialog) || !GTK_IS_COMBO_BOX_TEXT(combo) || !GTK_IS_TOGGLE_BUTTON(fullScreen) ||
+        !GTK_IS_TOGGLE_BUTTON(windowed)) {
+        std::fprintf(stderr, "%s: the options dialog's controls are missing\n", path.c_str());
+        if (GTK_IS_WIDGET(dialog))
+            gtk_widget_destroy(GTK_WIDGET(dialog));
+        g_object_unref(builder);
+        return false;
+    }
+    builder_ = builder;
+    dialog_ = GTK_WIDGET(dialog);
+
+    setLabel(control("1005"), rules_.joypadText());
+    setLabel(control("1007"), rules_.keyboardText());
+    for (const std::string& entry : rules_.entries())
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), entry.c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+    setLabel(control("1011"), rules_.initialPlayerText());
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(options_.windowedMode ? windowed : fullScreen), TRUE);
+
+    // Connected only now, so that filling in the dialog writes nothing.
+    g_signal_connect(dialog_, "response", G_CALLBACK(onResponse), this);
+    g_signal_connect(combo, "changed", G_CALLBACK(onEntryChanged), this);
+    g_signal_connect(fullScreen, "toggled", G_CALLBACK(onFullScreenToggled), this);
+    g_signal_connect(windowed, "toggled", G_CALLBACK(onWindowToggled), this);
+
+    if (GtkWidget* ok = control("OK")) {
+        gtk_widget_grab_default(ok);
+        gtk_widget_grab_focus(ok);
+    }
+    return true;
+}
+
+GtkWidget* OptionsDialog::control(const char* id) const
+{
+    if (builder_ == nullptr)
+        return nullptr;
+    GObject* object = gtk_builder_get_object(builder_, id);
+    return GTK_IS_WIDGET(object) ? GTK_WIDGET(object) : nullptr;
+}
+
+void OptionsDialog::run()
+{
+    if (dialog_ == nullptr)
+        return;
+    gtk_dialog_run(GTK_DIALOG(dialog_));
+    close();
+}
+
+void OptionsDialog::close()
+{
+    if (dialog_ == nullptr)
+        return;
+    // Our handlers point at this object; none may run once it is gone.
+    g_signal_handlers_disconnect_by_data(dialog_, this);
+    if (GtkWidget* combo = control("1009"))
+        g_signal_handlers_disconnect_by_data(combo, this);
+    if (GtkWidget* button = control("1013"))
+        g_signal_handlers_disconnect_by_data(button, this);
+    if (GtkWidget* button = control("1014"))
+        g_signal_handlers_disconnect_by_data(button, this);
+    gtk_widget_destroy(dialog_);
+    dialog_ = nullptr;
+    DialogDisplay::flush();
+}
+
+int OptionsDialog::selectedEntry() const
+{
+    GtkWidget* combo = control("1009");
+    return combo != nullptr ? gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) : 0;
+}
+
+void OptionsDialog::onResponse(GtkWidget*, int response, OptionsDialog* self)
+{
+    // Cancel, Escape and the close box all end the program.
+    if (response == GTK_RESPONSE_OK)
+        self->rules_.confirm(self->selectedEntry(), self->options_);
+    else
+        self->rules_.cancel(self->options_);
+    storeOptions(self->options_);
+}
+
+void OptionsDialog::onEntryChanged(GtkWidget*, OptionsDialog* self)
+{
+    setLabel(self->control("1011"), self->rules_.selectEntry(self->selectedEntry(), self->options_));
+    storeOptions(self->options_);
+}
+
+void OptionsDialog::onFullScreenToggled(GtkWidget* button, OptionsDialog* self)
+{
+    if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
+        return;
+    self->rules_.chooseFullScreen(self->options_);
+    storeOptions(self->options_);
+}
+
+void OptionsDialog::onWindowToggled(GtkWidget* button, OptionsDialog* self)
+{
+    if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
+        return;
+    self->rules_.chooseWindow(self->options_);
+    storeOptions(self->options_);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/OptionsRules.h"
+
+typedef struct _GtkBuilder GtkBuilder;
+typedef struct _GtkWidget GtkWidget;
+
+// Shows the start-up options dialog modally and writes keyboardPlayers,
+// totalPlayers, windowedMode and startConfirmed (app/ProgramValues.h) as
+// the dialog's rules say. With no display to show it on, acts as if OK had
+// been pressed without touching anything.
+void runOptionsDialog();
+
+// The dialog window itself. runOptionsDialog builds and runs one; tests build
+// one, act on its controls and answer it without running it.
+class OptionsDialog {
+public:
+    // Takes the joypad count and the screen mode from the program values.
+    OptionsDialog();
+    ~OptionsDialog();
+    OptionsDialog(const OptionsDialog&) = delete;
+    OptionsDialog& operator=(const OptionsDialog&) = delete;
+
+    // Loads the layout and fills in its texts and choices; false when there
+    // is no display or the layout cannot be read.
+    bool build();
+    // A control by its layout id: "1005", "1007", "1009", "1011", "1013",
+    // "1014", "OK", "Cancel"; nullptr before build().
+    GtkWidget* control(const char* id) const;
+    GtkWidget* window() const { return dialog_; }
+    const OptionsRules& rules() const { return rules_; }
+
+    // Shows the dialog until it is answered, then takes it off the screen.
+    void run();
+
+private:
+    static void onResponse(GtkWidget* dialog, int response, OptionsDialog* self);
+    static void onEntryChanged(GtkWidget* combo, OptionsDialog* self);
+    static void onFullScreenToggled(GtkWidget* button, OptionsDialog* self);
+    static void onWindowToggled(GtkWidget* button, OptionsDialog* self);
+
+    int selectedEntry() const;
+    void close();
+
+    OptionsRules rules_;
+    StartOptions options_;
+    GtkBuilder* builder_ = nullptr;
+    GtkWidget* dialog_ = nullptr;
+};

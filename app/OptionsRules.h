@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The start-up choices that the options dialog writes.
+struct StartOptions {
+    int keyboardPlayers = 0;
+    int totalPlayers = 0;
+    bool windowedMode = false;
+    bool startConfirmed = true;
+};
+
+// What the start-up options dialog shows for a number of joypads, and what
+// each of its controls does to the start-up choices. Kept apart from the
+// toolkit so that the rules can be checked without a display.
+class OptionsRules {
+public:
+    // Counts outside 0..4 cannot come from the input start-up; they are
+    // clamped so that nothing below ever reads past the player slots.
+    explicit OptionsRules(int joypads);
+
+    int joypads() const { return joypadCount_; }
+    int minKeyboardPlayers() const { return minKeyboard_; }
+    int maxKeyboardPlayers() const { return maxKeyboard_; }
+
+    std::string joypadText() const;          // control 1005
+    std::string keyboardText() const;        // control 1007
+    std::vector<std::string> entries() const;  // combo box 1009, first entry selected
+    std::string playerText(int keyboard) const;  // control 1011
+    std::string initialPlayerText() const { return playerText(minKeyboard_); }
+
+    // The keyboard players an entry stands for. A missing or stray selection
+    // counts as the nearest entry, so a match never gets fewer than two
+    // players or more than four.
+    int keyboardPlayersFor(int selectedIndex) const;
+
+    // Combo box changed: returns the new text of control 1011.
+    std::string selectEntry(int selectedIndex, StartOptions& options) const;
+    void confirm(int selectedIndex, StartOptions& options) const;
+    void cancel(StartOptions& options) const;
+    void chooseFullScreen(StartOptions& options) const;
+    void chooseWindow(StartOptions& options) const;
+
+private:
+    int joypadCount_;
+    int minKeyboard_;
+    int maxKeyboard_;
+};
