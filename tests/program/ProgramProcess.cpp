@@ -1,0 +1,108 @@
+#include "program/ProgramProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+std::string buildFolder() { return fs::current_path().string(); }
+
+std::string makeTempFolder(const std::string& tag)
+{
+    std::string pattern = (fs::temp_directory_path() / ("blastpit-" + tag + "-XXXXXX")).string();
+    char* made = mkdtemp(pattern.data());
+    return made != nullptr ? std::string(made) : std::string();
+}
+
+void copyGameData(const std::string& folder)
+{
+    for (const char* sub : {"img", "bgm", "se", "resources"}) {
+        const fs::path from = fs::path(buildFolder()) / sub;
+        if (fs::exists(from))
+            fs::copy(from, fs::path(folder) / sub, fs::copy_options::recursive);
+    }
+}
+
+void removeFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    if (!folder.empty())
+        fs::remove_all(folder, ignored);
+}
+
+bool lockHeldIn(const std::string& runtimeDir)
+{
+    const std::string path = runtimeDir + "/blastpit-Primary.lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held)
+        flock(fd, LOCK_UN);
+    close(fd);
+    return held;
+}
+
+void ProgramProcess::start(const std::string& workingDir, const std::string& runtimeDir,
+                           const std::string& errorFile)
+{
+    const std::string program = buildFolder() + "/blastpit";
+    stderrPath = errorFile.empty() ? runtimeDir + "/stderr.txt" : errorFile;
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(workingDir.c_str()) != 0)
+            _exit(127);
+        const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0)
+            dup2(err, 2);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+bool ProgramProcess::waitForExit(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            exitedNormally = WIFEXITED(status);
+            exitCode = exitedNormally ? WEXITSTATUS(status) : -1;
+            signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            pid = -1;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void ProgramProcess::terminate()
+{
+    if (pid > 0)
+        kill(pid, SIGTERM);
+}
+
+std::string ProgramProcess::errorOutput() const
+{
+    std::ifstream in(stderrPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

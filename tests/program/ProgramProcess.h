@@ -1,0 +1,30 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Runs build/blastpit as a child process with no display and silent audio,
+// in a folder of the test's choosing, with its own lock folder.
+struct ProgramProcess {
+    pid_t pid = -1;
+    std::string stderrPath;
+
+    // errorFile defaults to stderr.txt in runtimeDir.
+    void start(const std::string& workingDir, const std::string& runtimeDir, const std::string& errorFile = "");
+    // Waits up to timeoutMs; returns false if the child is still running.
+    bool waitForExit(int timeoutMs);
+    void terminate();
+    bool exitedNormally = false;
+    int exitCode = -1;
+    int signal = 0;
+    std::string errorOutput() const;
+};
+
+std::string buildFolder();
+std::string makeTempFolder(const std::string& tag);
+// Copies the generated data (img/, bgm/, se/, resources/) into folder.
+void copyGameData(const std::string& folder);
+void removeFolder(const std::string& folder);
+// True while another process holds the game's single-instance lock there.
+bool lockHeldIn(const std::string& runtimeDir);

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/ProgramObjects.h"
+#include "app/Program.h"
+#include "app/SceneState.h"
+#include "platform/InputDevices.h"
+#include "platform/KeyCodes.h"
+#include "program/ProgramProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* AlreadyRunning = "アプリケーションは既に起動しています。二重起動しないで下さい。";
+constexpr const char* GraphicsFailed = "DirectXGraphicsの初期化に失敗";
+constexpr const char* MusicFailed = "DirectMusicの初期化に失敗";
+constexpr const char* SoundFailed = "DirectSoundの初期化に失敗";
+
+void pressEscape()
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&event);
+}
+
+long framesRun = 0;
+InputScript script;
+SceneState sceneBeforeEscape = SceneState::Title;
+
+class WholeProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        runtimeDir_ = makeTempFolder("runtime");
+        setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        framesRun = 0;
+        script = InputScript{};
+        script.joypadCount = 0;
+    }
+    void TearDown() override
+    {
+        setFrameObserver(nullptr);
+        InputDevices::useScript(nullptr);
+        removeFolder(runtimeDir_);
+    }
+    std::string runtimeDir_;
+};
+
+}  // namespace
+
+TEST_F(WholeProgram, StartsOnTheTitleRunsFramesAndEndsOnEscape)
+{
+    setFrameObserver([](long frame) {
+        framesRun = frame;
+        if (frame == 40)
+            pressEscape();
+    });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_GE(framesRun, 40);
+    EXPECT_LT(framesRun, 45) << "Escape should end the loop at once";
+    EXPECT_EQ(sceneState, SceneState::Title);
+    EXPECT_EQ(totalPlayers, 2) << "no display: the dialog's defaults for no joypads";
+    // The last composed frame is the title picture.
+    const Texture& title = renderer.texture(TextureId::Title);
+    ASSERT_EQ(title.width, 320);
+    EXPECT_EQ(renderer.sprite().pixel(5, 5), title.at(5, 5) | 0xFF000000u);
+    EXPECT_FALSE(lockHeldIn(runtimeDir_)) << "the lock goes with the window";
+}
+
+TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
+{
+    InputDevices::useScript(&script);
+    setFrameObserver([](long frame) {
+        framesRun = frame;
+        if (frame == 5)
+            script.keys[KeyCode::R] = KeyDown;   // confirm START
+        if (frame == 8)
+            script.keys[KeyCode::R] = 0;
+        if (frame == 700) {
+            sceneBeforeEscape = sceneState;
+            pressEscape();
+        }
+    });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_GE(framesRun, 700);
+    EXPECT_NE(sceneBeforeEscape, SceneState::Title);
+}
+
+TEST_F(WholeProgram, ASecondCopyIsRefusedWhileTheFirstRunsOn)
+{
+    const std::string workDir = buildFolder();
+    ProgramProcess first;
+    first.start(workDir, runtimeDir_);
+    for (int i = 0; i < 250 && !lockHeldIn(runtimeDir_); ++i)
+        SDL_Delay(20);
+    ASSERT_TRUE(lockHeldIn(runtimeDir_)) << first.errorOutput();
+
+    const std::string secondRuntime = runtimeDir_ + "/second";
+    fs::create_directory(secondRuntime);
+    ProgramProcess second;
+    // Same lock folder, separate output file.
+    second.start(workDir, runtimeDir_, secondRuntime + "/stderr.txt");
+    ASSERT_TRUE(second.waitForExit(10000));
+    EXPECT_TRUE(second.exitedNormally);
+    EXPECT_EQ(second.exitCode, 0);
+
+    EXPECT_FALSE(first.waitForExit(200)) << "the first copy runs on";
+    EXPECT_TRUE(lockHeldIn(runtimeDir_));
+    first.terminate();
+    ASSERT_TRUE(first.waitForExit(10000));
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_NE(second.errorOutput().find(AlreadyRunning), std::string::npos) << second.errorOutput();
+}
+
+namespace {
+
+struct BadData {
+    const char* name;
+    const char* file;
+    enum Damage { Remove, Truncate, Replace } damage;
+    std::string content;  // for Replace
+    const char* message;
+};
+
+std::string riffWave(const std::string& chunks)
+{
+    std::string body = "WAVE" + chunks;
+    const uint32_t size = static_cast<uint32_t>(body.size());
+    std::string out = "RIFF";
+    out.append(reinterpret_cast<const char*>(&size), 4);
+    return out + body;
+}
+
+std::string chunk(const char* id, const std::string& content, uint32_t declared)
+{
+    std::string out(id, 4);
+    out.append(reinterpret_cast<const char*>(&declared), 4);
+    return out + content;
+}
+
+std::string pcmFormat()
+{
+    const uint16_t tag = 1, channels = 1, blockAlign = 2, bits = 16;
+    const uint32_t rate = 22050, bytesPerSecond = 44100;
+    std::string f;
+    f.append(reinterpret_cast<const char*>(&tag), 2);
+    f.append(reinterpret_cast<const char*>(&channels), 2);
+    f.append(reinterpret_cast<const char*>(&rate), 4);
+    f.append(reinterpret_cast<const char*>(&bytesPerSecond), 4);
+    f.append(reinterpret_cast<const char*>(&blockAlign), 2);
+    f.append(reinterpret_cast<const char*>(&bits), 2);
+    return f;
+}
+
+class StartUpWithBadData : public ::testing::TestWithParam<BadData> {};
+
+}  // namespace
+
+TEST_P(StartUpWithBadData, ShowsItsMessageAndEndsCleanly)
+{
+    const BadData& bad = GetParam();
+    const std::string folder = makeTempFolder("data");
+    const std::string runtime = makeTempFolder("runtime");
+    copyGameData(folder);
+    const fs::path target = fs::path(folder) / bad.file;
+    ASSERT_TRUE(fs::exists(target)) << target;
+    switch (bad.damage) {
+    case BadData::Remove:
+        fs::remove(target);
+        break;
+    case BadData::Truncate:
+        fs::resize_file(target, fs::file_size(target) / 2);
+        break;
+    case BadData::Replace:
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bad.content;
+        break;
+    }
+
+    ProgramProcess game;
+    game.start(folder, runtime);
+    const bool ended = game.waitForExit(20000);
+    if (!ended)
+        game.terminate(), game.waitForExit(5000);
+    EXPECT_TRUE(ended) << "start-up should have failed";
+    EXPECT_TRUE(game.exitedNormally) << "signal " << game.signal << "\n" << game.errorOutput();
+    EXPECT_EQ(game.exitCode, 0);
+    EXPECT_NE(game.errorOutput().find(bad.message), std::string::npos) << game.errorOutput();
+    removeFolder(folder);
+    removeFolder(runtime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachService, StartUpWithBadData,
+    ::testing::Values(
+        BadData{"MissingPicture", "img/eye.png", BadData::Remove, "", GraphicsFailed},
+        BadData{"TruncatedPicture", "img/title.png", BadData::Truncate, "", GraphicsFailed},
+        BadData{"WrongPngSignature", "img/boomdan.png", BadData::Replace, "GIF89a not a png at all", GraphicsFailed},
+        BadData{"MissingTune", "bgm/BGM03.mid", BadData::Remove, "", MusicFailed},
+        BadData{"EmptyTune", "bgm/BGM01.mid", BadData::Replace, "", MusicFailed},
+        BadData{"MissingEffect", "se/SE16.wav", BadData::Remove, "", SoundFailed},
+        BadData{"WaveWithoutData", "se/SE02.wav", BadData::Replace, riffWave(chunk("fmt ", pcmFormat(), 16)),
+                SoundFailed},
+        BadData{"WaveChunkPastTheEnd", "se/SE07.wav", BadData::Replace,
+                riffWave(chunk("fmt ", pcmFormat(), 16) + chunk("data", std::string(64, '\0'), 0x7FFFFFF0u)),
+                SoundFailed}),
+    [](const ::testing::TestParamInfo<BadData>& info) { return std::string(info.param.name); });

@@ -1,0 +1,88 @@
+# Shared by the real-window tests: a private X display with a light window
+# manager, the game started in it, and clean-up on every exit.
+set -euo pipefail
+
+WT_PIDS=()
+WT_TMP=$(mktemp -d /tmp/blastpit-window-XXXXXX)
+
+wt_cleanup() {
+    local pid
+    for pid in "${WT_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${WT_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$WT_TMP"
+}
+trap wt_cleanup EXIT
+
+wt_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# wt_start_display WIDTHxHEIGHT [wm]: starts Xvfb (and openbox when asked).
+wt_start_display() {
+    local size=$1 wm=${2:-}
+    exec 3>"$WT_TMP/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset >"$WT_TMP/xvfb.log" 2>&1 &
+    WT_PIDS+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -s "$WT_TMP/display" ] && break
+        sleep 0.05
+    done
+    exec 3>&-
+    [ -s "$WT_TMP/display" ] || wt_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$WT_TMP/display")"
+    unset WAYLAND_DISPLAY
+    if [ "$wm" = wm ]; then
+        openbox --sm-disable >"$WT_TMP/openbox.log" 2>&1 &
+        WT_PIDS+=($!)
+        sleep 0.5
+    fi
+}
+
+# wt_start_game EXE BUILD_DIR: runs the game with silent audio; sets WT_GAME.
+wt_start_game() {
+    export SDL_AUDIODRIVER=dummy
+    export XDG_RUNTIME_DIR="$WT_TMP/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    (cd "$2" && exec "$1") >"$WT_TMP/game.log" 2>&1 &
+    WT_GAME=$!
+    WT_PIDS+=($WT_GAME)
+}
+
+# wt_find_window NAME [seconds]: prints the id of the visible window NAME.
+wt_find_window() {
+    local name=$1 seconds=${2:-20} id i
+    for i in $(seq $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# wt_focus ID: gives the window the keyboard (without a window manager a
+# window takes it only after a click inside it).
+wt_focus() {
+    xdotool mousemove --window "$1" 4 4 click 1 >/dev/null 2>&1 || true
+    xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+    sleep 0.2
+}
+
+# wt_wait_exit SECONDS: waits for the game; prints its exit code.
+wt_wait_exit() {
+    local seconds=$1 i
+    for i in $(seq $((seconds * 10))); do
+        if ! kill -0 "$WT_GAME" 2>/dev/null; then
+            local code=0
+            wait "$WT_GAME" || code=$?
+            echo "$code"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo timeout
+}
