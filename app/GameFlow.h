@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Runs one frame of whichever scene is current, and starts each new game.
 class GameFlow {
@@ -12,4 +14,11 @@ public:
 
     int32_t matchOnes = 0;
     int32_t matchTens = 0;
+
+    // When set, every step of a frame notes its name here, in call order.
+    std::vector<std::string>* trace = nullptr;
+
+private:
+    void note(const char* step);
+    void runFieldSequence(bool playing, bool resultShown);
 };

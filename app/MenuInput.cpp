@@ -1,0 +1,65 @@
+// The shared input of the title and result menus.
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "app/SceneState.h"
+#include "platform/InputSystem.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+bool keyIsDown(const uint8_t (&keys)[256], uint8_t code) { return (keys[code] & KeyDown) != 0; }
+
+}  // namespace
+
+void InputSystem::updateMenuInput()
+{
+    for (int s = 0; s < totalPlayers && s < 4; ++s) {
+        if (s < joypadCount) {
+            if (readJoypad(s)) {
+                const JoypadState& pad = joyState[s];
+                toggleDown[s] = pad.y <= -1000 || pad.y >= 1000;
+                buttonADown[s] = (pad.buttons[0] & KeyDown) != 0;
+            }
+        } else {
+            const int keyboardPlayer = s - joypadCount + 1;
+            if (readKeyboard()) {
+                if (keyboardPlayer == 1) {
+                    toggleDown[s] = keyIsDown(keyState, KeyCode::W) || keyIsDown(keyState, KeyCode::S);
+                    buttonADown[s] = keyIsDown(keyState, KeyCode::R);
+                } else if (keyboardPlayer == 2) {
+                    toggleDown[s] = keyIsDown(keyState, KeyCode::I) || keyIsDown(keyState, KeyCode::K);
+                    buttonADown[s] = keyIsDown(keyState, KeyCode::P);
+                }
+            }
+        }
+
+        if (!toggleDown[s]) {
+            toggleArmed[s] = true;
+        } else if (toggleArmed[s]) {
+            toggleArmed[s] = false;
+            if (sceneState == SceneState::Title)
+                titleScreen.startSelected = !titleScreen.startSelected;
+            else
+                resultScreen.continueSelected = !resultScreen.continueSelected;
+            soundBank.play(5);
+        }
+
+        if (!buttonADown[s]) {
+            buttonAArmed[s] = true;
+        } else if (buttonAArmed[s]) {
+            buttonAArmed[s] = false;
+            const bool playOn = (sceneState == SceneState::Title && titleScreen.startSelected) ||
+                                (sceneState == SceneState::Result && resultScreen.continueSelected);
+            if (playOn) {
+                soundBank.play(6);
+                gameFlow.newGame();
+                sceneState = SceneState::Intro;
+            } else {
+                requestQuit();
+            }
+            // The menu has done its work; a later player's confirm in this same
+            // frame would otherwise find the intro scene and end the program.
+            return;
+        }
+    }
+}

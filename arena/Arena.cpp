@@ -1,0 +1,147 @@
+#include "arena/Arena.h"
+
+#include "app/ProgramObjects.h"
+#include "app/Random.h"
+#include "platform/Clock.h"
+
+namespace {
+
+struct Cell {
+    int32_t col;
+    int32_t row;
+};
+
+// Three cells in each corner where the players start.
+constexpr std::array<Cell, 12> cornerCells = {{
+    {0, 0}, {1, 0}, {0, 1},
+    {15, 0}, {16, 0}, {16, 1},
+    {0, 9}, {0, 10}, {1, 10},
+    {16, 9}, {15, 10}, {16, 10},
+}};
+
+// Two blocks shut each corner in, so nobody is boxed in by the random build.
+constexpr std::array<Cell, 8> fixedBlockCells = {{
+    {2, 0}, {0, 2}, {14, 0}, {16, 2}, {0, 8}, {2, 10}, {16, 8}, {14, 10},
+}};
+
+constexpr int RandomBlockCount = 100;
+
+std::size_t cellIndex(int32_t col, int32_t row) { return static_cast<std::size_t>(col * GridRows + row); }
+
+const Texture* stagePicture(int32_t stage, const Texture* current)
+{
+    switch (stage) {
+    case 1: return &renderer.texture(TextureId::Stage1);
+    case 2: return &renderer.texture(TextureId::Stage2);
+    case 3: return &renderer.texture(TextureId::Stage3);
+    case 4: return &renderer.texture(TextureId::Stage4);
+    case 5: return &renderer.texture(TextureId::Stage5);
+    default: return current;
+    }
+}
+
+}  // namespace
+
+Arena::Arena()
+{
+    blocks.reserve(128);
+    items.reserve(8);
+}
+
+void Arena::clearBlocks() { blocks.clear(); }
+
+void Arena::clearItems() { items.clear(); }
+
+void Arena::setupMatch()
+{
+    clearBlocks();
+    clearItems();
+
+    sprite = &renderer.sprite();
+    iconTexture = &renderer.texture(TextureId::Icon);
+    readyTexture = &renderer.texture(TextureId::Ready);
+    hurryTexture = &renderer.texture(TextureId::Hurry);
+    stageTexture = stagePicture(nextStage, stageTexture);
+
+    cellGrid.clear();
+    freeForBlock.fill(1);
+    for (int32_t col = 1; col < GridColumns; col += 2) {
+        for (int32_t row = 1; row < GridRows; row += 2) {
+            cellGrid.setCode(col, row, CellCode::Pillar);
+            freeForBlock[cellIndex(col, row)] = 0;
+        }
+    }
+
+    buildStage();
+
+    glyphColumn = 0;
+    glyphRow = 0;
+    drawPos = DrawPos{0.0f, 0.0f};
+    minutes = 3;
+    secondTens = 0;
+    secondOnes = 0;
+    clockTick = 0;
+    now = 0;
+    readyPending = true;
+    musicPending = true;
+    currentStage = nextStage;
+    hurryActive = false;
+    hurryStart = 0;
+    hurryBlinkCount = 0;
+    lastDrop = Clock::tick();
+    hurryPhase = 1;
+    countBeepPending.fill(true);
+    goSoundPending = true;
+    hurrySoundArmed = true;
+
+    nextStage += 1;
+    if (nextStage > stageCount)
+        nextStage = 1;
+}
+
+void Arena::buildStage()
+{
+    for (const Cell& c : cornerCells)
+        freeForBlock[cellIndex(c.col, c.row)] = 0;
+
+    for (const Cell& c : fixedBlockCells) {
+        blocks.push_back(Block(stageTexture, c.col, c.row));
+        freeForBlock[cellIndex(c.col, c.row)] = 0;
+    }
+
+    int placed = 0;
+    while (placed < RandomBlockCount) {
+        const int32_t col = randomBelow(GridColumns);
+        const int32_t row = randomBelow(GridRows);
+        if (freeForBlock[cellIndex(col, row)] == 0)
+            continue;
+        blocks.push_back(Block(stageTexture, col, row));
+        freeForBlock[cellIndex(col, row)] = 0;
+        ++placed;
+    }
+}
+
+void Arena::drawBackground()
+{
+    if (sprite == nullptr || stageTexture == nullptr)
+        return;
+    sprite->draw(*stageTexture, nullptr, nullptr, 0xFFFFFFFF);
+}
+
+void Arena::updateBlocksAndItems()
+{
+    for (std::size_t i = 0; i < blocks.size();) {
+        blocks[i].update();
+        if (blocks[i].removed)
+            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    for (std::size_t i = 0; i < items.size();) {
+        items[i].update();
+        if (items[i].gone)
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}

@@ -1,0 +1,231 @@
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "app/Random.h"
+#include "app/SceneState.h"
+#include "arena/Arena.h"
+#include "field/BombKind.h"
+#include "platform/Clock.h"
+
+namespace {
+
+struct HurryPhase {
+    int32_t intervalMs;
+    int32_t blastRange;
+    double fallSpeed;
+};
+
+// Indexed by hurryPhase - 1: the bombs come faster, and at the end reach across the field.
+constexpr std::array<HurryPhase, 3> hurryPhases = {{
+    {1500, 1, 1.7},
+    {600, 1, 1.7},
+    {150, 20, 5.0},
+}};
+
+constexpr std::array<float, 4> statusIconX = {30.0f, 90.0f, 195.0f, 255.0f};
+
+constexpr int32_t ColonGlyph = 10;
+
+constexpr uint32_t argb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+
+// One tint per second of the countdown.
+constexpr std::array<uint32_t, 4> countdownTints = {
+    argb(237, 100, 71), argb(128, 112, 162), argb(49, 74, 84), argb(229, 189, 109),
+};
+
+constexpr uint32_t White = 0xFFFFFFFF;
+
+}  // namespace
+
+void Arena::drawIcon(const Texture* texture, const SourceRect* src)
+{
+    if (sprite == nullptr || texture == nullptr)
+        return;
+    sprite->draw(*texture, src, &drawPos, White);
+}
+
+void Arena::update()
+{
+    if (musicPending && sceneState == SceneState::Ready) {
+        if (currentStage >= 1 && currentStage <= stageCount)
+            musicPlayer.play(currentStage - 1);
+        musicPending = false;
+    }
+    now = Clock::tick();
+
+    drawBackground();
+    updateClock();
+    drawPlayerStatus();
+
+    if (!hurryActive && playerRoster.playersIn >= 2 && clockShows(0, 4, 5)) {
+        hurryActive = true;
+        hurryStart = Clock::tick();
+        return;
+    }
+    if (clockShows(0, 3, 0)) {
+        hurryPhase = 2;
+        return;
+    }
+    if (clockShows(0, 2, 0)) {
+        hurryPhase = 3;
+        return;
+    }
+    if (clockShows(0, 0, 7)) {
+        hurryActive = false;
+        return;
+    }
+    if (playerRoster.playersIn < 2) {
+        hurryActive = false;
+        return;
+    }
+    if (clockShows(0, 0, 0)) {
+        playerRoster.winnerIndex = PlayerRoster::NoWinner;
+        sceneState = SceneState::Result;
+    }
+}
+
+void Arena::updateClock()
+{
+    // Waiting for more than a full second makes the clock run slightly slow, never fast.
+    if (sceneState == SceneState::Play && ticksBetween(clockTick, now) > 1000) {
+        clockTick = Clock::tick();
+        secondOnes -= 1;
+        if (secondOnes < 0) {
+            secondOnes = 9;
+            secondTens -= 1;
+            if (secondTens < 0) {
+                secondTens = 5;
+                minutes -= 1;
+                if (minutes < 0) {
+                    minutes = 0;
+                    secondTens = 0;
+                    secondOnes = 0;
+                }
+            }
+        }
+    }
+
+    glyphRow = 0;
+    drawPos = DrawPos{140.0f, 6.0f};
+    for (const int32_t glyph : {minutes, ColonGlyph, secondTens, secondOnes}) {
+        glyphColumn = glyph;
+        srcRect = SourceRect{8 * glyph, 16 * glyphRow, 8 * glyph + 8, 16 * glyphRow + 16};
+        drawIcon(iconTexture, &srcRect);
+        drawPos.x += 10.0f;
+    }
+}
+
+void Arena::drawPlayerStatus()
+{
+    glyphColumn = 0;
+    for (int32_t i = 0; i < totalPlayers && i < static_cast<int32_t>(statusIconX.size()); ++i) {
+        if (static_cast<std::size_t>(i) >= playerRoster.players.size())
+            break;
+        const Player& player = playerRoster.players[static_cast<std::size_t>(i)];
+        drawPos.x = statusIconX[static_cast<std::size_t>(i)];
+        glyphRow = player.inPlay ? 3 : 4;
+        srcRect = SourceRect{16 * glyphColumn, 16 * glyphRow, 16 * glyphColumn + 16, 16 * glyphRow + 16};
+        drawIcon(iconTexture, &srcRect);
+        if (player.winsTens > 0) {
+            drawStatusDigit(20, player.winsTens);
+            drawStatusDigit(10, player.winsOnes);
+        } else {
+            drawStatusDigit(20, player.winsOnes);
+        }
+        glyphColumn += 1;
+    }
+}
+
+void Arena::drawStatusDigit(int32_t advance, int32_t digit)
+{
+    drawPos.x += static_cast<float>(advance);
+    srcRect = SourceRect{8 * digit, 16, 8 * digit + 8, 32};
+    drawIcon(iconTexture, &srcRect);
+}
+
+void Arena::updateHurry()
+{
+    const int32_t elapsed = ticksBetween(hurryStart, now);
+    drawPos = DrawPos{32.0f, 88.0f};
+    if (elapsed < 2000) {
+        drawIcon(hurryTexture, nullptr);
+        if (hurrySoundArmed) {
+            soundBank.play(11);
+            hurrySoundArmed = false;
+        }
+    } else if (elapsed < 4000) {
+        hurryBlinkCount += 1;
+        if (hurryBlinkCount % 5 == 0)
+            drawIcon(hurryTexture, nullptr);
+        if (!hurrySoundArmed) {
+            soundBank.play(11);
+            hurrySoundArmed = true;
+        }
+    } else {
+        dropHurryBomb();
+    }
+}
+
+void Arena::dropHurryBomb()
+{
+    // A field without an Empty cell would keep the draw below going for ever;
+    // such a frame drops nothing. Checking first leaves the random sequence as
+    // it is whenever a cell can be found.
+    bool anyEmpty = false;
+    for (int32_t col = 0; col < GridColumns && !anyEmpty; ++col)
+        for (int32_t row = 0; row < GridRows && !anyEmpty; ++row)
+            anyEmpty = cellGrid.codeAt(col, row) == CellCode::Empty;
+    if (!anyEmpty)
+        return;
+
+    int32_t col = 0;
+    int32_t row = 0;
+    do {
+        col = randomBelow(GridColumns);
+        row = randomBelow(GridRows);
+    } while (cellGrid.codeAt(col, row) != CellCode::Empty);
+
+    if (hurryPhase < 1 || hurryPhase > static_cast<int32_t>(hurryPhases.size()))
+        return;
+    const HurryPhase& phase = hurryPhases[static_cast<std::size_t>(hurryPhase - 1)];
+    if (ticksBetween(lastDrop, now) <= phase.intervalMs)
+        return;
+
+    fieldObjects.createFalling(static_cast<int32_t>(BombKind::Falling), 0, col, row, phase.blastRange,
+                               phase.fallSpeed);
+    lastDrop = Clock::tick();
+    soundBank.play(12);
+}
+
+void Arena::updateReady()
+{
+    if (readyPending) {
+        clockTick = Clock::tick();
+        readyPending = false;
+    }
+    const int32_t elapsed = ticksBetween(clockTick, now);
+    int32_t pictureRow = 0;
+    uint32_t tint = White;
+    if (elapsed < 4000) {
+        const auto second = static_cast<std::size_t>(elapsed < 0 ? 0 : elapsed / 1000);
+        tint = countdownTints[second];
+        if (countBeepPending[second]) {
+            soundBank.play(9);
+            countBeepPending[second] = false;
+        }
+    } else {
+        pictureRow = 1;
+        if (elapsed < 5000) {
+            if (goSoundPending) {
+                soundBank.play(10);
+                goSoundPending = false;
+            }
+        } else {
+            sceneState = SceneState::Play;
+        }
+    }
+
+    srcRect = SourceRect{0, 64 * pictureRow, 128, 64 * pictureRow + 64};
+    drawPos = DrawPos{96.0f, 88.0f};
+    if (sprite != nullptr && readyTexture != nullptr)
+        sprite->draw(*readyTexture, &srcRect, &drawPos, tint);
+}

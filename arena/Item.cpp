@@ -1,0 +1,104 @@
+#include "arena/Item.h"
+
+#include "app/ProgramObjects.h"
+#include "arena/GridGeometry.h"
+#include "platform/Clock.h"
+
+const std::array<ItemType, 23> itemDropTable = {
+    ItemType::ExtraBomb,    ItemType::ExtraBomb,    ItemType::ExtraBomb, ItemType::ExtraBomb,
+    ItemType::ExtraBomb,    ItemType::FireUp,       ItemType::FireUp,    ItemType::FireUp,
+    ItemType::FireUp,       ItemType::SpeedUp,      ItemType::SpeedUp,   ItemType::SpeedUp,
+    ItemType::SpeedUp,      ItemType::PiercingBomb, ItemType::PiercingBomb, ItemType::RemoteBomb,
+    ItemType::RemoteBomb,   ItemType::Mine,         ItemType::Mine,      ItemType::Shield,
+    ItemType::SpeedDown,    ItemType::Kick,         ItemType::Surprise,
+};
+
+namespace {
+
+struct IdleFrames {
+    int32_t row;
+    int32_t baseColumn;
+};
+
+// Indexed by ItemType.
+constexpr std::array<IdleFrames, 10> idleFrames = {{
+    {1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 0}, {5, 2},
+}};
+
+}  // namespace
+
+Item::Item(int32_t column, int32_t rowIndex, ItemType itemType)
+    : col(column), row(rowIndex), type(itemType), sprite(&renderer.sprite()), texture(&renderer.texture(TextureId::Item))
+{
+    const DrawPos pos = cellToScreen(column, rowIndex);
+    drawX = pos.x;
+    drawY = pos.y;
+    const auto index = static_cast<std::size_t>(itemType);
+    if (index < idleFrames.size()) {
+        frameRow = idleFrames[index].row;
+        baseColumn = idleFrames[index].baseColumn;
+    }
+    frameColumn = baseColumn;
+    animStart = Clock::tick();
+    cellGrid.setCode(column, rowIndex, CellCode::Item);
+}
+
+void Item::update()
+{
+    now = Clock::tick();
+    if (burning)
+        animateBurn();
+    else
+        animateIdle();
+    // A bomb or a passing blast may have taken the cell over.
+    if (cellGrid.codeAt(col, row) != CellCode::Item)
+        gone = true;
+    draw();
+}
+
+void Item::animateIdle()
+{
+    const int32_t d = ticksBetween(animStart, now);
+    if (d < 120)
+        frameColumn = baseColumn;
+    else if (d < 240)
+        frameColumn = baseColumn + 1;
+    else
+        animStart = Clock::tick();
+}
+
+void Item::animateBurn()
+{
+    if (burnStartPending) {
+        frameRow = 0;
+        animStart = Clock::tick();
+        burnStartPending = false;
+    }
+    const int32_t d = ticksBetween(animStart, now);
+    if (d < 200)
+        frameColumn = 0;
+    else if (d < 400)
+        frameColumn = 1;
+    else if (d < 600)
+        frameColumn = 2;
+    else if (d < 800)
+        frameColumn = 3;
+    else {
+        cellGrid.setCode(col, row, CellCode::Empty);
+        gone = true;
+    }
+}
+
+void Item::updateSourceRect()
+{
+    srcRect = SourceRect{16 * frameColumn, 16 * frameRow, 16 * frameColumn + 16, 16 * frameRow + 16};
+}
+
+void Item::draw()
+{
+    updateSourceRect();
+    if (sprite == nullptr || texture == nullptr)
+        return;
+    const DrawPos pos{drawX, drawY};
+    sprite->draw(*texture, &srcRect, &pos, 0xFFFFFFFF);
+}

@@ -1,0 +1,95 @@
+#include "arena/StageIntro.h"
+
+#include "app/ProgramObjects.h"
+#include "app/SceneState.h"
+#include "platform/Clock.h"
+
+namespace {
+
+struct OpeningFrame {
+    int32_t endsAtUnit;  // the frame shows while elapsed < endsAtUnit * unitMs
+    SourceRect src;
+    DrawPos pos;
+};
+
+constexpr std::array<OpeningFrame, 9> openingFrames = {{
+    {1, {0, 40, 80, 120}, {120.0f, 80.0f}},
+    {2, {80, 40, 160, 120}, {120.0f, 80.0f}},
+    {3, {160, 40, 240, 120}, {120.0f, 80.0f}},
+    {5, {240, 40, 320, 120}, {120.0f, 80.0f}},
+    {6, {0, 120, 52, 200}, {130.0f, 80.0f}},
+    {7, {52, 120, 93, 200}, {130.0f, 80.0f}},
+    {8, {94, 120, 136, 200}, {130.0f, 80.0f}},
+    {9, {136, 120, 176, 200}, {130.0f, 80.0f}},
+    {12, {176, 120, 216, 200}, {130.0f, 80.0f}},
+}};
+
+constexpr int32_t OpeningUnits = 12;
+constexpr int32_t IntroUnits = 30;
+constexpr uint32_t White = 0xFFFFFFFF;
+
+}  // namespace
+
+void StageIntro::update()
+{
+    if (needsBegin) {
+        begin();
+        needsBegin = false;
+    }
+    now = Clock::tick();
+    const int32_t elapsed = ticksBetween(start, now);
+    if (elapsed < OpeningUnits * unitMs) {
+        drawOpening();
+    } else if (elapsed < IntroUnits * unitMs) {
+        drawMatchNumber();
+    } else {
+        needsBegin = true;
+        sceneState = SceneState::Ready;
+    }
+}
+
+void StageIntro::begin()
+{
+    sprite = &renderer.sprite();
+    texture = &renderer.texture(TextureId::Eye);
+    now = 0;
+    start = Clock::tick();
+    unitMs = 120;
+    frameSoundPending.fill(true);
+    numberSoundPending = true;
+    // The last match's tune plays on under the result screen until here.
+    musicPlayer.stopAll();
+}
+
+void StageIntro::drawOpening()
+{
+    const int32_t elapsed = ticksBetween(start, now);
+    std::size_t f = 0;
+    while (f + 1 < openingFrames.size() && elapsed >= openingFrames[f].endsAtUnit * unitMs)
+        ++f;
+    if (frameSoundPending[f]) {
+        soundBank.play(7);
+        frameSoundPending[f] = false;
+    }
+    texture = &renderer.texture(TextureId::Eye);
+    srcRect = openingFrames[f].src;
+    sprite->draw(*texture, &srcRect, &openingFrames[f].pos, White);
+}
+
+void StageIntro::drawMatchNumber()
+{
+    if (numberSoundPending) {
+        soundBank.play(8);
+        numberSoundPending = false;
+    }
+    texture = &renderer.texture(TextureId::Eye);
+    sprite->draw(*texture, nullptr, nullptr, White);
+
+    texture = &renderer.texture(TextureId::EyeNum);
+    const DrawPos tensPos{235.0f, 130.0f};
+    const DrawPos onesPos{275.0f, 130.0f};
+    srcRect = SourceRect{40 * gameFlow.matchTens, 0, 40 * gameFlow.matchTens + 40, 80};
+    sprite->draw(*texture, &srcRect, &tensPos, White);
+    srcRect = SourceRect{40 * gameFlow.matchOnes, 0, 40 * gameFlow.matchOnes + 40, 80};
+    sprite->draw(*texture, &srcRect, &onesPos, White);
+}

@@ -1,0 +1,71 @@
+#include "field/FieldObjects.h"
+
+namespace {
+
+// Runs every record once, in order; a record that finishes is erased at once
+// so that the next one moves into its place and is run in this same pass.
+template <typename Record, typename Step>
+void runInOrder(std::vector<Record>& records, Step step)
+{
+    for (std::size_t i = 0; i < records.size();) {
+        step(records[i]);
+        if (records[i].finished)
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+}  // namespace
+
+FieldObjects::FieldObjects()
+{
+    normalBombs.reserve(8);
+    piercingBombs.reserve(8);
+    remoteBombs.reserve(8);
+    mines.reserve(2);
+    fallingBombs.reserve(16);
+}
+
+void FieldObjects::create(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range)
+{
+    std::vector<Bomb>* sequence = nullptr;
+    switch (kind) {
+    case static_cast<int32_t>(BombKind::Normal): sequence = &normalBombs; break;
+    case static_cast<int32_t>(BombKind::Piercing): sequence = &piercingBombs; break;
+    case static_cast<int32_t>(BombKind::Remote): sequence = &remoteBombs; break;
+    case static_cast<int32_t>(BombKind::Mine): sequence = &mines; break;
+    default: return;
+    }
+    sequence->push_back(Bomb(static_cast<BombKind>(kind), owner, col, row, range));
+}
+
+void FieldObjects::createFalling(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range,
+                                 double fallSpeed)
+{
+    if (kind != static_cast<int32_t>(BombKind::Falling))
+        return;
+    fallingBombs.push_back(FallingBomb(owner, col, row, range, fallSpeed));
+}
+
+void FieldObjects::update()
+{
+    runInOrder(normalBombs, [](Bomb& b) { b.updateNormal(); });
+    runInOrder(piercingBombs, [](Bomb& b) { b.updatePiercing(); });
+    runInOrder(remoteBombs, [](Bomb& b) { b.updateRemote(); });
+    runInOrder(mines, [](Bomb& b) { b.updateMine(); });
+}
+
+void FieldObjects::updateFalling()
+{
+    runInOrder(fallingBombs, [](FallingBomb& b) { b.update(); });
+}
+
+void FieldObjects::reset()
+{
+    normalBombs.clear();
+    piercingBombs.clear();
+    remoteBombs.clear();
+    mines.clear();
+    fallingBombs.clear();
+}

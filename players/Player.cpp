@@ -1,0 +1,163 @@
+#include "players/Player.h"
+
+#include "app/ProgramObjects.h"
+#include "app/SceneState.h"
+#include "platform/Clock.h"
+
+namespace {
+
+struct StartPosition {
+    double x;
+    double y;
+};
+
+// By id - 1: one corner each.
+constexpr std::array<StartPosition, 4> startPositions = {{
+    {24.0, 40.0}, {280.0, 200.0}, {280.0, 40.0}, {24.0, 200.0},
+}};
+
+StartPosition startOf(int32_t id)
+{
+    if (id < 1 || id > static_cast<int32_t>(startPositions.size()))
+        return startPositions[0];
+    return startPositions[static_cast<std::size_t>(id - 1)];
+}
+
+constexpr int32_t DeathRow = 4;
+constexpr int32_t WinnerRow = 2;
+constexpr int32_t InvincibleMs = 4000;
+
+}  // namespace
+
+Player::Player(int32_t playerId)
+    : id(playerId), sprite(&renderer.sprite()), baseFrame(3 * (playerId - 1)), frame(3 * (playerId - 1) + 1)
+{
+    const StartPosition start = startOf(playerId);
+    x = start.x;
+    y = start.y;
+    animStart = Clock::tick();
+}
+
+void Player::resetForMatch()
+{
+    const int32_t ones = winsOnes;
+    const int32_t tens = winsTens;
+    *this = Player(id);
+    winsOnes = ones;
+    winsTens = tens;
+}
+
+void Player::addWin()
+{
+    winsOnes += 1;
+    if (winsOnes > 9) {
+        winsOnes = 0;
+        winsTens += 1;
+        if (winsTens > 9) {
+            winsOnes = 9;
+            winsTens = 9;
+        }
+    }
+}
+
+void Player::update()
+{
+    if (startInvinciblePending && sceneState == SceneState::Play) {
+        invincible = true;
+        invincibleSince = Clock::tick();
+        startInvinciblePending = false;
+    }
+    now = Clock::tick();
+    if (dying) {
+        animateDeath();
+        draw();
+        return;
+    }
+    if (!isWinner && sceneState == SceneState::Play) {
+        move();
+        updateCell();
+        checkCell();
+        dropBomb();
+        animateWalk();
+    }
+    if (dying)
+        animateDeath();
+    draw();
+}
+
+void Player::animateWalk()
+{
+    if (!moveLeft && !moveRight && !moveUp && !moveDown) {
+        frame = baseFrame + 1;
+        return;
+    }
+    const int32_t e = ticksBetween(animStart, now);
+    if (e < 170)
+        frame = baseFrame;
+    else if (e < 340)
+        frame = baseFrame + 1;
+    else if (e < 510)
+        frame = baseFrame + 2;
+    else if (e < 680)
+        frame = baseFrame + 1;
+    else
+        animStart = Clock::tick();
+}
+
+void Player::animateDeath()
+{
+    frameRow = DeathRow;
+    const int32_t e = ticksBetween(animStart, now);
+    if (e < 1000)
+        frame = baseFrame;
+    else if (e < 2000)
+        frame = baseFrame + 1;
+    else if (e < 3000)
+        frame = baseFrame + 2;
+    else {
+        inPlay = false;
+        playerRoster.playersIn -= 1;
+    }
+}
+
+void Player::setSourceRect()
+{
+    const int32_t left = 16 * frame;
+    const int32_t top = 24 * frameRow;
+    srcRect = SourceRect{left, top, left + 16, top + 24};
+}
+
+void Player::draw()
+{
+    if (isWinner) {
+        frameRow = WinnerRow;
+        frame = id + 11;
+        if (winPosePending) {
+            winPoseSince = Clock::tick();
+            winPosePending = false;
+        }
+        if (ticksBetween(winPoseSince, now) > 1500)
+            sceneState = SceneState::Result;
+    }
+
+    setSourceRect();
+    drawPos = DrawPos{static_cast<float>(x), static_cast<float>(y)};
+
+    int32_t divisor = 1;
+    if (invincible) {
+        blinkCounter += 1;
+        const int32_t e = ticksBetween(invincibleSince, now);
+        if (e < 1000)
+            divisor = 5;
+        else if (e < 2000)
+            divisor = 4;
+        else if (e < 3000)
+            divisor = 3;
+        else if (e < InvincibleMs)
+            divisor = 2;
+        else
+            invincible = false;
+    }
+    if (blinkCounter % divisor == 0 && sprite != nullptr)
+        sprite->draw(renderer.texture(texture), &srcRect, &drawPos, 0xFFFFFFFF);
+}
