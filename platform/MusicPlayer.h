@@ -14,8 +14,12 @@ public:
     void play(int tune);
     void stopAll();
     void shutdown();
+    // The tune play() last started, -1 after stopAll or before any.
+    int currentTune() const { return current_; }
 
 private:
     std::array<_Mix_Music*, TuneCount> tunes_{};
     bool audioOpen_ = false;
+    bool mixInit_ = false;
+    int current_ = -1;
 };

@@ -1,0 +1,8 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Reads a whole data file into memory; false when it cannot be read or is
+// larger than maxSize.
+bool readFileBytes(const char* path, std::vector<uint8_t>& bytes, size_t maxSize);

@@ -1,0 +1,54 @@
+#include "platform/InputSystem.h"
+
+#include "app/ProgramValues.h"
+#include "platform/InputDevices.h"
+
+InputSystem::~InputSystem() { release(); }
+
+bool InputSystem::init()
+{
+    release();
+    int found = 0;
+    if (!InputDevices::open(found))
+        return false;
+    initialised_ = true;
+    joypadCount = found;
+    for (int slot = 0; slot < 4; ++slot) {
+        buttonADown[slot] = false;
+        buttonAArmed[slot] = true;
+        buttonBDown[slot] = false;
+        buttonBArmed[slot] = true;
+        toggleDown[slot] = false;
+        toggleArmed[slot] = true;
+    }
+    return true;
+}
+
+bool InputSystem::readJoypad(int k)
+{
+    if (!initialised_ || k < 0 || k >= 4)
+        return false;
+    return InputDevices::readJoypad(k, joyState[k]);
+}
+
+bool InputSystem::readJoypadForRecord(int k, int j)
+{
+    if (!initialised_ || k < 0 || k >= 4 || j < 0 || j >= 4)
+        return false;
+    return InputDevices::readJoypad(k, recordJoyState[j]);
+}
+
+bool InputSystem::readKeyboard()
+{
+    if (!initialised_)
+        return false;
+    return InputDevices::readKeyboard(keyState);
+}
+
+void InputSystem::release()
+{
+    if (!initialised_)
+        return;
+    InputDevices::close();
+    initialised_ = false;
+}

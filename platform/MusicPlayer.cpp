@@ -1,0 +1,102 @@
+#include "platform/MusicPlayer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/AudioDevice.h"
+#include "platform/AudioLog.h"
+#include "platform/DataPath.h"
+#include "platform/MidiFile.h"
+
+namespace {
+
+constexpr const char* soundFonts[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+};
+
+void chooseSoundFonts()
+{
+    std::string list;
+    for (const char* font : soundFonts) {
+        if (access(font, R_OK) != 0)
+            continue;
+        if (!list.empty())
+            list += ';';
+        list += font;
+    }
+    if (!list.empty())
+        Mix_SetSoundFonts(list.c_str());
+}
+
+std::string tunePath(int tune)
+{
+    char name[] = "bgm/BGM00.mid";
+    name[8] = static_cast<char>('1' + tune);
+    return DataPath::resolve(name);
+}
+
+}  // namespace
+
+MusicPlayer::~MusicPlayer() { shutdown(); }
+
+bool MusicPlayer::init()
+{
+    shutdown();
+    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0)
+        return false;
+    mixInit_ = true;
+    if (!AudioDevice::open())
+        return false;
+    audioOpen_ = true;
+    chooseSoundFonts();
+    for (int i = 0; i < TuneCount; ++i) {
+        const std::string path = tunePath(i);
+        if (!MidiFile::validateFile(path.c_str()))
+            return false;
+        tunes_[static_cast<size_t>(i)] = Mix_LoadMUS(path.c_str());
+        if (tunes_[static_cast<size_t>(i)] == nullptr)
+            return false;
+    }
+    return true;
+}
+
+void MusicPlayer::play(int tune)
+{
+    AudioLog::record(AudioEvent::Kind::Music, tune);
+    if (tune < 0 || tune >= TuneCount)
+        return;
+    current_ = tune;
+    if (audioOpen_ && tunes_[static_cast<size_t>(tune)] != nullptr)
+        Mix_PlayMusic(tunes_[static_cast<size_t>(tune)], -1);  // replaces the one playing
+}
+
+void MusicPlayer::stopAll()
+{
+    AudioLog::record(AudioEvent::Kind::MusicStopAll, -1);
+    current_ = -1;
+    if (audioOpen_)
+        Mix_HaltMusic();
+}
+
+void MusicPlayer::shutdown()
+{
+    if (audioOpen_) {
+        stopAll();
+        for (_Mix_Music*& tune : tunes_) {
+            if (tune != nullptr)
+                Mix_FreeMusic(tune);
+            tune = nullptr;
+        }
+        AudioDevice::close();
+        audioOpen_ = false;
+    }
+    if (mixInit_) {
+        Mix_Quit();
+        mixInit_ = false;
+    }
+    current_ = -1;
+}

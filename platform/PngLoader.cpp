@@ -1,0 +1,136 @@
+#include "platform/PngLoader.h"
+
+#include <png.h>
+
+#include "platform/FileBytes.h"
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->offset)
+        png_error(png, "truncated");
+    std::memcpy(out, reader->data + reader->offset, length);
+    reader->offset += length;
+}
+
+void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
+// Everything that may be abandoned by a longjmp is plain data freed here,
+// so no destructor is skipped.
+struct DecodeState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    uint8_t* pixels = nullptr;
+    png_bytep* rows = nullptr;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+
+    ~DecodeState()
+    {
+        std::free(rows);
+        std::free(pixels);
+        if (png != nullptr)
+            png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
+};
+
+// Decodes into state.pixels as 8-bit RGBA. No objects with destructors live
+// in this frame, so the error longjmp is safe.
+bool decodeRgba(DecodeState& state, MemoryReader& reader)
+{
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    if (state.png == nullptr)
+        return false;
+    state.info = png_create_info_struct(state.png);
+    if (state.info == nullptr)
+        return false;
+    if (setjmp(png_jmpbuf(state.png)) != 0)
+        return false;
+
+    png_set_user_limits(state.png, PngLoader::MaxSide, PngLoader::MaxSide);
+    png_set_chunk_malloc_max(state.png, 8u * 1024u * 1024u);
+    png_set_read_fn(state.png, &reader, readFromMemory);
+    png_read_info(state.png, state.info);
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int depth = 0;
+    int colourType = 0;
+    int interlace = 0;
+    png_get_IHDR(state.png, state.info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    if (width == 0 || height == 0 || width > PngLoader::MaxSide || height > PngLoader::MaxSide)
+        return false;
+
+    png_set_expand(state.png);  // palette and low depths to 8 bits, tRNS to alpha
+    png_set_scale_16(state.png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(state.png);
+    png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(state.png);
+    png_read_update_info(state.png, state.info);
+    if (png_get_rowbytes(state.png, state.info) != static_cast<size_t>(width) * 4)
+        return false;
+
+    state.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 4));
+    state.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+    if (state.pixels == nullptr || state.rows == nullptr)
+        return false;
+    for (png_uint_32 y = 0; y < height; ++y)
+        state.rows[y] = state.pixels + static_cast<size_t>(y) * width * 4;
+    png_read_image(state.png, state.rows);
+    png_read_end(state.png, nullptr);
+    state.width = width;
+    state.height = height;
+    return true;
+}
+
+}  // namespace
+
+bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture)
+{
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return false;
+    MemoryReader reader{data, size, 0};
+    DecodeState state;
+    if (!decodeRgba(state, reader))
+        return false;
+
+    const size_t count = static_cast<size_t>(state.width) * state.height;
+    std::vector<uint32_t> texels(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = state.pixels + i * 4;
+        const uint32_t argb = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        texels[i] = argb == ColourKey ? 0u : argb;
+    }
+    texture.width = static_cast<int>(state.width);
+    texture.height = static_cast<int>(state.height);
+    texture.texels = std::move(texels);
+    return true;
+}
+
+bool PngLoader::loadFile(const char* path, Texture& texture)
+{
+    std::vector<uint8_t> bytes;
+    // The largest picture we accept cannot need more than this.
+    if (!readFileBytes(path, bytes, 256u * 1024u * 1024u))
+        return false;
+    return loadMemory(bytes.data(), bytes.size(), texture);
+}

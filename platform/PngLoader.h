@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Texture.h"
+
+// Decodes PNG pictures of any colour type, depth and interlacing into ARGB
+// texels. Opaque pure green (0xFF00FF00) is the colour key and becomes
+// fully transparent black.
+class PngLoader {
+public:
+    static constexpr int MaxSide = 4096;
+    static constexpr uint32_t ColourKey = 0xFF00FF00u;
+
+    // False on a missing, malformed or oversized file; texture is then untouched.
+    static bool loadFile(const char* path, Texture& texture);
+    static bool loadMemory(const uint8_t* data, size_t size, Texture& texture);
+};
+
+inline bool loadPng(const std::string& path, Texture& texture)
+{
+    return PngLoader::loadFile(path.c_str(), texture);
+}

@@ -1,0 +1,92 @@
+#include "platform/SoundBank.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/AudioDevice.h"
+#include "platform/AudioLog.h"
+#include "platform/DataPath.h"
+#include "platform/FileBytes.h"
+#include "platform/WaveFile.h"
+
+namespace {
+
+std::string effectPath(int id)
+{
+    char name[] = "se/SE00.wav";
+    name[5] = static_cast<char>('0' + (id + 1) / 10);
+    name[6] = static_cast<char>('0' + (id + 1) % 10);
+    return DataPath::resolve(name);
+}
+
+Mix_Chunk* loadEffect(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    WaveFile wave;
+    if (!readFileBytes(path.c_str(), bytes, 64u * 1024u * 1024u) ||
+        !WaveFile::parse(bytes.data(), bytes.size(), wave))
+        return nullptr;
+    // The mixer only ever sees the samples we checked, under a plain header.
+    const std::vector<uint8_t> plain = wave.canonical(bytes.data());
+    SDL_RWops* rw = SDL_RWFromConstMem(plain.data(), static_cast<int>(plain.size()));
+    if (rw == nullptr)
+        return nullptr;
+    return Mix_LoadWAV_RW(rw, 1);
+}
+
+}  // namespace
+
+SoundBank::~SoundBank() { release(); }
+
+bool SoundBank::init()
+{
+    release();
+    if (!AudioDevice::open())
+        return false;
+    audioOpen_ = true;
+    if (Mix_AllocateChannels(SoundEffectCount) < SoundEffectCount)
+        return false;
+    for (int id = 0; id < SoundEffectCount; ++id) {
+        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id));
+        if (chunks_[static_cast<size_t>(id)] == nullptr)
+            return false;
+    }
+    return true;
+}
+
+void SoundBank::play(SoundEffectId id)
+{
+    AudioLog::record(AudioEvent::Kind::Sound, id);
+    if (id < 0 || id >= SoundEffectCount || !audioOpen_)
+        return;
+    Mix_Chunk* chunk = chunks_[static_cast<size_t>(id)];
+    if (chunk == nullptr)
+        return;
+    // Its own channel: a second play cuts the first off and starts over.
+    Mix_HaltChannel(id);
+    Mix_PlayChannel(id, chunk, 0);
+}
+
+void SoundBank::stopAll()
+{
+    AudioLog::record(AudioEvent::Kind::SoundStopAll, -1);
+    if (audioOpen_)
+        Mix_HaltChannel(-1);
+}
+
+void SoundBank::release()
+{
+    if (!audioOpen_)
+        return;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk*& chunk : chunks_) {
+        if (chunk != nullptr)
+            Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+    AudioDevice::close();
+    audioOpen_ = false;
+}
