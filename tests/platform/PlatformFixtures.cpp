@@ -1,0 +1,116 @@
+#include "PlatformFixtures.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace platform_fixtures {
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "blastpit-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempFolder::write(const std::string& relative, const std::vector<uint8_t>& bytes) const
+{
+    const std::filesystem::path target = file(relative);
+    std::filesystem::create_directories(target.parent_path());
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    if (f == nullptr)
+        std::abort();
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& path)
+    : previous_(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(path);
+}
+
+WorkingDirectory::~WorkingDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
+std::vector<uint8_t> readAll(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    int c = 0;
+    while ((c = std::fgetc(f)) != EOF)
+        bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+namespace {
+void put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+void tag(std::vector<uint8_t>& out, const char* t)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(t[i]));
+}
+}  // namespace
+
+std::vector<uint8_t> shortWave(size_t frames)
+{
+    std::vector<uint8_t> w;
+    const uint32_t dataSize = static_cast<uint32_t>(frames * 2);
+    tag(w, "RIFF");
+    put32(w, 36 + dataSize);
+    tag(w, "WAVE");
+    tag(w, "fmt ");
+    put32(w, 16);
+    put16(w, 1);
+    put16(w, 1);
+    put32(w, 22050);
+    put32(w, 44100);
+    put16(w, 2);
+    put16(w, 16);
+    tag(w, "data");
+    put32(w, dataSize);
+    for (size_t i = 0; i < frames; ++i)
+        put16(w, (i / 25) % 2 == 0 ? 0x2000 : 0xE000);
+    return w;
+}
+
+std::vector<uint8_t> shortMidi()
+{
+    const std::vector<uint8_t> track = {
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo
+        0x00, 0x90, 60, 100,                       // note on
+        0x60, 0x80, 60, 0,                         // note off a beat later
+        0x00, 0xFF, 0x2F, 0x00,                    // end of track
+    };
+    std::vector<uint8_t> m = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0x60};
+    m.insert(m.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())});
+    m.insert(m.end(), track.begin(), track.end());
+    return m;
+}
+
+}  // namespace platform_fixtures

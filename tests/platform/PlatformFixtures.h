@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform_fixtures {
+
+// A fresh folder under the system's temp folder, removed with its contents.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& relative) const { return path_ + "/" + relative; }
+    // Writes bytes to a path relative to the folder, making its folders.
+    void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+
+private:
+    std::string path_;
+};
+
+// Runs the rest of a test inside another working directory.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path);
+    ~WorkingDirectory();
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    std::string previous_;
+};
+
+std::vector<uint8_t> readAll(const std::string& path);
+
+// A small valid PCM wave: 16-bit mono, 22050 Hz.
+std::vector<uint8_t> shortWave(size_t frames = 2205);
+// A one-track MIDI file that plays one note.
+std::vector<uint8_t> shortMidi();
+
+}  // namespace platform_fixtures

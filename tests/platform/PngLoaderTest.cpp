@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <vector>
+
+#include "PlatformFixtures.h"
+#include "platform/PngLoader.h"
+
+namespace {
+
+using platform_fixtures::TempFolder;
+
+struct PngSpec {
+    int width;
+    int height;
+    int colourType;
+    int depth;
+    bool interlaced;
+    std::vector<std::vector<uint8_t>> rows;  // raw rows in the file's own layout
+    std::vector<png_color> palette = {};
+    std::vector<uint8_t> paletteAlpha = {};
+};
+
+void appendToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> encode(const PngSpec& spec)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "fixture PNG could not be written";
+        return {};
+    }
+    png_set_write_fn(png, &out, appendToVector, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.depth,
+                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty())
+        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.paletteAlpha.empty())
+        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    png_write_info(png, info);
+    std::vector<png_bytep> rowPointers;
+    std::vector<std::vector<uint8_t>> rows = spec.rows;
+    for (auto& row : rows)
+        rowPointers.push_back(row.data());
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+bool decode(const std::vector<uint8_t>& bytes, Texture& texture)
+{
+    return PngLoader::loadMemory(bytes.data(), bytes.size(), texture);
+}
+
+struct FormatCase {
+    const char* name;
+    PngSpec spec;
+    std::vector<uint32_t> expected;  // 2 x 2, row by row
+};
+
+TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
+{
+    const FormatCase cases[] = {
+        {"rgba8",
+         {2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 128, 0, 255, 0, 254}}},
+         {0xFFFF0000u, 0x00000000u, 0x800000FFu, 0xFE00FF00u}},
+        {"rgb8",
+         {2, 2, PNG_COLOR_TYPE_RGB, 8, false, {{0, 255, 0, 1, 2, 3}, {255, 255, 255, 0, 254, 0}}},
+         {0x00000000u, 0xFF010203u, 0xFFFFFFFFu, 0xFF00FE00u}},
+        {"grey16",
+         {2, 2, PNG_COLOR_TYPE_GRAY, 16, false, {{0xFF, 0xFF, 0x00, 0x00}, {0x80, 0x80, 0x12, 0x34}}},
+         {0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0xFF121212u}},
+        {"grey-alpha8",
+         {2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0, 255, 200, 100}, {255, 0, 10, 10}}},
+         {0xFF000000u, 0x64C8C8C8u, 0x00FFFFFFu, 0x0A0A0A0Au}},
+        {"palette2 with transparency",
+         {2, 2, PNG_COLOR_TYPE_PALETTE, 2, false, {{0x10}, {0xB0}},
+          {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}}, {255, 255, 0}},
+         {0x00000000u, 0xFFFF0000u, 0x000000FFu, 0xFFFFFFFFu}},
+        {"rgb16",
+         {2, 2, PNG_COLOR_TYPE_RGB, 16, false,
+          {{0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 2, 0, 3, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}}},
+         {0x00000000u, 0xFF010203u, 0xFFFFFFFFu, 0xFF000000u}},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture t;
+        ASSERT_TRUE(decode(encode(c.spec), t));
+        ASSERT_EQ(t.width, 2);
+        ASSERT_EQ(t.height, 2);
+        EXPECT_EQ(t.texels, c.expected);
+    }
+}
+
+TEST(PngLoader, InterlacedPictureDecodesLikeThePlainOne)
+{
+    PngSpec spec{11, 9, PNG_COLOR_TYPE_RGB, 8, false, {}};
+    for (int y = 0; y < spec.height; ++y) {
+        std::vector<uint8_t> row;
+        for (int x = 0; x < spec.width; ++x)
+            row.insert(row.end(), {static_cast<uint8_t>(x * 20), static_cast<uint8_t>(y * 25), 7});
+        spec.rows.push_back(row);
+    }
+    Texture plain;
+    ASSERT_TRUE(decode(encode(spec), plain));
+    spec.interlaced = true;
+    Texture interlaced;
+    ASSERT_TRUE(decode(encode(spec), interlaced));
+    EXPECT_EQ(interlaced.texels, plain.texels);
+    EXPECT_EQ(plain.at(10, 8), 0xFFC8C807u);
+}
+
+// Minimal chunk writer for files libpng itself would refuse to write.
+uint32_t crc32Of(const uint8_t* data, size_t n)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBe32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    putBe32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBe32(out, crc32Of(out.data() + start, out.size() - start));
+}
+
+std::vector<uint8_t> headerOnly(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    putBe32(ihdr, width);
+    putBe32(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(out, "IHDR", ihdr);
+    // A tiny stream that cannot fill such a picture.
+    chunk(out, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
+    chunk(out, "IEND", {});
+    return out;
+}
+
+PngSpec smallRgba()
+{
+    PngSpec spec{4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
+    for (int y = 0; y < 4; ++y)
+        spec.rows.push_back(std::vector<uint8_t>(16, static_cast<uint8_t>(40 * y + 3)));
+    return spec;
+}
+
+TEST(PngLoader, RefusesBadFilesAndLeavesTheTextureAlone)
+{
+    const std::vector<uint8_t> good = encode(smallRgba());
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
+    auto flipped = [&](size_t at) {
+        std::vector<uint8_t> bad = good;
+        bad[at] ^= 0x40;
+        return bad;
+    };
+    std::vector<uint8_t> wrongSignature = good;
+    wrongSignature[1] = 'Q';
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"wrong signature", wrongSignature},
+        {"signature only", cut(8)},
+        {"cut inside the header", cut(20)},
+        {"cut after the header", cut(33)},
+        {"cut in the image data", cut(good.size() / 2 + 10)},
+        {"cut before the end chunk's check", cut(good.size() - 1)},
+        {"header damaged", flipped(18)},
+        {"image data damaged", flipped(good.size() - 20)},
+        {"far too wide and tall", headerOnly(100000, 100000)},
+        {"one past the side limit", headerOnly(PngLoader::MaxSide + 1, 1)},
+        {"zero width", headerOnly(0, 4)},
+        {"side beyond 2^31", headerOnly(0x80000001u, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture t;
+        t.width = 7;
+        t.texels = {1, 2, 3};
+        EXPECT_FALSE(PngLoader::loadMemory(c.bytes.data(), c.bytes.size(), t));
+        EXPECT_EQ(t.width, 7);
+        EXPECT_EQ(t.texels.size(), 3u);
+    }
+}
+
+TEST(PngLoader, LoadsFromAFileAndFailsOnAMissingOne)
+{
+    TempFolder folder;
+    folder.write("img/a.png", encode(smallRgba()));
+    folder.write("img/empty.png", {});
+    Texture t;
+    ASSERT_TRUE(PngLoader::loadFile(folder.file("img/a.png").c_str(), t));
+    EXPECT_EQ(t.width, 4);
+    EXPECT_EQ(t.at(3, 3), 0x7B7B7B7Bu);
+    EXPECT_FALSE(PngLoader::loadFile(folder.file("img/missing.png").c_str(), t));
+    EXPECT_FALSE(PngLoader::loadFile(folder.file("img/empty.png").c_str(), t));
+    EXPECT_FALSE(PngLoader::loadFile(folder.path().c_str(), t));  // a folder
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Random.h"
+#include "platform/SpriteBatch.h"
+
+namespace {
+
+constexpr uint32_t Black = 0xFF000000u;
+
+Texture solid(int w, int h, uint32_t argb)
+{
+    Texture t;
+    t.width = w;
+    t.height = h;
+    t.texels.assign(static_cast<size_t>(w) * h, argb);
+    return t;
+}
+
+// Every texel different, so any misplaced texel shows.
+Texture numbered(int w, int h)
+{
+    Texture t = solid(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            t.texels[static_cast<size_t>(y) * w + x] = 0xFF000000u | static_cast<uint32_t>(y << 8 | x);
+    return t;
+}
+
+class SpriteBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        batch->clear(Black);
+        batch->begin();
+    }
+
+    // Counts pixels that differ from black outside [x0,x1) x [y0,y1).
+    int touchedOutside(int x0, int y0, int x1, int y1) const
+    {
+        int n = 0;
+        for (int y = 0; y < SpriteBatch::FrameHeight; ++y)
+            for (int x = 0; x < SpriteBatch::FrameWidth; ++x)
+                if ((x < x0 || x >= x1 || y < y0 || y >= y1) && batch->pixel(x, y) != Black)
+                    ++n;
+        return n;
+    }
+
+    std::unique_ptr<SpriteBatch> batch = std::make_unique<SpriteBatch>();
+};
+
+TEST_F(SpriteBatchTest, WholeTextureAtNoPositionLandsAtTopLeft)
+{
+    const Texture t = numbered(5, 3);
+    batch->draw(t, nullptr, nullptr, 0xFFFFFFFFu);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(batch->pixel(x, y), t.at(x, y));
+    EXPECT_EQ(touchedOutside(0, 0, 5, 3), 0);
+}
+
+TEST_F(SpriteBatchTest, SourceRectangleSelectsTexelsRightAndBottomExclusive)
+{
+    const Texture t = numbered(8, 8);
+    const SourceRect src{2, 3, 5, 7};
+    const DrawPos pos{100.0f, 50.0f};
+    batch->draw(t, &src, &pos, 0xFFFFFFFFu);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(batch->pixel(100 + x, 50 + y), t.at(2 + x, 3 + y));
+    EXPECT_EQ(touchedOutside(100, 50, 103, 54), 0);
+}
+
+// A float position goes to floor(v + 0.5): the nearest pixel, halves rounding up.
+TEST_F(SpriteBatchTest, FloatPositionRoundsToNearestPixelHalvesUp)
+{
+    struct Case {
+        float x, y;
+        int px, py;
+    };
+    const Case cases[] = {
+        {10.0f, 20.0f, 10, 20}, {10.49f, 20.2f, 10, 20}, {10.5f, 20.5f, 11, 21},
+        {10.51f, 20.99f, 11, 21}, {-0.5f, -0.4f, 0, 0}, {-0.51f, 3.5f, -1, 4},
+    };
+    const Texture t = solid(1, 1, 0xFFFFFFFFu);
+    for (const Case& c : cases) {
+        batch->clear(Black);
+        const DrawPos pos{c.x, c.y};
+        batch->draw(t, nullptr, &pos, 0xFFFFFFFFu);
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+        if (c.px >= 0 && c.py >= 0) {
+            EXPECT_EQ(batch->pixel(c.px, c.py), 0xFFFFFFFFu);
+        }
+        EXPECT_EQ(touchedOutside(c.px, c.py, c.px + 1, c.py + 1), 0);
+    }
+}
+
+TEST_F(SpriteBatchTest, ClipsAtEveryFrameEdge)
+{
+    const Texture t = numbered(16, 16);
+    struct Case {
+        float x, y;
+    };
+    const Case cases[] = {{-8, 100}, {312, 100}, {150, -8}, {150, 232}, {-8, -8}, {312, 232}, {-16, 0}, {320, 240}};
+    for (const Case& c : cases) {
+        batch->clear(Black);
+        const DrawPos pos{c.x, c.y};
+        batch->draw(t, nullptr, &pos, 0xFFFFFFFFu);
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+        const int ox = static_cast<int>(c.x);
+        const int oy = static_cast<int>(c.y);
+        for (int y = std::max(oy, 0); y < std::min(oy + 16, 240); ++y)
+            for (int x = std::max(ox, 0); x < std::min(ox + 16, 320); ++x)
+                ASSERT_EQ(batch->pixel(x, y), t.at(x - ox, y - oy));
+        EXPECT_EQ(touchedOutside(ox, oy, ox + 16, oy + 16), 0);
+    }
+}
+
+TEST_F(SpriteBatchTest, SourceRectangleBeyondTheTextureIsCutToIt)
+{
+    const Texture t = numbered(4, 4);
+    const SourceRect src{-2, 2, 10, 9};
+    batch->draw(t, &src, nullptr, 0xFFFFFFFFu);
+    EXPECT_EQ(batch->pixel(0, 0), t.at(0, 2));
+    EXPECT_EQ(batch->pixel(3, 1), t.at(3, 3));
+    EXPECT_EQ(touchedOutside(0, 0, 4, 2), 0);
+}
+
+// Channels multiply as (t * c + 127) / 255: nearest, and exact for c == 255.
+TEST_F(SpriteBatchTest, ColourMultipliesEachChannelRoundedToNearest)
+{
+    struct Case {
+        uint32_t texel, colour, expected;
+    };
+    const Case cases[] = {
+        {0xFF123456u, 0xFFFFFFFFu, 0xFF123456u},
+        {0xFFFFFFFFu, 0xFF804020u, 0xFF804020u},
+        {0xFF808080u, 0xFF808080u, 0xFF404040u},  // 128*128/255 = 64.25
+        {0xFF030303u, 0xFF7F7F7Fu, 0xFF010101u},  // 3*127/255 = 1.49
+        {0xFFFF0000u, 0xFF00FFFFu, 0xFF000000u},
+    };
+    const Texture one = solid(1, 1, 0);
+    for (const Case& c : cases) {
+        Texture t = one;
+        t.texels[0] = c.texel;
+        batch->clear(Black);
+        batch->draw(t, nullptr, nullptr, c.colour);
+        EXPECT_EQ(batch->pixel(0, 0), c.expected) << std::hex << c.texel << " * " << c.colour;
+    }
+}
+
+TEST_F(SpriteBatchTest, AlphaBlendsOverWhatIsDrawnAndFrameStaysOpaque)
+{
+    const Texture red = solid(2, 1, 0xFFFF0000u);
+    batch->draw(red, nullptr, nullptr, 0xFFFFFFFFu);
+    struct Case {
+        uint32_t texel, colour, expected;
+    };
+    const Case cases[] = {
+        {0x800000FFu, 0xFFFFFFFFu, 0xFF7F0080u},  // half blue over red
+        {0x000000FFu, 0xFFFFFFFFu, 0xFFFF0000u},  // transparent leaves it
+        {0xFF00FF00u, 0xFFFFFFFFu, 0xFF00FF00u},  // opaque replaces
+        {0xFF0000FFu, 0x80FFFFFFu, 0xFF7F0080u},  // colour alpha halves an opaque texel
+    };
+    for (const Case& c : cases) {
+        batch->draw(red, nullptr, nullptr, 0xFFFFFFFFu);
+        Texture t = solid(1, 1, c.texel);
+        batch->draw(t, nullptr, nullptr, c.colour);
+        EXPECT_EQ(batch->pixel(0, 0), c.expected) << std::hex << c.texel << " tinted " << c.colour;
+        EXPECT_EQ(batch->pixel(1, 0), 0xFFFF0000u);
+    }
+}
+
+TEST_F(SpriteBatchTest, DrawsOutsideTheBatchAreIgnoredAndClearFillsTheFrame)
+{
+    const Texture t = solid(4, 4, 0xFFFFFFFFu);
+    batch->end();
+    batch->draw(t, nullptr, nullptr, 0xFFFFFFFFu);
+    batch->drawRotated(t, SourceRect{0, 0, 4, 4}, DrawPos{}, DrawPos{2, 2}, 1.0f, 0xFFFFFFFFu);
+    EXPECT_EQ(touchedOutside(0, 0, 0, 0), 0);
+    batch->clear(0xFF112233u);
+    EXPECT_EQ(batch->pixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(batch->pixel(319, 239), 0xFF112233u);
+}
+
+// Quarter turns about (8, 8) keep a 16 x 16 rectangle in its square with the
+// texels moved exactly; clockwise on screen.
+TEST_F(SpriteBatchTest, QuarterTurnsPermuteTexelsInsideTheirSquare)
+{
+    struct Case {
+        int degrees;
+        int (*destX)(int u, int v);
+        int (*destY)(int u, int v);
+    };
+    const Case cases[] = {
+        {0, [](int u, int) { return u; }, [](int, int v) { return v; }},
+        {90, [](int, int v) { return 15 - v; }, [](int u, int) { return u; }},
+        {180, [](int u, int) { return 15 - u; }, [](int, int v) { return 15 - v; }},
+        {270, [](int, int v) { return v; }, [](int u, int) { return 15 - u; }},
+        {-90, [](int, int v) { return v; }, [](int u, int) { return 15 - u; }},
+        {450, [](int, int v) { return 15 - v; }, [](int u, int) { return u; }},
+    };
+    // The rectangle sits away from the texture's corner, so the centre must be
+    // taken from the rectangle's own top-left.
+    const Texture t = numbered(48, 32);
+    const SourceRect src{16, 8, 32, 24};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
+        batch->clear(Black);
+        batch->drawRotated(t, src, DrawPos{40.0f, 64.0f}, DrawPos{8.0f, 8.0f},
+                           static_cast<float>(degToRad(c.degrees)), 0xFFFFFFFFu);
+        for (int v = 0; v < 16; ++v)
+            for (int u = 0; u < 16; ++u)
+                ASSERT_EQ(batch->pixel(40 + c.destX(u, v), 64 + c.destY(u, v)), t.at(16 + u, 8 + v))
+                    << "texel " << u << ", " << v;
+        EXPECT_EQ(touchedOutside(40, 64, 56, 80), 0);
+    }
+}
+
+TEST_F(SpriteBatchTest, TurnAboutAPointOtherThanTheMiddleMovesTheRectangle)
+{
+    // A quarter turn about the top-left corner swings the strip down-left of it.
+    const Texture t = numbered(4, 1);
+    batch->drawRotated(t, SourceRect{0, 0, 4, 1}, DrawPos{100, 100}, DrawPos{0, 0},
+                       static_cast<float>(degToRad(90)), 0xFFFFFFFFu);
+    for (int u = 0; u < 4; ++u)
+        EXPECT_EQ(batch->pixel(99, 100 + u), t.at(u, 0));
+    EXPECT_EQ(touchedOutside(99, 100, 100, 104), 0);
+}
+
+TEST_F(SpriteBatchTest, TurnedDrawIsTintedBlendedAndClipped)
+{
+    const Texture t = solid(16, 16, 0x80FFFFFFu);
+    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{-8, 232}, DrawPos{8, 8},
+                       static_cast<float>(degToRad(90)), 0xFF00FF00u);
+    EXPECT_EQ(batch->pixel(0, 232), 0xFF008000u);
+    EXPECT_EQ(batch->pixel(7, 239), 0xFF008000u);
+    EXPECT_EQ(touchedOutside(0, 232, 8, 240), 0);
+}
+
+TEST_F(SpriteBatchTest, SmallTurnKeepsAboutTheSameArea)
+{
+    // Nearest-texel sampling neither drops nor doubles much of the picture.
+    const Texture t = solid(16, 16, 0xFFFFFFFFu);
+    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{100, 100}, DrawPos{8, 8},
+                       static_cast<float>(degToRad(30)), 0xFFFFFFFFu);
+    int lit = 0;
+    for (int y = 80; y < 140; ++y)
+        for (int x = 80; x < 140; ++x)
+            lit += batch->pixel(x, y) != Black;
+    EXPECT_NEAR(lit, 256, 12);
+    EXPECT_EQ(batch->pixel(108, 108), 0xFFFFFFFFu);
+    EXPECT_EQ(batch->pixel(100, 100), Black);  // the corner has turned away
+}
+
+}  // namespace
