@@ -17,9 +17,12 @@ bool SourceText::load(const std::string& path)
     int number = 0;
     while (std::getline(in, text)) {
         ++number;
-        const auto hash = text.find('#');
-        if (hash != std::string::npos) {
-            text.erase(hash);
+        // A comment starts with '#' at the start of a word, so sharps like F#5 stay notes.
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(text[i - 1])))) {
+                text.erase(i);
+                break;
+            }
         }
         Line line;
         line.number = number;
