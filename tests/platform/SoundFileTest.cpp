@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "PlatformFixtures.h"
+#include "platform/MidiFile.h"
+#include "platform/WaveFile.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put16(Bytes& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(Bytes& out, uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// Builds a wave chunk by chunk so each case can break one thing.
+struct WaveBuilder {
+    Bytes body;  // everything after "WAVE"
+
+    WaveBuilder& chunk(const char* tag, const Bytes& data, int sizeDelta = 0)
+    {
+        body.insert(body.end(), tag, tag + 4);
+        put32(body, static_cast<uint32_t>(static_cast<int>(data.size()) + sizeDelta));
+        body.insert(body.end(), data.begin(), data.end());
+        if (data.size() % 2 == 1)
+            body.push_back(0);
+        return *this;
+    }
+    WaveBuilder& format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, size_t extra = 0)
+    {
+        Bytes f;
+        const uint16_t align = static_cast<uint16_t>(channels * (bits / 8));
+        put16(f, tag);
+        put16(f, channels);
+        put32(f, rate);
+        put32(f, rate * align);
+        put16(f, align);
+        put16(f, bits);
+        if (extra > 0) {
+            put16(f, static_cast<uint32_t>(extra - 2));
+            f.resize(16 + extra, 0xAB);
+        }
+        return chunk("fmt ", f);
+    }
+    WaveBuilder& pcm() { return format(1, 1, 22050, 16); }
+    WaveBuilder& samples(size_t bytes, int sizeDelta = 0) { return chunk("data", Bytes(bytes, 0x11), sizeDelta); }
+
+    Bytes file(int riffDelta = 0) const
+    {
+        Bytes out = {'R', 'I', 'F', 'F'};
+        put32(out, static_cast<uint32_t>(static_cast<int>(body.size()) + 4 + riffDelta));
+        out.insert(out.end(), {'W', 'A', 'V', 'E'});
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    }
+};
+
+TEST(WaveFile, AcceptsPlainPcmAndFindsItsSamples)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        WaveFormat format;
+        size_t dataSize;
+    };
+    const Case cases[] = {
+        {"plain", WaveBuilder().pcm().samples(100).file(), {1, 1, 22050, 44100, 2, 16, 0}, 100},
+        {"stereo 8-bit", WaveBuilder().format(1, 2, 11025, 8).samples(64).file(), {1, 2, 11025, 22050, 2, 8, 0}, 64},
+        {"format with extra size", WaveBuilder().format(1, 1, 22050, 16, 2).samples(10).file(),
+         {1, 1, 22050, 44100, 2, 16, 0}, 10},
+        {"long format record read only to its 18 bytes", WaveBuilder().format(1, 1, 22050, 16, 24).samples(10).file(),
+         {1, 1, 22050, 44100, 2, 16, 22}, 10},
+        {"odd chunk before the samples, padded", WaveBuilder().pcm().chunk("LIST", Bytes(5, 'x')).samples(8).file(),
+         {1, 1, 22050, 44100, 2, 16, 0}, 8},
+        {"samples before the format", WaveBuilder().samples(6).pcm().file(), {1, 1, 22050, 44100, 2, 16, 0}, 6},
+        {"half a sample frame at the end is dropped", WaveBuilder().pcm().samples(7).file(),
+         {1, 1, 22050, 44100, 2, 16, 0}, 6},
+        {"trailing bytes after the RIFF chunk", [] {
+             Bytes b = WaveBuilder().pcm().samples(4).file();
+             b.insert(b.end(), {1, 2, 3});
+             return b;
+         }(), {1, 1, 22050, 44100, 2, 16, 0}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveFile wave;
+        ASSERT_TRUE(WaveFile::parse(c.bytes.data(), c.bytes.size(), wave));
+        EXPECT_EQ(wave.format.formatTag, c.format.formatTag);
+        EXPECT_EQ(wave.format.channels, c.format.channels);
+        EXPECT_EQ(wave.format.samplesPerSec, c.format.samplesPerSec);
+        EXPECT_EQ(wave.format.blockAlign, c.format.blockAlign);
+        EXPECT_EQ(wave.format.bitsPerSample, c.format.bitsPerSample);
+        EXPECT_EQ(wave.format.extraSize, c.format.extraSize);
+        EXPECT_EQ(wave.dataSize, c.dataSize);
+        ASSERT_LE(wave.dataOffset + wave.dataSize, c.bytes.size());
+        EXPECT_EQ(c.bytes[wave.dataOffset], 0x11);
+    }
+}
+
+TEST(WaveFile, RefusesMalformedFiles)
+{
+    Bytes notRiff = WaveBuilder().pcm().samples(8).file();
+    std::memcpy(notRiff.data(), "RIFX", 4);
+    Bytes notWave = WaveBuilder().pcm().samples(8).file();
+    std::memcpy(notWave.data() + 8, "AVI ", 4);
+    const Bytes good = WaveBuilder().pcm().samples(8).file();
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"shorter than a RIFF header", Bytes(good.begin(), good.begin() + 10)},
+        {"not RIFF", notRiff},
+        {"not WAVE", notWave},
+        {"no data chunk", WaveBuilder().pcm().file()},
+        {"no fmt chunk", WaveBuilder().samples(8).file()},
+        {"neither chunk", WaveBuilder().chunk("LIST", Bytes(4, 0)).file()},
+        {"data chunk runs past the end", WaveBuilder().pcm().samples(8, 1).file()},
+        {"data size near 2^32", WaveBuilder().pcm().samples(8, -9).file()},
+        {"fmt chunk runs past the end", WaveBuilder().chunk("fmt ", Bytes(16, 0), 100).file()},
+        {"RIFF size past the end", WaveBuilder().pcm().samples(8).file(2)},
+        {"file cut in the samples", Bytes(good.begin(), good.end() - 3)},
+        {"fmt too short", WaveBuilder().chunk("fmt ", Bytes(14, 1)).samples(8).file()},
+        {"not PCM", WaveBuilder().format(3, 1, 22050, 32).samples(8).file()},
+        {"compressed", WaveBuilder().format(2, 1, 22050, 4).samples(8).file()},
+        {"no channels", WaveBuilder().format(1, 0, 22050, 16).samples(8).file()},
+        {"twelve-bit samples", WaveBuilder().format(1, 1, 22050, 12).samples(8).file()},
+        {"zero sample rate", WaveBuilder().format(1, 1, 0, 16).samples(8).file()},
+        {"empty data", WaveBuilder().pcm().samples(0).file()},
+        {"block align that does not fit the samples", [] {
+             WaveBuilder b;
+             Bytes f;
+             put16(f, 1);
+             put16(f, 2);
+             put32(f, 22050);
+             put32(f, 88200);
+             put16(f, 1);  // should be 4
+             put16(f, 16);
+             return b.chunk("fmt ", f).samples(8).file();
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveFile wave;
+        EXPECT_FALSE(WaveFile::parse(c.bytes.data(), c.bytes.size(), wave));
+    }
+}
+
+TEST(WaveFile, CanonicalCopyKeepsTheSamplesBehindAPlainHeader)
+{
+    const Bytes original = WaveBuilder().format(1, 2, 11025, 8, 4).chunk("LIST", Bytes(3, 'z')).samples(6).file();
+    WaveFile wave;
+    ASSERT_TRUE(WaveFile::parse(original.data(), original.size(), wave));
+    const Bytes plain = wave.canonical(original.data());
+    ASSERT_EQ(plain.size(), 44u + 6u);
+    WaveFile again;
+    ASSERT_TRUE(WaveFile::parse(plain.data(), plain.size(), again));
+    EXPECT_EQ(again.dataOffset, 44u);
+    EXPECT_EQ(again.dataSize, 6u);
+    EXPECT_EQ(again.format.channels, 2);
+    EXPECT_EQ(again.format.samplesPerSec, 11025u);
+    EXPECT_EQ(Bytes(plain.begin() + 44, plain.end()), Bytes(6, 0x11));
+}
+
+Bytes midi(const Bytes& header, const std::vector<std::pair<const char*, Bytes>>& chunks)
+{
+    Bytes out = {'M', 'T', 'h', 'd', 0, 0, 0, static_cast<uint8_t>(header.size())};
+    out.insert(out.end(), header.begin(), header.end());
+    for (const auto& [tag, data] : chunks) {
+        out.insert(out.end(), tag, tag + 4);
+        const uint32_t n = static_cast<uint32_t>(data.size());
+        out.insert(out.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                               static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    return out;
+}
+
+TEST(MidiFile, ChecksHeaderTracksAndChunkLengths)
+{
+    const Bytes header = {0, 1, 0, 2, 0, 96};
+    const Bytes track = {0x00, 0xFF, 0x2F, 0x00};
+    Bytes wrongMagic = midi(header, {{"MTrk", track}});
+    wrongMagic[3] = 'D';
+    Bytes headerPastEnd = midi(header, {});
+    headerPastEnd[7] = 40;
+    Bytes trackPastEnd = midi(header, {{"MTrk", track}});
+    trackPastEnd.pop_back();
+    Bytes hugeTrack = midi(header, {{"MTrk", track}});
+    hugeTrack[18] = 0xFF;  // top byte of the track length
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"one track", platform_fixtures::shortMidi(), true},
+        {"two tracks and an unknown chunk", midi(header, {{"MTrk", track}, {"XFIH", {1, 2}}, {"MTrk", track}}), true},
+        {"longer header", midi({0, 0, 0, 1, 0, 96, 0, 0}, {{"MTrk", track}}), true},
+        {"empty", {}, false},
+        {"wrong magic", wrongMagic, false},
+        {"header shorter than six", midi({0, 0, 0, 1}, {{"MTrk", track}}), false},
+        {"header past the end", headerPastEnd, false},
+        {"no track", midi(header, {}), false},
+        {"only an unknown chunk", midi(header, {{"XFIH", {1}}}), false},
+        {"track cut short", trackPastEnd, false},
+        {"track length near 2^32", hugeTrack, false},
+        {"chunk header cut off", [&] {
+             Bytes b = midi(header, {{"MTrk", track}});
+             b.insert(b.end(), {'M', 'T', 'r'});
+             return b;
+         }(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MidiFile::validate(c.bytes.data(), c.bytes.size()), c.valid);
+    }
+}
+
+TEST(MidiFile, ValidatesFilesAndFailsOnAMissingOne)
+{
+    platform_fixtures::TempFolder folder;
+    folder.write("bgm/good.mid", platform_fixtures::shortMidi());
+    folder.write("bgm/empty.mid", {});
+    EXPECT_TRUE(MidiFile::validateFile(folder.file("bgm/good.mid").c_str()));
+    EXPECT_FALSE(MidiFile::validateFile(folder.file("bgm/empty.mid").c_str()));
+    EXPECT_FALSE(MidiFile::validateFile(folder.file("bgm/none.mid").c_str()));
+}
+
+}  // namespace
