@@ -1,5 +1,6 @@
 #include "PlatformFixtures.h"
 
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -111,6 +112,38 @@ std::vector<uint8_t> shortMidi()
     m.insert(m.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())});
     m.insert(m.end(), track.begin(), track.end());
     return m;
+}
+
+namespace {
+void appendPng(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+}  // namespace
+
+std::vector<uint8_t> pngOf(const Texture& texture)
+{
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> rgba;
+    for (uint32_t t : texture.texels)
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(t >> 16), static_cast<uint8_t>(t >> 8), static_cast<uint8_t>(t),
+                                 static_cast<uint8_t>(t >> 24)});
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < texture.height; ++y)
+        rows.push_back(rgba.data() + static_cast<size_t>(y) * texture.width * 4);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0)
+        std::abort();
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(texture.width), static_cast<png_uint_32>(texture.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 }  // namespace platform_fixtures

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Texture.h"
+
 namespace platform_fixtures {
 
 // A fresh folder under the system's temp folder, removed with its contents.
@@ -40,5 +42,7 @@ std::vector<uint8_t> readAll(const std::string& path);
 std::vector<uint8_t> shortWave(size_t frames = 2205);
 // A one-track MIDI file that plays one note.
 std::vector<uint8_t> shortMidi();
+// An 8-bit RGBA PNG of the texture.
+std::vector<uint8_t> pngOf(const Texture& texture);
 
 }  // namespace platform_fixtures

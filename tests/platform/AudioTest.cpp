@@ -1,0 +1,259 @@
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "PlatformFixtures.h"
+#include "platform/AudioDevice.h"
+#include "platform/AudioLog.h"
+#include "platform/Clock.h"
+#include "platform/MusicPlayer.h"
+#include "platform/SoundBank.h"
+
+namespace {
+
+using platform_fixtures::TempFolder;
+using platform_fixtures::WorkingDirectory;
+
+std::string effectName(int id)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "se/SE%02d.wav", id + 1);
+    return name;
+}
+
+std::string tuneName(int i)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "bgm/BGM%02d.mid", i + 1);
+    return name;
+}
+
+// A data folder of long effects and short tunes, entered as the working directory.
+class AudioFolderTest : public ::testing::Test {
+protected:
+    AudioFolderTest()
+    {
+        // Five seconds each, so nothing ends by itself while a test looks.
+        const auto wave = platform_fixtures::shortWave(22050 * 5);
+        for (int id = 0; id < SoundEffectCount; ++id)
+            folder.write(effectName(id), wave);
+        for (int i = 0; i < MusicPlayer::TuneCount; ++i)
+            folder.write(tuneName(i), platform_fixtures::shortMidi());
+        folder.write("img/.keep", {});
+    }
+    ~AudioFolderTest() override
+    {
+        AudioLog::setRecording(false);
+        AudioLog::clear();
+    }
+
+    TempFolder folder;
+    WorkingDirectory here{folder.path()};
+};
+
+std::atomic<int> finishedOnChannel[SoundEffectCount];
+void countFinished(int channel)
+{
+    if (channel >= 0 && channel < SoundEffectCount)
+        ++finishedOnChannel[channel];
+}
+
+TEST(AudioLog, RecordsEveryCallWithItsTickWhileOnEvenWithoutAMixer)
+{
+    Clock::useManualTime(5000);
+    SoundBank sounds;
+    MusicPlayer music;
+    AudioLog::clear();
+    sounds.play(3);  // not recording yet
+    AudioLog::setRecording(true);
+    sounds.play(3);
+    Clock::advance(16);
+    sounds.play(3);
+    sounds.play(20);
+    sounds.stopAll();
+    music.play(1);
+    music.play(5);
+    music.stopAll();
+    AudioLog::setRecording(false);
+    sounds.play(4);
+
+    using K = AudioEvent::Kind;
+    const std::vector<AudioEvent>& e = AudioLog::events();
+    ASSERT_EQ(e.size(), 7u);
+    EXPECT_EQ(e[0].kind, K::Sound);
+    EXPECT_EQ(e[0].tick, 5000u);
+    EXPECT_EQ(e[1].tick, 5016u);
+    EXPECT_EQ(AudioLog::soundCount(3), 2);
+    EXPECT_EQ(AudioLog::soundCount(20), 1);
+    EXPECT_EQ(AudioLog::count(K::SoundStopAll, -1), 1);
+    EXPECT_EQ(AudioLog::count(K::Music, 1), 1);
+    EXPECT_EQ(AudioLog::count(K::Music, 5), 1);
+    EXPECT_EQ(AudioLog::count(K::MusicStopAll, -1), 1);
+    EXPECT_EQ(AudioLog::soundCount(4), 0);
+    AudioLog::clear();
+    EXPECT_TRUE(AudioLog::events().empty());
+    Clock::useSystemTime();
+}
+
+TEST(MusicPlayer, OnlyTunesZeroToFourReplaceTheCurrentOne)
+{
+    MusicPlayer music;  // no mixer: the choice of tune is still kept
+    music.play(2);
+    for (int outside : {-1, 5, 100}) {
+        music.play(outside);
+        EXPECT_EQ(music.currentTune(), 2) << outside;
+    }
+    music.play(4);
+    EXPECT_EQ(music.currentTune(), 4);
+    music.stopAll();
+    EXPECT_EQ(music.currentTune(), -1);
+}
+
+TEST_F(AudioFolderTest, EffectRestartsOnItsOwnChannelWhileOthersOverlap)
+{
+    SoundBank sounds;
+    ASSERT_TRUE(sounds.init());
+    for (auto& n : finishedOnChannel)
+        n = 0;
+    Mix_ChannelFinished(countFinished);
+
+    sounds.play(3);
+    EXPECT_EQ(Mix_Playing(3), 1);
+    sounds.play(3);  // cuts the first off
+    EXPECT_EQ(finishedOnChannel[3], 1);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+
+    for (int id = 0; id < SoundEffectCount; ++id)
+        sounds.play(id);
+    EXPECT_EQ(Mix_Playing(-1), SoundEffectCount);
+
+    for (int outside : {-1, 16})
+        sounds.play(outside);
+    EXPECT_EQ(Mix_Playing(-1), SoundEffectCount);
+
+    sounds.stopAll();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    Mix_ChannelFinished(nullptr);
+    sounds.release();
+    EXPECT_FALSE(AudioDevice::isOpen());
+}
+
+TEST_F(AudioFolderTest, SoundStartFailsOnAMissingOrMalformedEffect)
+{
+    struct Case {
+        const char* name;
+        int id;
+        std::vector<uint8_t> bytes;
+        bool remove;
+    };
+    auto noData = platform_fixtures::shortWave(10);
+    noData[36] = 'X';  // the data chunk's tag
+    const Case cases[] = {
+        {"first missing", 0, {}, true},
+        {"last missing", 15, {}, true},
+        {"empty", 7, {}, false},
+        {"no data chunk", 9, noData, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto keep = platform_fixtures::readAll(effectName(c.id));
+        if (c.remove)
+            std::remove(effectName(c.id).c_str());
+        else
+            folder.write(effectName(c.id), c.bytes);
+        SoundBank sounds;
+        EXPECT_FALSE(sounds.init());
+        sounds.release();
+        EXPECT_FALSE(AudioDevice::isOpen());
+        folder.write(effectName(c.id), keep);
+    }
+}
+
+TEST_F(AudioFolderTest, MusicLoopsTheChosenTuneAndStops)
+{
+    MusicPlayer music;
+    ASSERT_TRUE(music.init());
+    music.play(2);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(music.currentTune(), 2);
+    music.play(7);
+    EXPECT_EQ(music.currentTune(), 2);
+    music.play(0);
+    EXPECT_EQ(music.currentTune(), 0);
+    music.stopAll();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    music.shutdown();
+    EXPECT_FALSE(AudioDevice::isOpen());
+}
+
+TEST_F(AudioFolderTest, MusicAndSoundShareOneMixerDevice)
+{
+    MusicPlayer music;
+    SoundBank sounds;
+    ASSERT_TRUE(music.init());
+    ASSERT_TRUE(sounds.init());
+    sounds.release();
+    EXPECT_TRUE(AudioDevice::isOpen());
+    music.play(1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    music.shutdown();
+    EXPECT_FALSE(AudioDevice::isOpen());
+}
+
+TEST_F(AudioFolderTest, MusicStartFailsOnAMissingOrBrokenTune)
+{
+    struct Case {
+        const char* name;
+        int tune;
+        std::vector<uint8_t> bytes;
+        bool remove;
+    };
+    auto cutTrack = platform_fixtures::shortMidi();
+    cutTrack.resize(cutTrack.size() - 2);
+    const Case cases[] = {
+        {"first missing", 0, {}, true},
+        {"last missing", 4, {}, true},
+        {"empty", 2, {}, false},
+        {"track cut short", 3, cutTrack, false},
+        {"not a MIDI file", 1, platform_fixtures::shortWave(10), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto keep = platform_fixtures::readAll(tuneName(c.tune));
+        if (c.remove)
+            std::remove(tuneName(c.tune).c_str());
+        else
+            folder.write(tuneName(c.tune), c.bytes);
+        MusicPlayer music;
+        EXPECT_FALSE(music.init());
+        music.shutdown();
+        EXPECT_FALSE(AudioDevice::isOpen());
+        folder.write(tuneName(c.tune), keep);
+    }
+}
+
+// The data the build generated, in the build folder the tests run in.
+TEST(GeneratedAudio, AllTunesAndEffectsLoad)
+{
+    if (std::FILE* f = std::fopen("se/SE16.wav", "rb")) {
+        std::fclose(f);
+    } else {
+        GTEST_SKIP() << "no generated effects in the working directory";
+    }
+    if (std::FILE* f = std::fopen("bgm/BGM05.mid", "rb")) {
+        std::fclose(f);
+    } else {
+        GTEST_SKIP() << "no generated tunes in the working directory";
+    }
+    MusicPlayer music;
+    SoundBank sounds;
+    EXPECT_TRUE(music.init());
+    EXPECT_TRUE(sounds.init());
+    sounds.release();
+    music.shutdown();
+}
+
+}  // namespace

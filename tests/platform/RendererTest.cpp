@@ -1,0 +1,146 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "PlatformFixtures.h"
+#include "platform/Clock.h"
+#include "platform/GameWindow.h"
+#include "platform/Renderer.h"
+
+namespace {
+
+using platform_fixtures::TempFolder;
+using platform_fixtures::WorkingDirectory;
+
+// Picture i is 4 x 2 and filled with a colour that names it.
+Texture picture(int i)
+{
+    Texture t;
+    t.width = 4;
+    t.height = 2;
+    t.texels.assign(8, 0xFF000000u | static_cast<uint32_t>(0x010203 * (i + 1)));
+    t.texels[1] = 0xFF00FF00u;  // the colour key
+    return t;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    RendererTest()
+    {
+        for (int i = 0; i < TextureCount; ++i)
+            folder.write(textureFiles[i], platform_fixtures::pngOf(picture(i)));
+    }
+    ~RendererTest() override
+    {
+        renderer->release();
+        Clock::useSystemTime();
+    }
+
+    TempFolder folder;
+    WorkingDirectory here{folder.path()};
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
+};
+
+TEST_F(RendererTest, LoadsTheSixteenPicturesInOrderWithTheColourKey)
+{
+    ASSERT_TRUE(renderer->loadTextures());
+    for (int i = 0; i < TextureCount; ++i) {
+        const Texture& t = renderer->texture(static_cast<TextureId>(i));
+        ASSERT_EQ(t.width, 4) << textureFiles[i];
+        EXPECT_EQ(t.at(0, 0), picture(i).at(0, 0)) << textureFiles[i];
+        EXPECT_EQ(t.at(1, 0), 0u) << textureFiles[i];
+    }
+}
+
+TEST_F(RendererTest, LoadingStopsAtTheFirstBadPicture)
+{
+    std::remove(textureFiles[static_cast<int>(TextureId::Stage3)]);
+    EXPECT_FALSE(renderer->loadTextures());
+    EXPECT_EQ(renderer->texture(TextureId::Stage2).width, 4);
+    EXPECT_EQ(renderer->texture(TextureId::Stage3).width, 0);
+    EXPECT_EQ(renderer->texture(TextureId::Stage4).width, 0);  // never tried
+}
+
+TEST_F(RendererTest, FrameClearsToBlackAndAFailedBeginDrawsNothing)
+{
+    ASSERT_TRUE(renderer->loadTextures());
+    renderer->sprite().clear(0xFF123456u);
+    ASSERT_TRUE(renderer->beginFrame());
+    EXPECT_EQ(renderer->sprite().pixel(200, 100), 0xFF000000u);
+    renderer->drawSprite(TextureId::Man, nullptr, nullptr, 0xFFFFFFFFu);
+    EXPECT_EQ(renderer->sprite().pixel(0, 0), picture(14).at(0, 0));
+    EXPECT_EQ(renderer->sprite().pixel(1, 0), 0xFF000000u);  // keyed texel shows the black
+    renderer->endFrame();
+    renderer->present();  // no window: nothing to show, nothing lost
+    EXPECT_FALSE(renderer->deviceLost);
+
+    renderer->failNextBegin = true;
+    EXPECT_FALSE(renderer->beginFrame());
+    EXPECT_FALSE(renderer->failNextBegin);
+    renderer->drawSprite(TextureId::Man, nullptr, nullptr, 0xFFFFFFFFu);
+    renderer->drawSpriteRotated(TextureId::Dan, SourceRect{0, 0, 4, 2}, DrawPos{}, DrawPos{2, 1}, 1.0f, 0xFFFFFFFFu);
+    EXPECT_EQ(renderer->sprite().pixel(0, 0), 0xFF000000u);
+    EXPECT_TRUE(renderer->beginFrame());
+
+    EXPECT_FALSE(renderer->restoreDevice());  // nothing to restore without a window
+}
+
+TEST_F(RendererTest, LostPresentationIsRestoredWithThePicturesKept)
+{
+    GameWindow window;
+    ASSERT_TRUE(window.create("BLASTPIT"));
+    window.watchPresenter(&renderer->presenter());
+    ASSERT_TRUE(renderer->init(window, true));
+
+    SDL_Renderer* sdl = SDL_GetRenderer(window.handle());
+    ASSERT_NE(sdl, nullptr);
+    int w = 0;
+    int h = 0;
+    SDL_RenderGetLogicalSize(sdl, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    float sx = 0;
+    float sy = 0;
+    SDL_RenderGetScale(sdl, &sx, &sy);
+    EXPECT_FLOAT_EQ(sx, 2.0f);  // the 640 x 480 window shows each pixel as 2 x 2
+    EXPECT_FLOAT_EQ(sy, 2.0f);
+
+    const Texture* before = &renderer->texture(TextureId::Icon);
+    ASSERT_TRUE(renderer->beginFrame());
+    renderer->endFrame();
+    renderer->present();
+    EXPECT_FALSE(renderer->deviceLost);
+
+    renderer->presenter().markLost();
+    renderer->present();
+    EXPECT_TRUE(renderer->deviceLost);
+
+    Clock::useManualTime(1000);
+    ASSERT_TRUE(renderer->restoreDevice());
+    EXPECT_EQ(Clock::tick(), 1100u);  // it waits 100 ms first
+    EXPECT_FALSE(renderer->deviceLost);
+    EXPECT_EQ(&renderer->texture(TextureId::Icon), before);
+    EXPECT_EQ(renderer->texture(TextureId::Icon).at(0, 0), picture(7).at(0, 0));
+    ASSERT_TRUE(renderer->beginFrame());
+    renderer->endFrame();
+    renderer->present();
+    EXPECT_FALSE(renderer->deviceLost);
+
+    window.destroy();  // takes the presentation with it
+    EXPECT_FALSE(renderer->presenter().isOpen());
+    renderer->present();
+    EXPECT_FALSE(renderer->restoreDevice());
+}
+
+TEST_F(RendererTest, StartFailsWhenAPictureIsMissing)
+{
+    std::remove(textureFiles[0]);
+    GameWindow window;
+    ASSERT_TRUE(window.create("BLASTPIT"));
+    window.watchPresenter(&renderer->presenter());
+    EXPECT_FALSE(renderer->init(window, true));
+}
+
+}  // namespace
