@@ -113,8 +113,13 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
         const uint32_t* srcRow = texture.texels.data() +
                                  static_cast<size_t>(r.top + (y - oy)) * texture.width + r.left - ox;
         uint32_t* dstRow = frame_.data() + static_cast<size_t>(y) * FrameWidth;
-        for (int x = x0; x < x1; ++x)
-            dstRow[x] = over(tint(srcRow[x], colour), dstRow[x]);
+        if (colour == 0xFFFFFFFFu) {
+            for (int x = x0; x < x1; ++x)
+                dstRow[x] = over(srcRow[x], dstRow[x]);
+        } else {
+            for (int x = x0; x < x1; ++x)
+                dstRow[x] = over(tint(srcRow[x], colour), dstRow[x]);
+        }
     }
 }
 

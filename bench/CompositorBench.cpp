@@ -1,0 +1,78 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/SpriteBatch.h"
+
+namespace {
+
+Texture makeTexture(int w, int h, bool keyed)
+{
+    Texture t;
+    t.width = w;
+    t.height = h;
+    t.texels.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t argb = 0xFF000000u | static_cast<uint32_t>((x * 7) << 16 | (y * 5) << 8 | (x ^ y));
+            if (keyed && (x + y) % 5 == 0)
+                argb = 0;  // the transparent surround of a sprite
+            t.texels[static_cast<size_t>(y) * w + x] = argb;
+        }
+    return t;
+}
+
+// One busy match frame: the stage background, about 150 cell-sized sprites
+// (blocks, items, bombs, players, some half-transparent), and a few turned
+// blast pieces.
+void composeMatchFrame(benchmark::State& state)
+{
+    auto batch = std::make_unique<SpriteBatch>();
+    const Texture stage = makeTexture(320, 240, false);
+    const Texture sprites = makeTexture(256, 128, true);
+    for (auto _ : state) {
+        batch->clear(0xFF000000u);
+        batch->begin();
+        batch->draw(stage, nullptr, nullptr, 0xFFFFFFFFu);
+        for (int i = 0; i < 150; ++i) {
+            const SourceRect src{(i % 16) * 16, (i / 16 % 8) * 16, (i % 16) * 16 + 16, (i / 16 % 8) * 16 + 16};
+            const DrawPos pos{static_cast<float>(24 + (i % 17) * 16), static_cast<float>(48 + (i / 17 % 11) * 16)};
+            batch->draw(sprites, &src, &pos, i % 10 == 0 ? 0x80FFFFFFu : 0xFFFFFFFFu);
+        }
+        for (int i = 0; i < 8; ++i) {
+            const SourceRect src{0, 0, 16, 16};
+            batch->drawRotated(sprites, src, DrawPos{static_cast<float>(40 + i * 32), 120.0f}, DrawPos{8, 8},
+                               1.5707964f * static_cast<float>(i % 4), 0xFFFFFFFFu);
+        }
+        batch->end();
+        benchmark::DoNotOptimize(batch->pixels());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(composeMatchFrame)->Unit(benchmark::kMicrosecond);
+
+void drawOneOpaqueBackground(benchmark::State& state)
+{
+    auto batch = std::make_unique<SpriteBatch>();
+    const Texture stage = makeTexture(320, 240, false);
+    batch->begin();
+    for (auto _ : state) {
+        batch->draw(stage, nullptr, nullptr, 0xFFFFFFFFu);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(drawOneOpaqueBackground)->Unit(benchmark::kMicrosecond);
+
+void drawTurnedSprite(benchmark::State& state)
+{
+    auto batch = std::make_unique<SpriteBatch>();
+    const Texture sprites = makeTexture(64, 64, true);
+    batch->begin();
+    for (auto _ : state) {
+        batch->drawRotated(sprites, SourceRect{0, 0, 16, 16}, DrawPos{100, 100}, DrawPos{8, 8}, 0.3f, 0xFFFFFFFFu);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(drawTurnedSprite)->Unit(benchmark::kNanosecond);
+
+}  // namespace
