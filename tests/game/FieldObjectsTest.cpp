@@ -1,0 +1,155 @@
+#include "GameFixture.h"
+
+#include "platform/Clock.h"
+
+namespace game_test {
+namespace {
+
+class FieldObjectsTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        startNewGameFromTitle();
+    }
+};
+
+TEST_F(FieldObjectsTest, CreateSortsByKindAndIgnoresOtherKinds)
+{
+    struct Case {
+        int32_t kind;
+        const std::vector<Bomb>* sequence;
+        int frameRow;
+    };
+    const Case cases[] = {
+        {0, &fieldObjects.normalBombs, 4},
+        {1, &fieldObjects.piercingBombs, 5},
+        {2, &fieldObjects.remoteBombs, 6},
+        {3, &fieldObjects.mines, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fieldObjects.create(c.kind, 2, 3, 4, 5);
+        ASSERT_EQ(c.sequence->size(), 1u);
+        const Bomb& b = c.sequence->front();
+        EXPECT_EQ(b.owner, 2);
+        EXPECT_EQ(b.col, 3);
+        EXPECT_EQ(b.row, 4);
+        EXPECT_EQ(b.range, 5);
+        EXPECT_EQ(b.fuseMs, 3000);
+        EXPECT_EQ(b.phase, BombPhase::Ticking);
+        EXPECT_EQ(b.frameRow, c.frameRow);
+        EXPECT_EQ(b.placedAt, Clock::tick());
+        EXPECT_TRUE(b.slideUninit);
+        EXPECT_EQ(b.texture, &renderer.texture(TextureId::Dan));
+    }
+    EXPECT_EQ(cellGrid.codeAt(3, 4), CellCode::Bomb);
+
+    for (int32_t kind : {4, 5, -1}) {
+        fieldObjects.create(kind, 1, 0, 0, 2);
+        fieldObjects.createFalling(kind == 4 ? 0 : kind, 0, 0, 0, 1, 1.7);
+    }
+    EXPECT_EQ(fieldObjects.normalBombs.size() + fieldObjects.piercingBombs.size() + fieldObjects.remoteBombs.size() +
+                  fieldObjects.mines.size() + fieldObjects.fallingBombs.size(),
+              4u);
+    EXPECT_EQ(cellGrid.codeAt(0, 0), CellCode::Empty);
+
+    fieldObjects.createFalling(4, 0, 6, 0, 20, 5.0);
+    ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
+    const FallingBomb& f = fieldObjects.fallingBombs.front();
+    EXPECT_EQ(f.placedAt, 0u);
+    EXPECT_EQ(f.fallY, -16.0);
+    EXPECT_EQ(f.fallSpeed, 5.0);
+    EXPECT_TRUE(f.falling);
+    EXPECT_EQ(f.frameRow, 4);
+    EXPECT_EQ(cellGrid.codeAt(6, 0), CellCode::Bomb) << "the landing cell is taken at once";
+}
+
+TEST_F(FieldObjectsTest, FinishedRecordsLeaveInOrderAndTheRestStillRun)
+{
+    for (int col : {2, 4, 6, 8})
+        fieldObjects.create(0, 1, col, 0, 2);
+    fieldObjects.normalBombs[0].finished = true;
+    fieldObjects.normalBombs[1].finished = true;
+    fieldObjects.normalBombs[3].finished = true;
+    Clock::advance(50);
+    fieldObjects.update();
+    ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
+    EXPECT_EQ(fieldObjects.normalBombs[0].col, 6);
+    EXPECT_EQ(fieldObjects.normalBombs[0].now, Clock::tick()) << "the record after two finished ones ran";
+}
+
+TEST_F(FieldObjectsTest, ResetEmptiesEverySequenceAndKeepsTheGrid)
+{
+    fieldObjects.create(0, 1, 2, 0, 2);
+    fieldObjects.create(3, 1, 0, 2, 2);
+    fieldObjects.createFalling(4, 0, 4, 0, 1, 1.7);
+    fieldObjects.reset();
+    EXPECT_TRUE(fieldObjects.normalBombs.empty() && fieldObjects.mines.empty() && fieldObjects.fallingBombs.empty());
+    EXPECT_GE(fieldObjects.fallingBombs.capacity(), 16u);
+    EXPECT_EQ(cellGrid.codeAt(2, 0), CellCode::Bomb);
+
+    sceneState = SceneState::Ready;
+    frame();
+    EXPECT_EQ(pixel(56, 48), texel(TextureId::Stage1, 320, 0)) << "only the block is drawn there";
+}
+
+TEST_F(FieldObjectsTest, TickingBombIsDrawnAtItsCell)
+{
+    arena.blocks.clear();  // blocks are drawn over bombs
+    cellGrid.setCode(4, 2, CellCode::Empty);
+    fieldObjects.create(2, 1, 4, 2, 2);
+    sceneState = SceneState::Ready;
+    frame();
+    EXPECT_EQ(pixel(88, 80), texel(TextureId::Dan, 0, 96));
+    EXPECT_EQ(pixel(103, 87), texel(TextureId::Dan, 15, 103));  // the countdown picture covers the rest
+}
+
+TEST_F(FieldObjectsTest, OwnerSlotAndPlayerChecks)
+{
+    Player& p1 = playerRoster.players[0];
+    Player& p2 = playerRoster.players[1];
+    p1.bombsOnField = 2;
+    p2.bombsOnField = 0;
+    p2.inPlay = false;
+    p2.col = 5;
+    p2.row = 6;
+
+    struct Case {
+        int owner;
+        int p1After;
+        int p2After;
+    };
+    const Case cases[] = {{1, 1, 0}, {2, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        Bomb b(BombKind::Normal, c.owner, 5, 5, 2);
+        b.releaseOwnerSlot();
+        EXPECT_EQ(p1.bombsOnField, c.p1After);
+        EXPECT_EQ(p2.bombsOnField, c.p2After);
+    }
+
+    const Bomb b(BombKind::Normal, 1, 5, 5, 2);
+    EXPECT_FALSE(b.noPlayerAt(0, 1)) << "a player out of play still counts where he fell";
+    EXPECT_TRUE(b.noPlayerAt(1, 0));
+    EXPECT_TRUE(b.cellIs(0, 0, CellCode::Bomb));
+    b.setCell(1, 0, CellCode::BlastTip);
+    EXPECT_EQ(cellGrid.codeAt(6, 5), CellCode::BlastTip);
+}
+
+TEST_F(FieldObjectsTest, SlidingBombDrawsAtItsSlidePosition)
+{
+    Bomb b(BombKind::Normal, 1, 5, 5, 2);
+    b.setDrawPos(1, 0);
+    EXPECT_EQ(b.drawPos.x, 120.0f);
+    EXPECT_EQ(b.drawPos.y, 128.0f);
+    b.slideDir = SlideDir::Left;
+    b.slideX = 99.5;
+    b.slideY = 128.0;
+    b.setDrawPos(1, 0);
+    EXPECT_EQ(b.drawPos.x, 99.5f);
+    EXPECT_EQ(b.drawPos.y, 128.0f);
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,129 @@
+#include "GameFixture.h"
+
+#include "platform/Clock.h"
+
+namespace game_test {
+namespace {
+
+using Trace = std::vector<std::string>;
+
+const std::vector<std::string> fieldSteps = {
+    "Arena::update", "FieldObjects::update", "Arena::updateBlocksAndItems", "FieldObjects::updateFalling",
+    "PlayerRoster::update",
+};
+
+Trace joined(std::initializer_list<Trace> parts)
+{
+    Trace all;
+    for (const Trace& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class FrameDriverTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        gameFlow.trace = &trace;
+    }
+
+    Trace trace;
+};
+
+struct DispatchCase {
+    const char* name;
+    SceneState scene;
+    bool hurry;
+    Trace expected;
+};
+
+TEST_F(FrameDriverTest, EachSceneCallsItsObjectsInOrder)
+{
+    const DispatchCase cases[] = {
+        {"title", SceneState::Title, false,
+         {"beginFrame", "updateMenuInput", "TitleScreen::draw", "endFrame", "present"}},
+        {"intro", SceneState::Intro, false, {"beginFrame", "StageIntro::update", "endFrame", "present"}},
+        {"ready", SceneState::Ready, false,
+         joined({{"beginFrame"}, fieldSteps, {"Arena::updateReady", "endFrame", "present"}})},
+        {"play", SceneState::Play, false,
+         joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"endFrame", "present"}})},
+        {"play in the hurry", SceneState::Play, true,
+         joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"Arena::updateHurry", "endFrame", "present"}})},
+        {"result", SceneState::Result, false,
+         joined({{"beginFrame", "updateMenuInput"}, fieldSteps, {"ResultScreen::draw", "endFrame", "present"}})},
+        {"out of range", static_cast<SceneState>(7), false, {"beginFrame", "endFrame", "present"}},
+    };
+    for (const DispatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startNewGameFromTitle();
+        // Far from the end of the countdown, so no frame changes the scene.
+        arena.readyPending = false;
+        arena.clockTick = Clock::tick();
+        arena.hurryActive = c.hurry;
+        arena.hurryStart = Clock::tick();
+        sceneState = c.scene;
+        trace.clear();
+        frame();
+        EXPECT_EQ(trace, c.expected);
+        EXPECT_EQ(sceneState, c.scene);
+    }
+}
+
+TEST_F(FrameDriverTest, SceneIsReadAgainBeforeTheTopLayer)
+{
+    startNewGameFromTitle();
+
+    // The countdown ends in Arena::updateReady itself: nothing more runs that frame.
+    sceneState = SceneState::Ready;
+    arena.readyPending = false;
+    arena.clockTick = Clock::tick() - 6000;
+    trace.clear();
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Play);
+    EXPECT_EQ(trace.back(), "present");
+    EXPECT_EQ(trace[trace.size() - 3], "Arena::updateReady");
+
+    // Time running out during Play already shows the result in the same frame.
+    arena.minutes = 0;
+    arena.secondTens = 0;
+    arena.secondOnes = 1;
+    arena.clockTick = Clock::tick() - 2000;
+    trace.clear();
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(trace, joined({{"beginFrame", "updateMatchInput"}, fieldSteps,
+                             {"ResultScreen::draw", "endFrame", "present"}}));
+}
+
+TEST_F(FrameDriverTest, FailedBeginAdvancesNothingButStillPresents)
+{
+    startNewGameFromTitle();
+    frame();
+    const uint32_t introStart = stageIntro.start;
+    const size_t soundsBefore = AudioLog::events().size();
+
+    renderer.failNextBegin = true;
+    trace.clear();
+    frame();
+    EXPECT_EQ(trace, (Trace{"beginFrame", "present"}));
+    EXPECT_EQ(AudioLog::events().size(), soundsBefore);
+    EXPECT_EQ(stageIntro.now, introStart + 0u) << "the intro did not look at the clock";
+    EXPECT_EQ(renderer.sprite().pixel(160, 120), 0xFF000000u);
+
+    // Timers on the tick counter have moved on meanwhile.
+    frame();
+    EXPECT_EQ(ticksBetween(stageIntro.start, stageIntro.now), static_cast<int32_t>(2 * FrameMs));
+}
+
+TEST_F(FrameDriverTest, TitleConfirmStillDrawsTheTitleInThatFrame)
+{
+    setKey(KeyCode::R, true);
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(trace, (Trace{"beginFrame", "updateMenuInput", "TitleScreen::draw", "endFrame", "present"}));
+    EXPECT_EQ(pixel(0, 0), texel(TextureId::Title, 0, 0));
+}
+
+}  // namespace
+}  // namespace game_test

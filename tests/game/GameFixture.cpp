@@ -1,0 +1,122 @@
+#include "GameFixture.h"
+
+#include "app/Random.h"
+#include "platform/Clock.h"
+#include "support/TestSupport.h"
+
+namespace game_test {
+
+namespace {
+
+struct PictureSize {
+    TextureId id;
+    int width;
+    int height;
+};
+
+// Large enough for every rectangle the game draws from each picture.
+constexpr PictureSize pictureSizes[] = {
+    {TextureId::Title, 320, 240}, {TextureId::Stage1, 400, 240}, {TextureId::Stage2, 400, 240},
+    {TextureId::Stage3, 400, 240}, {TextureId::Stage4, 400, 240}, {TextureId::Stage5, 400, 240},
+    {TextureId::Item, 64, 96},    {TextureId::Icon, 128, 128},   {TextureId::Win, 128, 128},
+    {TextureId::Conti, 64, 48},   {TextureId::Eye, 320, 240},    {TextureId::EyeNum, 400, 80},
+    {TextureId::Ready, 128, 128}, {TextureId::Hurry, 256, 64},   {TextureId::Man, 256, 120},
+    {TextureId::Dan, 64, 128},
+};
+
+}  // namespace
+
+uint32_t syntheticTexel(TextureId id, int x, int y)
+{
+    return 0xFF000000u | (static_cast<uint32_t>(id) << 19) | (static_cast<uint32_t>(y) << 10) |
+           static_cast<uint32_t>(x);
+}
+
+void installSyntheticPictures()
+{
+    for (const PictureSize& p : pictureSizes) {
+        Texture t;
+        t.width = p.width;
+        t.height = p.height;
+        t.texels.resize(static_cast<std::size_t>(p.width * p.height));
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                t.texels[static_cast<std::size_t>(y * p.width + x)] = syntheticTexel(p.id, x, y);
+        renderer.setTexture(p.id, std::move(t));
+    }
+}
+
+void GameTest::SetUp()
+{
+    testing_support::useManualClock();
+    seedRandom(12345);
+    input = &testing_support::scriptInput();
+    AudioLog::setRecording(true);
+    AudioLog::clear();
+    installSyntheticPictures();
+    renderer.failNextBegin = false;
+
+    totalPlayers = 2;
+    keyboardPlayers = 2;
+    clearQuitRequest();
+
+    // Opens the scripted devices and arms every latch.
+    ASSERT_TRUE(inputSystem.init());
+    cellGrid.clear();
+    titleScreen = TitleScreen{};
+    arena = Arena{};
+    resultScreen = ResultScreen{};
+    stageIntro = StageIntro{};
+    playerRoster = PlayerRoster{};
+    fieldObjects = FieldObjects{};
+    gameFlow = GameFlow{};
+    titleScreen.init();
+}
+
+void GameTest::TearDown()
+{
+    gameFlow.trace = nullptr;
+    testing_support::stopScriptingInput();
+    AudioLog::setRecording(false);
+    clearQuitRequest();
+    Clock::useSystemTime();
+}
+
+void GameTest::frame(uint32_t ms)
+{
+    Clock::advance(ms);
+    gameFlow.runFrame();
+}
+
+int GameTest::framesUntilSceneChanges(int maxFrames)
+{
+    const SceneState before = sceneState;
+    int n = 0;
+    while (n < maxFrames && sceneState == before) {
+        frame();
+        ++n;
+    }
+    return n;
+}
+
+void GameTest::setKey(uint8_t code, bool down) { input->keys[code] = down ? 0x80 : 0x00; }
+
+uint32_t GameTest::tinted(uint32_t texelValue, uint32_t colour)
+{
+    auto channel = [](uint32_t v, int shift) { return (v >> shift) & 0xFFu; };
+    uint32_t out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+        const uint32_t c = (channel(texelValue, shift) * channel(colour, shift) + 127u) / 255u;
+        out |= c << shift;
+    }
+    return out;
+}
+
+void GameTest::startNewGameFromTitle()
+{
+    sceneState = SceneState::Title;
+    gameFlow.newGame();
+    sceneState = SceneState::Intro;
+}
+
+}  // namespace game_test

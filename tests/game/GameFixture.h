@@ -1,0 +1,52 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "app/SceneState.h"
+#include "platform/AudioLog.h"
+#include "platform/InputDevices.h"
+#include "platform/KeyCodes.h"
+#include "platform/TextureId.h"
+
+namespace game_test {
+
+constexpr uint32_t FrameMs = 8;
+constexpr uint32_t White = 0xFFFFFFFF;
+
+// Every texel of a synthetic picture is opaque and tells which picture and
+// which texel it is, so a pixel of the frame shows exactly what was drawn there.
+uint32_t syntheticTexel(TextureId id, int x, int y);
+void installSyntheticPictures();
+
+// Fresh program-wide game objects, manual time, a fixed seed, scripted input
+// (keyboard players only unless a test says otherwise) and recorded audio.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Moves the clock on, then runs one frame.
+    void frame(uint32_t ms = FrameMs);
+    // Runs frames until the scene changes or maxFrames have run; returns frames run.
+    int framesUntilSceneChanges(int maxFrames);
+    void setKey(uint8_t code, bool down);
+
+    uint32_t pixel(int x, int y) const { return renderer.sprite().pixel(x, y); }
+    static uint32_t texel(TextureId id, int x, int y) { return renderer.texture(id).at(x, y); }
+    // The texel of picture id at (tx, ty) tinted by an ARGB colour, as it lands on an opaque frame.
+    static uint32_t tinted(uint32_t texelValue, uint32_t colour);
+
+    // Counts of one sound or music event since the last AudioLog::clear().
+    static int sounds(int id) { return AudioLog::soundCount(id); }
+
+    void startNewGameFromTitle();
+
+    InputScript* input = nullptr;
+};
+
+}  // namespace game_test

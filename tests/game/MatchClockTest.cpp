@@ -1,0 +1,281 @@
+#include "GameFixture.h"
+
+#include <functional>
+
+#include "app/Random.h"
+#include "platform/Clock.h"
+
+namespace game_test {
+namespace {
+
+constexpr uint32_t argb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+
+class MatchClockTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        startNewGameFromTitle();
+    }
+
+    // Play with the clock about to step to m:t o on the next frame.
+    void playFrom(int m, int tens, int ones)
+    {
+        sceneState = SceneState::Play;
+        arena.minutes = m;
+        arena.secondTens = tens;
+        arena.secondOnes = ones;
+        arena.clockTick = Clock::tick() - 1000;
+        for (Player& p : playerRoster.players)
+            p.startInvinciblePending = false;
+    }
+
+    void runUntil(const std::function<bool()>& done, int maxFrames)
+    {
+        for (int i = 0; i < maxFrames && !done(); ++i)
+            frame();
+        ASSERT_TRUE(done()) << "not reached in " << maxFrames << " frames";
+    }
+
+    // The clock glyph drawn at x, or -1.
+    int clockGlyphAt(int x) const
+    {
+        for (int g = 0; g <= 10; ++g)
+            if (pixel(x, 6) == texel(TextureId::Icon, 8 * g, 0) && pixel(x + 7, 19) == texel(TextureId::Icon, 8 * g + 7, 13))
+                return g;
+        return -1;
+    }
+
+    std::string clockOnScreen() const
+    {
+        const int m = clockGlyphAt(140), colon = clockGlyphAt(150), t = clockGlyphAt(160), o = clockGlyphAt(170);
+        if (colon != 10)
+            return "?";
+        return std::to_string(m) + ":" + std::to_string(t) + std::to_string(o);
+    }
+
+    std::vector<uint32_t> ticksOfSound(int id) const
+    {
+        std::vector<uint32_t> ticks;
+        for (const AudioEvent& e : AudioLog::events())
+            if (e.kind == AudioEvent::Kind::Sound && e.id == id)
+                ticks.push_back(e.tick);
+        return ticks;
+    }
+};
+
+TEST_F(MatchClockTest, CountdownBeepsTintsThenGoesToPlay)
+{
+    sceneState = SceneState::Ready;
+    AudioLog::clear();
+    const uint32_t t0 = Clock::tick() + FrameMs;
+    const uint32_t tints[4] = {argb(237, 100, 71), argb(128, 112, 162), argb(49, 74, 84), argb(229, 189, 109)};
+    int frames = 0;
+    while (sceneState == SceneState::Ready && frames < 1000) {
+        frame();
+        ++frames;
+        const int32_t elapsed = ticksBetween(t0, Clock::tick());
+        SCOPED_TRACE(elapsed);
+        const int row = elapsed < 4000 ? 0 : 1;
+        const uint32_t tint = elapsed < 4000 ? tints[elapsed / 1000] : White;
+        ASSERT_EQ(pixel(96, 88), tinted(texel(TextureId::Ready, 0, 64 * row), tint));
+        ASSERT_EQ(pixel(223, 151), tinted(texel(TextureId::Ready, 127, 64 * row + 63), tint));
+        EXPECT_EQ(sceneState == SceneState::Play, elapsed >= 5000);
+        EXPECT_TRUE(arena.clockShows(3, 0, 0));
+    }
+    EXPECT_EQ(sounds(9), 4);
+    EXPECT_EQ(sounds(10), 1);
+    const std::vector<uint32_t> beeps = ticksOfSound(9);
+    ASSERT_EQ(beeps.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ticksBetween(t0, beeps[static_cast<size_t>(i)]), 1000 * i);
+    EXPECT_EQ(AudioLog::count(AudioEvent::Kind::Music, 0), 1);
+
+    // The first frame of play steps the clock at once.
+    frame();
+    EXPECT_TRUE(arena.clockShows(2, 5, 9));
+    EXPECT_EQ(clockOnScreen(), "2:59");
+}
+
+TEST_F(MatchClockTest, StatusBarShowsIconsAndWinCounts)
+{
+    totalPlayers = 2;
+    playerRoster.players[0].winsOnes = 7;
+    playerRoster.players[1].winsTens = 1;
+    playerRoster.players[1].winsOnes = 2;
+    playerRoster.players[1].inPlay = false;
+    sceneState = SceneState::Ready;
+    frame();
+
+    EXPECT_EQ(clockOnScreen(), "3:00");
+    // Player 1 in play: icon row 3; one digit at +20.
+    EXPECT_EQ(pixel(30, 6), texel(TextureId::Icon, 0, 48));
+    EXPECT_EQ(pixel(45, 21), texel(TextureId::Icon, 15, 63));
+    EXPECT_EQ(pixel(50, 6), texel(TextureId::Icon, 56, 16));
+    EXPECT_EQ(pixel(57, 21), texel(TextureId::Icon, 63, 31));
+    EXPECT_EQ(pixel(60, 6), texel(TextureId::Stage1, 60, 6));
+    // Player 2 out: icon row 4; two digits at +20 and +30.
+    EXPECT_EQ(pixel(90, 6), texel(TextureId::Icon, 16, 64));
+    EXPECT_EQ(pixel(110, 6), texel(TextureId::Icon, 8, 16));
+    EXPECT_EQ(pixel(120, 6), texel(TextureId::Icon, 16, 16));
+    // Nobody in the third place.
+    EXPECT_EQ(pixel(195, 6), texel(TextureId::Stage1, 195, 6));
+}
+
+TEST_F(MatchClockTest, ClockCountsDownToTimeUpWithNoWinner)
+{
+    playFrom(0, 1, 1);
+    runUntil([] { return arena.clockShows(0, 1, 0); }, 200);
+    EXPECT_EQ(clockOnScreen(), "0:10");
+    const uint32_t at10 = Clock::tick();
+    runUntil([] { return arena.clockShows(0, 0, 9); }, 200);
+    EXPECT_GT(ticksBetween(at10, Clock::tick()), 1000) << "each step waits more than a second";
+
+    runUntil([] { return sceneState == SceneState::Result; }, 2000);
+    EXPECT_TRUE(arena.clockShows(0, 0, 0));
+    EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
+    // No-winner banner, no face, cursor on continue.
+    EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
+    EXPECT_EQ(pixel(223, 83), texel(TextureId::Win, 127, 127));
+    EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 85));
+    EXPECT_EQ(pixel(133, 156), texel(TextureId::Icon, 0, 80));
+    EXPECT_EQ(pixel(133, 174), texel(TextureId::Conti, 5, 44));
+
+    // The clock stands in the result scene.
+    for (int i = 0; i < 200; ++i)
+        frame();
+    EXPECT_EQ(clockOnScreen(), "0:00");
+}
+
+TEST_F(MatchClockTest, MinuteBorrowAndFloor)
+{
+    playFrom(1, 0, 0);
+    frame();
+    EXPECT_TRUE(arena.clockShows(0, 5, 9));
+    arena.minutes = 0;
+    arena.secondTens = 0;
+    arena.secondOnes = 0;
+    arena.clockTick = Clock::tick() - 2000;
+    arena.updateClock();
+    EXPECT_TRUE(arena.clockShows(0, 0, 0)) << "never below 0:00";
+}
+
+TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
+{
+    playFrom(0, 4, 6);
+    AudioLog::clear();
+    runUntil([] { return arena.hurryActive; }, 300);
+    ASSERT_TRUE(arena.clockShows(0, 4, 5));
+    const uint32_t start = arena.hurryStart;
+
+    std::vector<int32_t> drawnAt;
+    while (ticksBetween(start, Clock::tick()) < 4000 + 50) {
+        frame();
+        if (pixel(32, 88) == texel(TextureId::Hurry, 0, 0) && pixel(287, 151) == texel(TextureId::Hurry, 255, 63))
+            drawnAt.push_back(ticksBetween(start, Clock::tick()));
+        else
+            EXPECT_GE(ticksBetween(start, Clock::tick()), 2000) << "steady for the first 2 s";
+    }
+    EXPECT_EQ(sounds(11), 2);
+    const std::vector<uint32_t> warnings = ticksOfSound(11);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_LT(ticksBetween(start, warnings[0]), 2000);
+    EXPECT_GE(ticksBetween(start, warnings[1]), 2000);
+    int blinking = 0;
+    for (int32_t at : drawnAt) {
+        EXPECT_LT(at, 4000);
+        blinking += at >= 2000;
+    }
+    EXPECT_NEAR(blinking, 2000 / 8 / 5, 1);
+
+    // Bombs from 4 s on; the clock sets the pace.
+    runUntil([] { return sceneState == SceneState::Result; }, 10000);
+    const std::vector<uint32_t> drops = ticksOfSound(12);
+    ASSERT_FALSE(drops.empty());
+    EXPECT_GE(ticksBetween(start, drops[0]), 4000);
+    EXPECT_LT(ticksBetween(start, drops[0]), 4000 + 8);
+    EXPECT_EQ(fieldObjects.fallingBombs.front().range, 1);
+    EXPECT_EQ(fieldObjects.fallingBombs.front().fallSpeed, 1.7);
+    EXPECT_EQ(fieldObjects.fallingBombs.back().range, 20);
+    EXPECT_EQ(fieldObjects.fallingBombs.back().fallSpeed, 5.0);
+    EXPECT_EQ(fieldObjects.fallingBombs.front().owner, 0);
+    for (size_t i = 1; i < drops.size(); ++i)
+        EXPECT_GT(ticksBetween(drops[i - 1], drops[i]), 150);
+    EXPECT_FALSE(arena.hurryActive);
+}
+
+TEST_F(MatchClockTest, PhaseIntervals)
+{
+    struct PhaseCase {
+        int phase;
+        int32_t waited;
+        bool drops;
+        int range;
+    };
+    const PhaseCase cases[] = {
+        {1, 1500, false, 1}, {1, 1501, true, 1}, {2, 600, false, 1}, {2, 601, true, 1},
+        {3, 150, false, 20}, {3, 151, true, 20}, {4, 100000, false, 0},
+    };
+    for (const PhaseCase& c : cases) {
+        SCOPED_TRACE(c.phase * 100000 + c.waited);
+        fieldObjects.reset();
+        arena.hurryPhase = c.phase;
+        arena.now = Clock::tick();
+        arena.lastDrop = arena.now - static_cast<uint32_t>(c.waited);
+        arena.dropHurryBomb();
+        ASSERT_EQ(fieldObjects.fallingBombs.size(), c.drops ? 1u : 0u);
+        if (c.drops) {
+            const FallingBomb& b = fieldObjects.fallingBombs.front();
+            EXPECT_EQ(b.range, c.range);
+            EXPECT_EQ(cellGrid.codeAt(b.col, b.row), CellCode::Bomb);
+            EXPECT_EQ(arena.lastDrop, Clock::tick());
+        }
+    }
+}
+
+TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
+{
+    for (int col = 0; col < 17; ++col)
+        for (int row = 0; row < 11; ++row)
+            cellGrid.setCode(col, row, CellCode::SoftBlock);
+    arena.now = Clock::tick();
+    arena.lastDrop = arena.now - 100000;
+
+    // A full field drops nothing and leaves the random sequence alone.
+    seedRandom(7);
+    arena.dropHurryBomb();
+    EXPECT_TRUE(fieldObjects.fallingBombs.empty());
+    const int next = randomBelow(1000);
+    seedRandom(7);
+    EXPECT_EQ(randomBelow(1000), next);
+
+    cellGrid.setCode(9, 4, CellCode::Empty);
+    arena.dropHurryBomb();
+    ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
+    EXPECT_EQ(fieldObjects.fallingBombs[0].col, 9);
+    EXPECT_EQ(fieldObjects.fallingBombs[0].row, 4);
+    EXPECT_EQ(sounds(12), 1);
+}
+
+TEST_F(MatchClockTest, NoHurryWithOnePlayerLeft)
+{
+    playerRoster.players[1].inPlay = false;
+    playerRoster.playersIn = 1;
+    playFrom(0, 4, 6);
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        ASSERT_FALSE(arena.hurryActive);
+    }
+}
+
+TEST_F(MatchClockTest, HurryStopsWhenPlayersDropBelowTwo)
+{
+    playFrom(0, 4, 6);
+    runUntil([] { return arena.hurryActive; }, 300);
+    playerRoster.playersIn = 1;
+    frame();
+    EXPECT_FALSE(arena.hurryActive);
+}
+
+}  // namespace
+}  // namespace game_test

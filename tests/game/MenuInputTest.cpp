@@ -1,0 +1,185 @@
+#include "GameFixture.h"
+
+namespace game_test {
+namespace {
+
+class MenuInputTest : public GameTest {};
+
+TEST_F(MenuInputTest, HeldToggleMovesTheCursorOncePerPush)
+{
+    setKey(KeyCode::S, true);
+    for (int i = 0; i < 50; ++i)
+        frame();
+    EXPECT_FALSE(titleScreen.startSelected);
+    EXPECT_EQ(sounds(5), 1);
+    EXPECT_EQ(pixel(110, 200), texel(TextureId::Icon, 0, 80)) << "cursor beside the quit item";
+    EXPECT_EQ(pixel(110, 175), texel(TextureId::Title, 110, 175));
+
+    setKey(KeyCode::S, false);
+    frame();
+    setKey(KeyCode::W, true);
+    frame();
+    EXPECT_TRUE(titleScreen.startSelected);
+    EXPECT_EQ(sounds(5), 2);
+    EXPECT_EQ(pixel(125, 190), texel(TextureId::Icon, 15, 95));
+}
+
+TEST_F(MenuInputTest, TitleFrameShowsPictureAndCursor)
+{
+    frame();
+    EXPECT_EQ(pixel(0, 0), texel(TextureId::Title, 0, 0));
+    EXPECT_EQ(pixel(319, 239), texel(TextureId::Title, 319, 239));
+    EXPECT_EQ(pixel(110, 175), texel(TextureId::Icon, 0, 80));
+    EXPECT_EQ(pixel(125, 190), texel(TextureId::Icon, 15, 95));
+    EXPECT_EQ(pixel(126, 190), texel(TextureId::Title, 126, 190));
+    EXPECT_EQ(pixel(110, 200), texel(TextureId::Title, 110, 200));
+}
+
+struct KeyCase {
+    const char* name;
+    int totalPlayers;
+    int joypads;
+    uint8_t toggle;
+    uint8_t confirm;
+    bool acts;
+};
+
+TEST_F(MenuInputTest, KeyboardPlayersUseTheirOwnKeys)
+{
+    const KeyCase cases[] = {
+        {"key set 1, W and R", 2, 0, KeyCode::W, KeyCode::R, true},
+        {"key set 1, S", 2, 0, KeyCode::S, KeyCode::R, true},
+        {"key set 2, I and P", 2, 0, KeyCode::I, KeyCode::P, true},
+        {"key set 2, K", 2, 0, KeyCode::K, KeyCode::P, true},
+        {"key set 1 after two joypads", 3, 2, KeyCode::W, KeyCode::R, true},
+        {"key set 2 is nobody's with one keyboard player", 3, 2, KeyCode::I, KeyCode::P, false},
+        {"two joypads, no keyboard", 2, 2, KeyCode::W, KeyCode::R, false},
+        {"movement keys do nothing", 2, 0, KeyCode::A, KeyCode::D, false},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        totalPlayers = c.totalPlayers;
+        joypadCount = c.joypads;
+        input->joypadCount = c.joypads;
+
+        setKey(c.toggle, true);
+        frame();
+        EXPECT_EQ(titleScreen.startSelected, !c.acts);
+        EXPECT_EQ(sounds(5), c.acts ? 1 : 0);
+        setKey(c.toggle, false);
+        titleScreen.startSelected = true;
+
+        setKey(c.confirm, true);
+        frame();
+        EXPECT_EQ(sceneState, c.acts ? SceneState::Intro : SceneState::Title);
+        EXPECT_EQ(sounds(6), c.acts ? 1 : 0);
+        setKey(c.confirm, false);
+        TearDown();
+    }
+}
+
+TEST_F(MenuInputTest, JoypadTogglesWithTheStickEndsAndConfirmsWithButtonZero)
+{
+    totalPlayers = 2;
+    joypadCount = 2;
+    input->joypadCount = 2;
+
+    input->joypads[1].y = 999;
+    frame();
+    EXPECT_TRUE(titleScreen.startSelected) << "only the end of the axis counts";
+    input->joypads[1].y = -1000;
+    frame();
+    EXPECT_FALSE(titleScreen.startSelected);
+    input->joypads[1].y = 0;
+    frame();
+    input->joypads[0].y = 1000;
+    frame();
+    EXPECT_TRUE(titleScreen.startSelected);
+
+    input->joypads[0].buttons[1] = 0x80;
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Title) << "button 1 is not confirm";
+    input->joypads[0].buttons[0] = 0x80;
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Intro);
+}
+
+TEST_F(MenuInputTest, FailedReadKeepsTheLatches)
+{
+    // A confirm held from before; the key is up now, but the read fails.
+    inputSystem.buttonADown[0] = true;
+    inputSystem.buttonAArmed[0] = false;
+    input->keyboardReadFails = true;
+    frame();
+    EXPECT_TRUE(inputSystem.buttonADown[0]);
+    EXPECT_FALSE(inputSystem.buttonAArmed[0]);
+
+    input->keyboardReadFails = false;
+    frame();
+    EXPECT_FALSE(inputSystem.buttonADown[0]);
+    EXPECT_TRUE(inputSystem.buttonAArmed[0]);
+    EXPECT_EQ(sceneState, SceneState::Title);
+}
+
+TEST_F(MenuInputTest, QuitEndsTheProgramWithoutASound)
+{
+    titleScreen.startSelected = false;
+    setKey(KeyCode::R, true);
+    frame();
+    EXPECT_TRUE(quitRequested());
+    EXPECT_EQ(sceneState, SceneState::Title);
+    EXPECT_TRUE(AudioLog::events().empty());
+}
+
+TEST_F(MenuInputTest, ConfirmHeldIntoTheResultDoesNotActUntilPushedAgain)
+{
+    setKey(KeyCode::R, true);
+    frame();
+    ASSERT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(gameFlow.matchOnes, 1);
+
+    sceneState = SceneState::Result;
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(gameFlow.matchOnes, 1);
+
+    setKey(KeyCode::R, false);
+    frame();
+    setKey(KeyCode::R, true);
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(gameFlow.matchOnes, 2);
+    EXPECT_EQ(sounds(6), 2);
+}
+
+TEST_F(MenuInputTest, ResultMenuTogglesContinueAndQuits)
+{
+    startNewGameFromTitle();
+    sceneState = SceneState::Result;
+    setKey(KeyCode::I, true);
+    frame();
+    EXPECT_FALSE(resultScreen.continueSelected);
+    EXPECT_TRUE(titleScreen.startSelected) << "the title cursor stays where it was";
+    setKey(KeyCode::P, true);
+    frame();
+    EXPECT_TRUE(quitRequested());
+    EXPECT_EQ(sounds(6), 0);
+}
+
+TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
+{
+    setKey(KeyCode::R, true);
+    setKey(KeyCode::P, true);
+    setKey(KeyCode::K, true);
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_FALSE(quitRequested());
+    EXPECT_EQ(sounds(6), 1);
+    EXPECT_EQ(sounds(5), 0) << "the later player's toggle waits for the next menu frame";
+    EXPECT_TRUE(resultScreen.continueSelected);
+}
+
+}  // namespace
+}  // namespace game_test
