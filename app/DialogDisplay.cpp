@@ -7,7 +7,7 @@ namespace {
 // The default desktop fonts may lack kana and kanji; these ship with the game's
 // dependencies.
 constexpr const char* DialogCss =
-    "* { font-family: \"IPAGothic\", \"IPAPGothic\", sans-serif; font-size: 9pt; }";
+    "* { font-family: \"IPAPGothic\", \"IPAGothic\", sans-serif; font-size: 9pt; }";
 
 bool startToolkit()
 {

@@ -9,6 +9,23 @@
 
 namespace {
 
+bool showsIcon(GtkWidget* widget, const char* iconName)
+{
+    if (GTK_IS_IMAGE(widget)) {
+        const gchar* name = nullptr;
+        gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+        return name != nullptr && std::string(name) == iconName;
+    }
+    if (!GTK_IS_CONTAINER(widget))
+        return false;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    bool found = false;
+    for (GList* item = children; item != nullptr && !found; item = item->next)
+        found = showsIcon(GTK_WIDGET(item->data), iconName);
+    g_list_free(children);
+    return found;
+}
+
 class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,6 +48,7 @@ TEST_F(MessageBoxTest, BoxIsTitledErrorWithTheErrorIconAnOkButtonAndTheTextAsGiv
     gchar* shown = nullptr;
     g_object_get(box, "message-type", &type, "text", &shown, nullptr);
     EXPECT_EQ(type, GTK_MESSAGE_ERROR);
+    EXPECT_TRUE(showsIcon(box, "dialog-error"));
     EXPECT_STREQ(shown, text);
     g_free(shown);
     EXPECT_NE(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK), nullptr);
