@@ -144,3 +144,21 @@ TEST_F(RendererTest, StartFailsWhenAPictureIsMissing)
 }
 
 }  // namespace
+
+namespace {
+
+// The pictures the build generated, in the build folder the tests run in.
+TEST(GeneratedPictures, AllSixteenLoad)
+{
+    if (std::FILE* f = std::fopen(textureFiles[TextureCount - 1], "rb")) {
+        std::fclose(f);
+    } else {
+        GTEST_SKIP() << "no generated pictures in the working directory";
+    }
+    auto renderer = std::make_unique<Renderer>();
+    ASSERT_TRUE(renderer->loadTextures());
+    for (int i = 0; i < TextureCount; ++i)
+        EXPECT_GT(renderer->texture(static_cast<TextureId>(i)).width, 0) << textureFiles[i];
+}
+
+}  // namespace
