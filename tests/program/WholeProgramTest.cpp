@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
 #include "app/Program.h"
 #include "app/SceneState.h"
 #include "platform/InputDevices.h"
@@ -134,6 +135,8 @@ struct BadData {
     const char* message;
 };
 
+void PrintTo(const BadData& bad, std::ostream* out) { *out << bad.name; }
+
 std::string riffWave(const std::string& chunks)
 {
     std::string body = "WAVE" + chunks;
@@ -215,4 +218,4 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{"WaveChunkPastTheEnd", "se/SE07.wav", BadData::Replace,
                 riffWave(chunk("fmt ", pcmFormat(), 16) + chunk("data", std::string(64, '\0'), 0x7FFFFFF0u)),
                 SoundFailed}),
-    [](const ::testing::TestParamInfo<BadData>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadData>& param) { return std::string(param.param.name); });

@@ -3,6 +3,17 @@
 #include "app/ProgramObjects.h"
 #include "platform/Clock.h"
 
+#include <cstdlib>
+
+namespace {
+// Tests never open a real window or audio device unless they ask for one.
+const bool quietDevices = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+}  // namespace
+
 namespace testing_support {
 
 namespace {
