@@ -34,6 +34,19 @@ void pressKey(GtkWidget* window, guint keyval)
     g_free(keys);
 }
 
+void makeActive(GtkWidget* window)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    if (gdkWindow == nullptr)
+        return;
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(gdkWindow));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = TRUE;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
 void settle()
 {
     while (gtk_events_pending())
@@ -81,12 +94,7 @@ gboolean Answerer::onAct(gpointer data)
     GtkWidget* window = self->find();
     if (window == nullptr || !gtk_widget_get_mapped(window))
         return G_SOURCE_CONTINUE;
-    // Keys move the focus properly only in the active window; without a
-    // window manager nobody else makes it active.
-    if (!gtk_window_is_active(GTK_WINDOW(window))) {
-        gtk_window_present(GTK_WINDOW(window));
-        return G_SOURCE_CONTINUE;
-    }
+    makeActive(window);
     self->actSource_ = 0;
     self->acted_ = true;
     self->act_(window, self->data_);

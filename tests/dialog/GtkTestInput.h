@@ -8,10 +8,16 @@ namespace gtk_test_input {
 // handling as keys typed on the keyboard.
 void pressKey(GtkWidget* window, guint keyval);
 
+// Tells the window it has the keyboard, as a window manager would. Parts of
+// the focus chain only move while their window is active, and other test
+// processes on the same display may hold the real input focus.
+void makeActive(GtkWidget* window);
+
 // Runs the toolkit's pending work.
 void settle();
 
-// Calls act(window, data) once the dialog has been on screen for a moment,
+// Calls act(window, data) once the dialog has been on screen for a moment
+// (made active first),
 // and answers it with failSafeResponse if it is still open after a few
 // seconds, so a test whose keys went nowhere fails instead of hanging.
 class Answerer {
