@@ -72,17 +72,18 @@ wt_focus() {
     sleep 0.2
 }
 
-# wt_wait_exit SECONDS: waits for the game; prints its exit code.
+# wt_wait_exit SECONDS: waits for the game and sets WT_EXIT to its exit code
+# ("timeout" if it is still running). Not for use in $(...): only this
+# shell can wait for its own child.
 wt_wait_exit() {
     local seconds=$1 i
+    WT_EXIT=timeout
     for i in $(seq $((seconds * 10))); do
         if ! kill -0 "$WT_GAME" 2>/dev/null; then
-            local code=0
-            wait "$WT_GAME" || code=$?
-            echo "$code"
+            WT_EXIT=0
+            wait "$WT_GAME" || WT_EXIT=$?
             return 0
         fi
         sleep 0.1
     done
-    echo timeout
 }

@@ -25,6 +25,6 @@ fi
 
 wt_focus "$game"
 xdotool key Escape
-code=$(wt_wait_exit 10)
-[ "$code" = 0 ] || wt_fail "exit code $code after Escape"
+wt_wait_exit 10
+[ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
 echo "PASS"
