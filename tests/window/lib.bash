@@ -12,6 +12,7 @@ wt_cleanup() {
     rm -rf "$WT_TMP"
 }
 trap wt_cleanup EXIT
+[ -n "${WT_KEEP:-}" ] && trap - EXIT
 
 wt_fail() {
     echo "FAIL: $*" >&2
