@@ -13,6 +13,10 @@ bool keyIsDown(const uint8_t (&keys)[256], uint8_t code) { return (keys[code] & 
 
 void InputSystem::updateMenuInput()
 {
+    // Once a confirm has started a match or quit, the later players' presses
+    // in the same frame are taken up without acting: a second confirm would
+    // otherwise find the intro scene and end the program.
+    bool menuDone = false;
     for (int s = 0; s < totalPlayers && s < 4; ++s) {
         if (s < joypadCount) {
             if (readJoypad(s)) {
@@ -37,17 +41,21 @@ void InputSystem::updateMenuInput()
             toggleArmed[s] = true;
         } else if (toggleArmed[s]) {
             toggleArmed[s] = false;
-            if (sceneState == SceneState::Title)
-                titleScreen.startSelected = !titleScreen.startSelected;
-            else
-                resultScreen.continueSelected = !resultScreen.continueSelected;
-            soundBank.play(5);
+            if (!menuDone) {
+                if (sceneState == SceneState::Title)
+                    titleScreen.startSelected = !titleScreen.startSelected;
+                else
+                    resultScreen.continueSelected = !resultScreen.continueSelected;
+                soundBank.play(5);
+            }
         }
 
         if (!buttonADown[s]) {
             buttonAArmed[s] = true;
         } else if (buttonAArmed[s]) {
             buttonAArmed[s] = false;
+            if (menuDone)
+                continue;
             const bool playOn = (sceneState == SceneState::Title && titleScreen.startSelected) ||
                                 (sceneState == SceneState::Result && resultScreen.continueSelected);
             if (playOn) {
@@ -57,9 +65,7 @@ void InputSystem::updateMenuInput()
             } else {
                 requestQuit();
             }
-            // The menu has done its work; a later player's confirm in this same
-            // frame would otherwise find the intro scene and end the program.
-            return;
+            menuDone = true;
         }
     }
 }

@@ -177,8 +177,18 @@ TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
     EXPECT_EQ(sceneState, SceneState::Intro);
     EXPECT_FALSE(quitRequested());
     EXPECT_EQ(sounds(6), 1);
-    EXPECT_EQ(sounds(5), 0) << "the later player's toggle waits for the next menu frame";
+    EXPECT_EQ(sounds(5), 0) << "the later player's toggle does not act";
     EXPECT_TRUE(resultScreen.continueSelected);
+
+    // The later player's presses were taken up: still held when the next
+    // menu shows, they do nothing until released and pressed again.
+    sceneState = SceneState::Result;
+    frame();
+    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_FALSE(quitRequested());
+    EXPECT_TRUE(resultScreen.continueSelected);
+    EXPECT_EQ(sounds(6), 1);
+    EXPECT_EQ(sounds(5), 0);
 }
 
 }  // namespace
