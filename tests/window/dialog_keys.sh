@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The start-up options dialog answered from the keyboard in a real session:
+# Return takes the defaults (full screen), Tab to the screen mode and Down
+# picks the window, Escape cancels and the game ends with no window on screen.
+exe=$1 build=$2
+. "$(dirname "$0")/lib.bash"
+
+screen_w=1024 screen_h=768
+wt_start_display ${screen_w}x${screen_h} wm
+
+# Prints "W H X Y" of a window.
+geometry() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '
+        /^WIDTH/ {w=$2} /^HEIGHT/ {h=$2} /^X/ {x=$2} /^Y/ {y=$2}
+        END {print w, h, x, y}'
+}
+
+# xdotool's name search misses the SDL window's UTF-8 title, so look the
+# game's windows up by class and read the title with xprop.
+game_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^blastpit$' 2>/dev/null || true); do
+        xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "BLASTPIT"$' && echo "$id"
+    done
+    return 0
+}
+
+find_game_window() {
+    local i id
+    for i in $(seq 200); do
+        id=$(game_windows | head -n1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# start_and_answer KEY...: starts the game and types the keys into its dialog.
+start_and_answer() {
+    wt_start_game "$exe" "$build"
+    local dialog
+    dialog=$(wt_find_window "起動オプション") || wt_fail "no options dialog"
+    wt_focus "$dialog"
+    xdotool key --delay 150 "$@"
+    DIALOG=$dialog
+}
+
+# The dialog must be off the screen once it is answered.
+expect_dialog_gone() {
+    local i
+    for i in $(seq 50); do
+        xdotool search --onlyvisible --name "^起動オプション\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    wt_fail "the options dialog is still shown after $1"
+}
+
+end_game() {
+    wt_focus "$1"
+    xdotool key Escape
+    wt_wait_exit 15
+    [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape in the game ($2)"
+}
+
+# Return: OK with the defaults, so a full-screen game.
+start_and_answer Return
+expect_dialog_gone Return
+game=$(find_game_window) || wt_fail "no game window after Return"
+sleep 0.5
+read -r w h x y < <(geometry "$game")
+[ "$w" = $screen_w ] && [ "$h" = $screen_h ] || wt_fail "Return: game window is ${w}x${h}, not full screen"
+end_game "$game" Return
+
+# Tab, Tab, Tab reach the screen mode; Down marks the window; Return is OK.
+start_and_answer Tab Tab Tab Down Return
+expect_dialog_gone "the window choice"
+game=$(find_game_window) || wt_fail "no game window after choosing the window mode"
+sleep 0.5
+read -r w h x y < <(geometry "$game")
+[ "$w" = 640 ] && [ "$h" = 480 ] || wt_fail "window choice: game window is ${w}x${h}, not 640x480"
+end_game "$game" "window mode"
+
+# Escape: Cancel. The game ends by itself with code 0 and never shows a window
+# on the screen (it may exist off the screen during the hidden start-up).
+start_and_answer Escape
+code=timeout
+for i in $(seq 150); do
+    for id in $(game_windows); do
+        read -r w h x y < <(geometry "$id" 2>/dev/null || echo "0 0 $screen_w $screen_h")
+        if [ "$x" -lt $screen_w ] && [ "$y" -lt $screen_h ] && [ $((x + w)) -gt 0 ] && [ $((y + h)) -gt 0 ]; then
+            wt_fail "Escape: a game window showed at $x,$y (${w}x${h})"
+        fi
+    done
+    if ! kill -0 "$WT_GAME" 2>/dev/null; then
+        code=0
+        wait "$WT_GAME" || code=$?
+        break
+    fi
+    sleep 0.1
+done
+[ "$code" = 0 ] || wt_fail "exit code $code after Escape in the dialog"
+echo "PASS"
