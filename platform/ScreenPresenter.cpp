@@ -69,18 +69,18 @@ bool ScreenPresenter::restore()
 {
     if (window_ == nullptr)
         return false;
-    if (texture_ != nullptr) {
-        SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-    }
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
+    destroyRendererAndTexture();
     return createRendererAndTexture();
 }
 
 void ScreenPresenter::close()
+{
+    destroyRendererAndTexture();
+    window_ = nullptr;
+    lost_ = false;
+}
+
+void ScreenPresenter::destroyRendererAndTexture()
 {
     if (texture_ != nullptr) {
         SDL_DestroyTexture(texture_);
@@ -90,6 +90,4 @@ void ScreenPresenter::close()
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
-    window_ = nullptr;
-    lost_ = false;
 }

@@ -22,6 +22,7 @@ public:
 
 private:
     bool createRendererAndTexture();
+    void destroyRendererAndTexture();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
