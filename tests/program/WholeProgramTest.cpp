@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <atomic>
 
 #include "app/ProgramObjects.h"
 #include "app/ProgramValues.h"
@@ -34,7 +36,7 @@ void pressEscape()
     SDL_PushEvent(&event);
 }
 
-long framesRun = 0;
+std::atomic<long> framesRun{0};
 InputScript script;
 SceneState sceneBeforeEscape = SceneState::Title;
 
@@ -97,6 +99,48 @@ TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
     EXPECT_EQ(runProgram(), 0);
     EXPECT_GE(framesRun, 700);
     EXPECT_NE(sceneBeforeEscape, SceneState::Title);
+}
+
+namespace {
+
+void pushFocus(Uint8 change)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = change;
+    SDL_PushEvent(&event);
+}
+
+std::thread focusThread;
+long framesWhenInactive = -1;
+long framesBeforeReactivating = -1;
+
+}  // namespace
+
+TEST_F(WholeProgram, NoFramesRunWhileTheWindowIsInactive)
+{
+    setFrameObserver([](long frame) {
+        framesRun = frame;
+        if (frame == 20) {
+            pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+            // Nothing runs in the loop's thread while inactive: another
+            // thread gives the focus back.
+            focusThread = std::thread([] {
+                SDL_Delay(150);
+                framesWhenInactive = framesRun.load();
+                SDL_Delay(300);
+                framesBeforeReactivating = framesRun.load();
+                pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            });
+        }
+        if (frame == 40)
+            pressEscape();
+    });
+    EXPECT_EQ(runProgram(), 0);
+    focusThread.join();
+    EXPECT_EQ(framesWhenInactive, 20);
+    EXPECT_EQ(framesBeforeReactivating, 20) << "frames ran while the window was inactive";
+    EXPECT_GE(framesRun, 40) << "frames run again once the window is active";
 }
 
 TEST_F(WholeProgram, ASecondCopyIsRefusedWhileTheFirstRunsOn)
