@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/DialogDisplay.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
@@ -249,6 +251,32 @@ TEST(OptionsDialogDeathTest, WithoutADisplayOkIsTakenAndErrorsGoToStandardError)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "DirectInputの初期化に失敗\n(.|\n)*values 0 3 0 1");
+}
+
+TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
+{
+    if (!DialogDisplay::open())
+        GTEST_SKIP() << "no display: the layout is never read";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char folder[] = "/tmp/blastpit-no-layout-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    // Started in a folder without resources/, the game must still start.
+    EXPECT_EXIT(
+        {
+            if (chdir(folder) != 0)
+                std::exit(2);
+            joypadCount = 1;
+            windowedMode = false;
+            startConfirmed = true;
+            keyboardPlayers = 0;
+            totalPlayers = 0;
+            runOptionsDialog();
+            std::fprintf(stderr, "values %d %d %d %d\n", keyboardPlayers, totalPlayers,
+                         windowedMode ? 1 : 0, startConfirmed ? 1 : 0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "MYDLG.ui(.|\n)*values 1 2 0 1");
+    rmdir(folder);
 }
 
 }  // namespace

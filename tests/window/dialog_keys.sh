@@ -8,10 +8,12 @@ exe=$1 build=$2
 screen_w=1024 screen_h=768
 wt_start_display ${screen_w}x${screen_h} wm
 
-# Prints "W H X Y" of a window.
+# Prints "W H X Y" of a window's client area on the screen (xdotool's own
+# geometry counts the frame twice under a window manager).
 geometry() {
-    xdotool getwindowgeometry --shell "$1" | awk -F= '
-        /^WIDTH/ {w=$2} /^HEIGHT/ {h=$2} /^X/ {x=$2} /^Y/ {y=$2}
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2}
         END {print w, h, x, y}'
 }
 
@@ -64,6 +66,22 @@ end_game() {
     wt_wait_exit 15
     [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape in the game ($2)"
 }
+
+# The dialog opens centred on the screen, and a picture of it is kept for
+# people to look at.
+wt_start_game "$exe" "$build"
+dialog=$(wt_find_window "起動オプション") || wt_fail "no options dialog"
+sleep 0.5
+read -r w h x y < <(geometry "$dialog")
+# The title bar above the client area moves its centre down a little.
+off_x=$(( (x + w / 2) - screen_w / 2 )) off_y=$(( (y + h / 2) - screen_h / 2 ))
+[ ${off_x#-} -le 16 ] && [ ${off_y#-} -le 32 ] || wt_fail "dialog ${w}x${h} at $x,$y is not centred"
+mkdir -p "$build/window-shots"
+import -window root -crop "$((w + 40))x$((h + 60))+$((x - 20))+$((y - 40))" "$build/window-shots/options_dialog.png" || true
+wt_focus "$dialog"
+xdotool key Return
+expect_dialog_gone Return
+end_game "$(find_game_window)" "first start"
 
 # Return: OK with the defaults, so a full-screen game.
 start_and_answer Return
