@@ -99,6 +99,12 @@ game=$(find_game_window) || wt_fail "no game window after choosing the window mo
 sleep 0.5
 read -r w h x y < <(geometry "$game")
 [ "$w" = 640 ] && [ "$h" = 480 ] || wt_fail "window choice: game window is ${w}x${h}, not 640x480"
+off_x=$(( x - (screen_w - 640) / 2 )) off_y=$(( y - (screen_h - 480) / 2 ))
+[ ${off_x#-} -le 16 ] && [ ${off_y#-} -le 32 ] || wt_fail "window choice: game window at $x,$y is not centred"
+# Not resizable: the window asks for one size only.
+hints=$(xprop -id "$game" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "minimum size: 640 by 480" && echo "$hints" | grep -q "maximum size: 640 by 480" \
+    || wt_fail "window choice: the window can be resized ($hints)"
 end_game "$game" "window mode"
 
 # Escape: Cancel. The game ends by itself with code 0 and never shows a window
