@@ -145,6 +145,8 @@ struct KeyAnswer {
     bool confirmed;
 };
 
+void PrintTo(const KeyAnswer& answer, std::ostream* out) { *out << answer.name; }
+
 class OptionsDialogAnswerTest : public OptionsDialogTest,
                                 public ::testing::WithParamInterface<KeyAnswer> {};
 

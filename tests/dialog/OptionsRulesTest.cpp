@@ -31,6 +31,8 @@ const RulesCase rulesCases[] = {
      {"プレイヤー数：4人"}, 0, 0},
 };
 
+void PrintTo(const RulesCase& c, std::ostream* out) { *out << c.joypads << " joypads"; }
+
 class OptionsRulesByJoypads : public ::testing::TestWithParam<RulesCase> {};
 
 TEST_P(OptionsRulesByJoypads, TextsAndEntries)
