@@ -13,23 +13,22 @@
 
 namespace {
 
+// In order of preference. The mixer's synthesizer loads every font it is
+// given, so only the first one found is handed over: the compact font
+// sounds as good here as the large one, which would cost another 140 MB.
 constexpr const char* soundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
-void chooseSoundFonts()
+void chooseSoundFont()
 {
-    std::string list;
     for (const char* font : soundFonts) {
-        if (access(font, R_OK) != 0)
-            continue;
-        if (!list.empty())
-            list += ';';
-        list += font;
+        if (access(font, R_OK) == 0) {
+            Mix_SetSoundFonts(font);
+            return;
+        }
     }
-    if (!list.empty())
-        Mix_SetSoundFonts(list.c_str());
 }
 
 std::string tunePath(int tune)
@@ -52,7 +51,7 @@ bool MusicPlayer::init()
     if (!AudioDevice::open())
         return false;
     audioOpen_ = true;
-    chooseSoundFonts();
+    chooseSoundFont();
     for (int i = 0; i < TuneCount; ++i) {
         const std::string path = tunePath(i);
         if (!MidiFile::validateFile(path.c_str()))
