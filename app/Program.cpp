@@ -45,7 +45,7 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard)
 
         if (renderer.deviceLost && !renderer.restoreDevice())
             window.destroy();
-        else if (appActive && window.exists()) {
+        if (appActive && window.exists()) {
             gameFlow.runFrame();
             if (quitRequested())
                 window.destroy();
