@@ -143,6 +143,37 @@ TEST_F(WholeProgram, NoFramesRunWhileTheWindowIsInactive)
     EXPECT_GE(framesRun, 40) << "frames run again once the window is active";
 }
 
+namespace {
+bool lostAtReset = false;
+bool lostAfterReset = true;
+bool presentingAfterRestore = false;
+}  // namespace
+
+TEST_F(WholeProgram, ALostDeviceIsRestoredAndTheGameGoesOn)
+{
+    setFrameObserver([](long frame) {
+        framesRun = frame;
+        if (frame == 10) {
+            SDL_Event event{};
+            event.type = SDL_RENDER_DEVICE_RESET;
+            SDL_PushEvent(&event);
+        }
+        if (frame == 11)
+            lostAtReset = renderer.deviceLost;   // the first present after the reset finds it
+        if (frame == 12)
+            lostAfterReset = renderer.deviceLost;
+        if (frame == 30) {
+            presentingAfterRestore = !renderer.deviceLost && renderer.presenter().isOpen();
+            pressEscape();
+        }
+    });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_GE(framesRun, 30);
+    EXPECT_TRUE(lostAtReset);
+    EXPECT_FALSE(lostAfterReset) << "restored in the next idle pass";
+    EXPECT_TRUE(presentingAfterRestore);
+}
+
 TEST_F(WholeProgram, ASecondCopyIsRefusedWhileTheFirstRunsOn)
 {
     const std::string workDir = buildFolder();
