@@ -17,6 +17,11 @@ public:
 
     void updateMenuInput();
     void updateMatchInput();
+    void mapJoypadToPlayer(int k);
+    void mapKeySetToPlayer(int set, int k);
+    void mapJoypadToGhost(int g);
+    void mapKeySetToGhost(int set, int g);
+    void detonateRemote(int k);
 
     JoypadState joyState[4];
     JoypadState recordJoyState[4];

@@ -1,6 +1,18 @@
 #include "players/Ghost.h"
 
+#include "app/ProgramObjects.h"
+#include "app/SceneState.h"
 #include "platform/Clock.h"
+
+namespace {
+
+constexpr SoundEffectId VanishSound = 14;
+constexpr int32_t VanishMs = 1200;
+constexpr double RisePerFrame = 0.1;
+constexpr uint32_t HalfTransparent = 0x7FFFFFFF;
+constexpr uint32_t Opaque = 0xFFFFFFFF;
+
+}  // namespace
 
 Ghost::Ghost(int32_t playerId, double startX, double startY) : Player(playerId)
 {
@@ -15,6 +27,50 @@ Ghost::Ghost(int32_t playerId, double startX, double startY) : Player(playerId)
     frameRow = 0;
     animStart = Clock::tick();
     moveLeft = moveRight = moveUp = moveDown = false;
+    vanishSoundPending = true;
 }
 
-void Ghost::update() { now = Clock::tick(); }
+void Ghost::update()
+{
+    now = Clock::tick();
+    if (dying)
+        animateVanish();
+    else if (sceneState == SceneState::Play) {
+        move();
+        updateCell();
+        animateWalk();
+    }
+    draw();
+}
+
+// Items and slowdowns never change a ghost's pace.
+void Ghost::move() { walk(speed, Passage::Ghost); }
+
+bool Ghost::canPass(int32_t dc, int32_t dr) const { return !cellIs(dc, dr, CellCode::Pillar); }
+
+void Ghost::animateVanish()
+{
+    if (vanishSoundPending) {
+        animStart = Clock::tick();
+        vanishSoundPending = false;
+        soundBank.play(VanishSound);
+    }
+    const int32_t e = ticksBetween(animStart, now);
+    if (e >= VanishMs) {
+        inPlay = false;
+        return;
+    }
+    // Columns 14, 13, 12 of row 1, then of row 0, 200 ms each.
+    const int32_t band = e / 200;
+    frame = 14 - band % 3;
+    frameRow = band < 3 ? 1 : 0;
+    y -= RisePerFrame;
+}
+
+void Ghost::draw()
+{
+    setSourceRect();
+    drawPos = DrawPos{static_cast<float>(x), static_cast<float>(y)};
+    if (sprite != nullptr)
+        sprite->draw(renderer.texture(texture), &srcRect, &drawPos, dying ? Opaque : HalfTransparent);
+}

@@ -9,6 +9,10 @@ public:
     Ghost(int32_t playerId, double startX, double startY);
 
     void update();
+    void move();
+    bool canPass(int32_t dc, int32_t dr) const;
+    void animateVanish();
+    void draw();
 
     bool vanishSoundPending = true;
 };

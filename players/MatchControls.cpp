@@ -1,4 +1,164 @@
 // Turns the joypads and keys into the players' commands during play.
-#include "platform/InputSystem.h"
+#include <cstddef>
 
-void InputSystem::updateMatchInput() {}
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "platform/InputSystem.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+struct KeySet {
+    uint8_t up, left, down, right, bomb, detonate;
+};
+
+// By key set 1 and 2.
+constexpr KeySet keySets[2] = {
+    {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D, KeyCode::R, KeyCode::F},
+    {KeyCode::I, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::P, KeyCode::Semicolon},
+};
+
+constexpr int32_t FullDeflection = 1000;
+
+struct WalkCommands {
+    bool left, right, up, down;
+};
+
+bool isDown(uint8_t state) { return (state & KeyDown) != 0; }
+
+// Only a stick at the very end of its travel walks.
+WalkCommands fromPad(const JoypadState& pad)
+{
+    return {pad.x <= -FullDeflection, pad.x >= FullDeflection, pad.y <= -FullDeflection, pad.y >= FullDeflection};
+}
+
+WalkCommands fromKeys(const uint8_t (&keys)[256], const KeySet& set)
+{
+    return {isDown(keys[set.left]), isDown(keys[set.right]), isDown(keys[set.up]), isDown(keys[set.down])};
+}
+
+void setWalk(Player& p, const WalkCommands& w)
+{
+    p.moveLeft = w.left;
+    p.moveRight = w.right;
+    p.moveUp = w.up;
+    p.moveDown = w.down;
+}
+
+bool validSet(int set) { return set == 1 || set == 2; }
+
+Player* slotPlayer(int k)
+{
+    if (k < 0 || static_cast<std::size_t>(k) >= playerRoster.players.size())
+        return nullptr;
+    return &playerRoster.players[static_cast<std::size_t>(k)];
+}
+
+Ghost* ghostAt(int g)
+{
+    if (g < 0 || static_cast<std::size_t>(g) >= playerRoster.ghosts.size())
+        return nullptr;
+    return &playerRoster.ghosts[static_cast<std::size_t>(g)];
+}
+
+}  // namespace
+
+void InputSystem::updateMatchInput()
+{
+    int keyboardSlot = 0;
+    for (int k = 0; k < totalPlayers && k < 4; ++k) {
+        Player* player = slotPlayer(k);
+        if (player == nullptr)
+            break;
+
+        if (k < joypadCount) {
+            if (player->inPlay) {
+                if (readJoypad(k))
+                    mapJoypadToPlayer(k);
+            } else {
+                for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()); ++g)
+                    if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id && readJoypadForRecord(k, g))
+                        mapJoypadToGhost(g);
+            }
+        } else {
+            keyboardSlot += 1;
+            // There are only two key sets; a slot beyond them has no keys.
+            if (validSet(keyboardSlot) && readKeyboard()) {
+                if (player->inPlay) {
+                    mapKeySetToPlayer(keyboardSlot, k);
+                } else {
+                    for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()); ++g)
+                        if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id)
+                            mapKeySetToGhost(keyboardSlot, g);
+                }
+            }
+        }
+
+        if (!buttonADown[k]) {
+            buttonAArmed[k] = true;
+        } else if (buttonAArmed[k]) {
+            buttonAArmed[k] = false;
+            player->requestBomb();
+        }
+
+        if (!buttonBDown[k]) {
+            buttonBArmed[k] = true;
+        } else if (buttonBArmed[k]) {
+            buttonBArmed[k] = false;
+            detonateRemote(k);
+        }
+    }
+}
+
+void InputSystem::mapJoypadToPlayer(int k)
+{
+    Player* player = slotPlayer(k);
+    if (player == nullptr || k >= 4)
+        return;
+    const JoypadState& pad = joyState[k];
+    setWalk(*player, fromPad(pad));
+    buttonADown[k] = isDown(pad.buttons[0]);
+    buttonBDown[k] = isDown(pad.buttons[1]);
+}
+
+void InputSystem::mapKeySetToPlayer(int set, int k)
+{
+    Player* player = slotPlayer(k);
+    if (player == nullptr || k >= 4 || !validSet(set))
+        return;
+    const KeySet& keys = keySets[set - 1];
+    setWalk(*player, fromKeys(keyState, keys));
+    buttonADown[k] = isDown(keyState[keys.bomb]);
+    buttonBDown[k] = isDown(keyState[keys.detonate]);
+}
+
+void InputSystem::mapJoypadToGhost(int g)
+{
+    Ghost* ghost = ghostAt(g);
+    if (ghost == nullptr || g >= 4)
+        return;
+    setWalk(*ghost, fromPad(recordJoyState[g]));
+}
+
+void InputSystem::mapKeySetToGhost(int set, int g)
+{
+    Ghost* ghost = ghostAt(g);
+    if (ghost == nullptr || !validSet(set))
+        return;
+    setWalk(*ghost, fromKeys(keyState, keySets[set - 1]));
+}
+
+void InputSystem::detonateRemote(int k)
+{
+    const Player* player = slotPlayer(k);
+    if (player == nullptr)
+        return;
+    for (Bomb& bomb : fieldObjects.remoteBombs) {
+        if (bomb.owner != player->id || bomb.cellIs(0, 0, CellCode::BlastCentre))
+            continue;
+        // Stopped where it is, then set off by the centre code in its cell.
+        bomb.slideDir = SlideDir::None;
+        bomb.setCell(0, 0, CellCode::BlastCentre);
+        return;
+    }
+}

@@ -17,9 +17,17 @@ public:
 
     void move();
     void updateCell();
+    bool canEnter(int32_t dc, int32_t dr);
+    void alignX(double step);
+    void alignY(double step);
+    bool cellIs(int32_t dc, int32_t dr, CellCode code) const;
+    void setCell(int32_t dc, int32_t dr, CellCode code) const;
+
     void checkCell();
-    void dropBomb();
+    void pickUpItem();
     void requestBomb();
+    void dropBomb();
+    void kick(int32_t dc, int32_t dr);
 
     void animateWalk();
     void animateDeath();
@@ -69,4 +77,11 @@ public:
     bool startInvinciblePending = true;
     bool slowed = false;
     bool winPosePending = true;
+
+protected:
+    // Who may pass a neighbour cell: a living player is held by blocks and
+    // bombs (and pushes against bombs), a ghost only by pillars.
+    enum class Passage { Walker, Ghost };
+    // One frame of walking by the first set walk command, shared with ghosts.
+    void walk(double step, Passage passage);
 };

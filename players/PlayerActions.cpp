@@ -1,0 +1,144 @@
+// What a player does to the field, and what his cell does to him.
+#include "app/ProgramObjects.h"
+#include "app/Random.h"
+#include "field/BombKind.h"
+#include "platform/Clock.h"
+#include "players/Player.h"
+
+namespace {
+
+constexpr SoundEffectId BombDroppedSound = 0;
+constexpr SoundEffectId ItemTakenSound = 3;
+constexpr SoundEffectId CaughtSound = 4;
+constexpr SoundEffectId KickSound = 15;
+
+constexpr double SpeedStep = 0.3;
+constexpr double SlowestSpeed = 0.3;
+
+bool isBlast(CellCode code)
+{
+    return code == CellCode::BlastCentre || code == CellCode::BlastMiddle || code == CellCode::BlastTip;
+}
+
+void applyItem(Player& p, ItemType type)
+{
+    switch (type) {
+    case ItemType::ExtraBomb: p.bombCapacity += 1; break;
+    case ItemType::SpeedUp: p.speed += SpeedStep; break;
+    case ItemType::FireUp: p.blastRange += 1; break;
+    case ItemType::PiercingBomb: p.bombKind = static_cast<int32_t>(BombKind::Piercing); break;
+    case ItemType::RemoteBomb: p.bombKind = static_cast<int32_t>(BombKind::Remote); break;
+    case ItemType::Mine: p.bombKind = static_cast<int32_t>(BombKind::Mine); break;
+    case ItemType::Shield: p.hasShield = true; break;
+    case ItemType::SpeedDown:
+        p.speed -= SpeedStep;
+        if (p.speed < SlowestSpeed)
+            p.speed = SlowestSpeed;
+        break;
+    case ItemType::Kick: p.canKick = true; break;
+    case ItemType::Surprise: applyItem(p, static_cast<ItemType>(randomBelow(9))); break;
+    }
+}
+
+SlideDir slideFor(int32_t dc, int32_t dr)
+{
+    if (dr < 0)
+        return SlideDir::Up;
+    if (dr > 0)
+        return SlideDir::Down;
+    if (dc < 0)
+        return SlideDir::Left;
+    return SlideDir::Right;
+}
+
+}  // namespace
+
+void Player::checkCell()
+{
+    if (cellIs(0, 0, CellCode::ArmedMine))
+        setCell(0, 0, CellCode::BlastCentre);
+
+    if (isBlast(cellGrid.codeAt(col, row))) {
+        if (hasShield) {
+            // The shield is spent on this blast and buys the usual blinking grace.
+            hasShield = false;
+            invincible = true;
+            invincibleSince = Clock::tick();
+        }
+        if (!invincible) {
+            dying = true;
+            animStart = Clock::tick();
+            soundBank.play(CaughtSound);
+        }
+    }
+
+    if (cellIs(0, 0, CellCode::Item))
+        pickUpItem();
+
+    Ghost* sharer = nullptr;
+    for (Ghost& ghost : playerRoster.ghosts) {
+        if (ghost.col == col && ghost.row == row) {
+            sharer = &ghost;
+            break;
+        }
+    }
+    slowed = sharer != nullptr;
+    if (sharer != nullptr && dying)
+        sharer->dying = true;
+}
+
+void Player::pickUpItem()
+{
+    for (Item& item : arena.items) {
+        if (item.col != col || item.row != row || item.burning)
+            continue;
+        applyItem(*this, item.type);
+        setCell(0, 0, CellCode::Empty);
+        item.gone = true;
+        soundBank.play(ItemTakenSound);
+    }
+}
+
+void Player::requestBomb()
+{
+    // The cell is the one found last frame: the controls run before the players move.
+    if (!bombRequested && bombsOnField < bombCapacity && cellIs(0, 0, CellCode::Empty))
+        bombRequested = true;
+}
+
+void Player::dropBomb()
+{
+    if (!bombRequested)
+        return;
+    const int32_t mine = static_cast<int32_t>(BombKind::Mine);
+    if (bombKind == mine && !mineOut) {
+        // A mine does not count against the capacity; only one may lie at a time.
+        fieldObjects.create(mine, id, col, row, blastRange);
+        mineOut = true;
+    } else {
+        const int32_t kind = bombKind == mine ? static_cast<int32_t>(BombKind::Normal) : bombKind;
+        fieldObjects.create(kind, id, col, row, blastRange);
+        bombsOnField += 1;
+    }
+    soundBank.play(BombDroppedSound);
+    bombRequested = false;
+}
+
+void Player::kick(int32_t dc, int32_t dr)
+{
+    const SlideDir dir = slideFor(dc, dr);
+    const int32_t c = col + dc;
+    const int32_t r = row + dr;
+    auto push = [&](auto& bombs) {
+        for (auto& bomb : bombs) {
+            if (bomb.col != c || bomb.row != r)
+                continue;
+            bomb.slideDir = dir;
+            soundBank.play(KickSound);
+        }
+    };
+    push(fieldObjects.normalBombs);
+    push(fieldObjects.piercingBombs);
+    push(fieldObjects.remoteBombs);
+    push(fieldObjects.fallingBombs);
+}

@@ -1,0 +1,313 @@
+#include "GameFixture.h"
+
+namespace game_test {
+namespace {
+
+enum class Walk { Left, Right, Up, Down, None };
+
+class MovementTest : public GameTest {
+protected:
+    // Player 1 at a position, his cell found from it; the field is empty.
+    static Player at(double x, double y)
+    {
+        Player p(1);
+        p.x = x;
+        p.y = y;
+        p.updateCell();
+        return p;
+    }
+    static Player inCell(int col, int row) { return at(24.0 + 16 * col, 40.0 + 16 * row); }
+
+    static void command(Player& p, Walk w)
+    {
+        p.moveLeft = w == Walk::Left;
+        p.moveRight = w == Walk::Right;
+        p.moveUp = w == Walk::Up;
+        p.moveDown = w == Walk::Down;
+    }
+
+    // The walking part of a frame of play.
+    static void walk(Player& p, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            p.move();
+            p.updateCell();
+        }
+    }
+};
+
+TEST_F(MovementTest, WalksFreelyAlongRowsAndColumnsUpToTheBounds)
+{
+    struct Case {
+        const char* name;
+        double x, y;
+        Walk dir;
+        int frames;
+        double endX, endY;
+        int col, row, frameRow;
+    };
+    const Case cases[] = {
+        {"right", 88, 104, Walk::Right, 10, 97, 104, 5, 4, 3},
+        {"left", 88, 104, Walk::Left, 10, 79, 104, 3, 4, 2},
+        {"up", 88, 104, Walk::Up, 10, 88, 95, 4, 3, 1},
+        {"down", 88, 104, Walk::Down, 10, 88, 113, 4, 5, 0},
+        {"right along the top row to the corner", 24, 40, Walk::Right, 400, 280, 40, 16, 0, 3},
+        {"down the last column to the corner", 280, 40, Walk::Down, 400, 280, 200, 16, 10, 0},
+        {"left against the field's edge", 24, 40, Walk::Left, 20, 24, 40, 0, 0, 2},
+        {"up against the field's edge", 24, 40, Walk::Up, 20, 24, 40, 0, 0, 1},
+        {"no command: stands, keeps facing", 88, 104, Walk::None, 10, 88, 104, 4, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player p = at(c.x, c.y);
+        command(p, c.dir);
+        walk(p, c.frames);
+        EXPECT_NEAR(p.x, c.endX, 1e-9);
+        EXPECT_NEAR(p.y, c.endY, 1e-9);
+        EXPECT_EQ(p.col, c.col);
+        EXPECT_EQ(p.row, c.row);
+        EXPECT_EQ(p.frameRow, c.frameRow);
+    }
+}
+
+TEST_F(MovementTest, PillarsBlocksAndBombsStopHimEverythingElseLetsHimIn)
+{
+    struct Case {
+        CellCode code;
+        bool enters;
+    };
+    const Case cases[] = {
+        {CellCode::Empty, true},        {CellCode::Pillar, false},      {CellCode::SoftBlock, false},
+        {CellCode::Bomb, false},        {CellCode::ArmedMine, true},    {CellCode::BlastCentre, true},
+        {CellCode::BlastMiddle, true},  {CellCode::BlastTip, true},     {CellCode::Item, true},
+    };
+    const Walk dirs[] = {Walk::Left, Walk::Right, Walk::Up, Walk::Down};
+    const int dc[] = {-1, 1, 0, 0}, dr[] = {0, 0, -1, 1};
+    for (const Case& c : cases) {
+        for (int d = 0; d < 4; ++d) {
+            SCOPED_TRACE(testing::Message() << "code " << static_cast<int>(c.code) << " direction " << d);
+            cellGrid.clear();
+            cellGrid.setCode(4 + dc[d], 4 + dr[d], c.code);
+            Player p = inCell(4, 4);
+            command(p, dirs[d]);
+            walk(p, 12);
+            EXPECT_EQ(p.col == 4 + dc[d] && p.row == 4 + dr[d], c.enters);
+            if (!c.enters) {
+                EXPECT_EQ(p.x, 88.0);
+                EXPECT_EQ(p.y, 104.0);
+            }
+        }
+    }
+}
+
+TEST_F(MovementTest, BlockedPlayerStepsOnlyUpToHisGridLine)
+{
+    struct Case {
+        const char* name;
+        double x;
+        Walk dir;
+        double endX;
+    };
+    const Case cases[] = {
+        {"on the line: does not move", 40, Walk::Left, 40},
+        {"half a pixel right of it: one step, past the line", 40.5, Walk::Left, 39.6},
+        {"left of the line walking right: overshoots by less than a step", 38.5, Walk::Right, 40.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cellGrid.clear();
+        cellGrid.setCode(0, 2, CellCode::Pillar);
+        cellGrid.setCode(2, 2, CellCode::SoftBlock);
+        Player p = at(c.x, 72);
+        ASSERT_EQ(p.col, 1);
+        command(p, c.dir);
+        walk(p, 10);
+        EXPECT_NEAR(p.x, c.endX, 1e-9);
+        EXPECT_EQ(p.col, 1);
+        EXPECT_EQ(p.frameRow, c.dir == Walk::Left ? 2 : 3) << "faces the obstacle";
+    }
+}
+
+TEST_F(MovementTest, CrossCoordinateIsPulledOntoTheLineAndSnapsOnTheSixthFreeFrame)
+{
+    // One step a frame, rounded to whole pixels.
+    Player p = at(30, 72);
+    command(p, Walk::Up);
+    const double xs[] = {29, 28, 27, 26, 25, 24};
+    for (double expected : xs) {
+        walk(p, 1);
+        EXPECT_EQ(p.x, expected);
+    }
+
+    // At 0.1 a frame the rounding undoes the pull, so only the snap brings him onto the line.
+    Player slow = at(88, 75);
+    slow.slowed = true;
+    command(slow, Walk::Right);
+    for (int i = 1; i <= 5; ++i) {
+        walk(slow, 1);
+        EXPECT_EQ(slow.y, 75.0) << "frame " << i;
+    }
+    walk(slow, 1);
+    EXPECT_EQ(slow.y, 72.0);
+
+    // Stopping keeps the count: walking on in the same direction snaps at once.
+    command(slow, Walk::None);
+    walk(slow, 3);
+    slow.y = 75;
+    command(slow, Walk::Right);
+    walk(slow, 1);
+    EXPECT_EQ(slow.y, 72.0);
+
+    // Another direction clears it.
+    command(slow, Walk::Down);
+    walk(slow, 1);
+    command(slow, Walk::Right);
+    slow.y = 75;
+    walk(slow, 1);
+    EXPECT_EQ(slow.y, 75.0);
+}
+
+TEST_F(MovementTest, NoAlignmentAtTheEdgeOfTheField)
+{
+    Player p = at(24, 45);
+    command(p, Walk::Left);
+    walk(p, 20);
+    EXPECT_EQ(p.x, 24.0);
+    EXPECT_EQ(p.y, 45.0);
+}
+
+TEST_F(MovementTest, FirstCommandInOrderLeftRightUpDownActs)
+{
+    struct Case {
+        bool left, right, up, down;
+        double endX, endY;
+    };
+    const Case cases[] = {
+        {true, false, true, false, 87.1, 104},
+        {false, true, false, true, 88.9, 104},
+        {false, false, true, true, 88, 103.1},
+        {true, true, true, true, 87.1, 104},
+    };
+    for (const Case& c : cases) {
+        Player p = inCell(4, 4);
+        p.freeMoveFrames = {7, 7, 7, 7};
+        p.moveLeft = c.left;
+        p.moveRight = c.right;
+        p.moveUp = c.up;
+        p.moveDown = c.down;
+        walk(p, 1);
+        EXPECT_NEAR(p.x, c.endX, 1e-9);
+        EXPECT_NEAR(p.y, c.endY, 1e-9);
+        int counted = 0;
+        for (int n : p.freeMoveFrames)
+            counted += n != 0 ? 1 : 0;
+        EXPECT_EQ(counted, 1) << "the other directions' counts are cleared";
+    }
+}
+
+TEST_F(MovementTest, SlowedPlayerWalksATenthOfAPixelWhateverHisSpeed)
+{
+    for (double speed : {0.3, 0.9, 2.4}) {
+        Player p = inCell(4, 4);
+        p.speed = speed;
+        p.slowed = true;
+        command(p, Walk::Right);
+        walk(p, 10);
+        EXPECT_NEAR(p.x, 89.0, 1e-9) << speed;
+    }
+}
+
+TEST_F(MovementTest, CellHoldsTheCentreOfTheSpritesLowerSquare)
+{
+    struct Case {
+        double x, y;
+        int col, row;
+    };
+    const Case cases[] = {
+        {24, 40, 0, 0},     {31.9, 47.9, 0, 0}, {32, 48, 1, 1},   {39.9, 56, 1, 1},
+        {280, 200, 16, 10}, {271.9, 191.9, 15, 9}, {272, 192, 16, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        const Player p = at(c.x, c.y);
+        EXPECT_EQ(p.col, c.col);
+        EXPECT_EQ(p.row, c.row);
+    }
+}
+
+TEST_F(MovementTest, WalksOffAFreshBombButNotBackOntoIt)
+{
+    Player p = inCell(4, 4);
+    fieldObjects.create(0, 1, 4, 4, 2);
+    ASSERT_EQ(cellGrid.codeAt(4, 4), CellCode::Bomb);
+    command(p, Walk::Right);
+    walk(p, 12);
+    ASSERT_EQ(p.col, 5);
+    const double left = p.x;
+    command(p, Walk::Left);
+    walk(p, 30);
+    EXPECT_EQ(p.col, 5);
+    EXPECT_EQ(p.x, left);
+}
+
+TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
+{
+    struct Case {
+        const char* name;
+        bool canKick;
+        int kind;  // of the bomb pushed
+        bool alsoUp;
+        SlideDir expected;
+    };
+    const Case cases[] = {
+        {"kicker", true, 0, false, SlideDir::Left},
+        {"kicker holding up as well still pushes left", true, 0, true, SlideDir::Left},
+        {"a piercing bomb", true, 1, false, SlideDir::Left},
+        {"a remote bomb", true, 2, false, SlideDir::Left},
+        {"no kick item: the bomb only blocks", false, 0, false, SlideDir::None},
+        {"a mine is never kicked", true, 3, false, SlideDir::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Player p = inCell(4, 4);
+        p.canKick = c.canKick;
+        fieldObjects.create(c.kind, 2, 3, 4, 2);
+        const Bomb& bomb = c.kind == 0   ? fieldObjects.normalBombs[0]
+                           : c.kind == 1 ? fieldObjects.piercingBombs[0]
+                           : c.kind == 2 ? fieldObjects.remoteBombs[0]
+                                         : fieldObjects.mines[0];
+        p.moveLeft = true;
+        p.moveUp = c.alsoUp;
+        walk(p, 30);
+        EXPECT_EQ(bomb.slideDir, SlideDir::None);
+        EXPECT_EQ(sounds(15), 0);
+        walk(p, 1);
+        EXPECT_EQ(bomb.slideDir, c.expected);
+        EXPECT_EQ(sounds(15), c.expected == SlideDir::None ? 0 : 1);
+        EXPECT_EQ(p.x, 88.0) << "the kicker stays put";
+        if (c.canKick) {
+            EXPECT_EQ(p.kickPush, 0);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(MovementTest, PushFramesAddUpAcrossPauses)
+{
+    Player p = inCell(4, 4);
+    p.canKick = true;
+    fieldObjects.create(0, 2, 5, 4, 2);
+    command(p, Walk::Right);
+    walk(p, 20);
+    command(p, Walk::None);
+    walk(p, 50);
+    command(p, Walk::Right);
+    walk(p, 10);
+    EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, SlideDir::None);
+    walk(p, 1);
+    EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, SlideDir::Right);
+}
+
+}  // namespace
+}  // namespace game_test
