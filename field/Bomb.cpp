@@ -1,6 +1,7 @@
 #include "field/Bomb.h"
 
 #include "app/ProgramObjects.h"
+#include "arena/GridGeometry.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -27,28 +28,166 @@ Bomb::Bomb(BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int
     cellGrid.setCode(column, rowIndex, CellCode::Bomb);
 }
 
-void Bomb::updateNormal()
-{
-    now = Clock::tick();
-    drawTicking();
-}
+void Bomb::updateNormal() { updateFused(false); }
 
-void Bomb::updatePiercing()
+void Bomb::updatePiercing() { updateFused(true); }
+
+void Bomb::updateFused(bool piercing)
 {
     now = Clock::tick();
-    drawTicking();
+    if (phase == BombPhase::Ticking) {
+        if (slideDir != SlideDir::None)
+            slideStep(false);
+        // A sliding bomb never goes off; it does so once it has come to rest.
+        if (slideDir == SlideDir::None && (ticksBetween(placedAt, now) > fuseMs || ownCellHasBlast())) {
+            phase = BombPhase::Detonating;
+        } else {
+            animateTicking();
+            drawTicking();
+        }
+    }
+    if (phase == BombPhase::Detonating) {
+        if (piercing)
+            explodePiercing();
+        else
+            explode();
+    }
+    if (phase == BombPhase::Blasting)
+        blastStep();
 }
 
 void Bomb::updateRemote()
 {
     now = Clock::tick();
-    drawTicking();
+    if (phase == BombPhase::Ticking) {
+        if (slideDir != SlideDir::None)
+            slideStep(true);
+        if (ownCellHasBlast() && slideDir == SlideDir::None) {
+            soundBank.play(2);
+            phase = BombPhase::Detonating;
+        } else {
+            animateTicking();
+            drawTicking();
+        }
+    }
+    if (phase == BombPhase::Detonating)
+        explode();
+    if (phase == BombPhase::Blasting)
+        blastStep();
 }
 
-void Bomb::updateMine()
+void Bomb::animateTicking()
 {
-    now = Clock::tick();
-    drawTicking();
+    const int32_t elapsed = ticksBetween(animStart, now);
+    if (elapsed < 250)
+        frame = 0;
+    else if (elapsed < 500)
+        frame = 1;
+    else if (elapsed < 750)
+        frame = 2;
+    else if (elapsed < 1000)
+        frame = 3;
+    else
+        animStart = Clock::tick();
+}
+
+void Bomb::slideStep(bool remoteVariant)
+{
+    constexpr double slideSpeed = 1.8;
+    if (slideUninit) {
+        slideX = 16.0 * col + 24.0;
+        slideY = 16.0 * row + 48.0;
+        slideUninit = false;
+    }
+    const int32_t dx = slideDir == SlideDir::Left ? -1 : slideDir == SlideDir::Right ? 1 : 0;
+    const int32_t dy = slideDir == SlideDir::Up ? -1 : slideDir == SlideDir::Down ? 1 : 0;
+
+    // The cell that holds the centre of the image.
+    for (int32_t c = 0; c < GridColumns; ++c) {
+        if (slideX + 8.0 < 16.0 * c + 40.0) {
+            col = c;
+            break;
+        }
+    }
+    for (int32_t r = 0; r < GridRows; ++r) {
+        if (slideY + 8.0 < 16.0 * r + 64.0) {
+            row = r;
+            break;
+        }
+    }
+
+    const bool nextInside = !(dy < 0 && row == 0) && !(dy > 0 && row == GridRows - 1) && !(dx < 0 && col == 0) &&
+                            !(dx > 0 && col == GridColumns - 1);
+    const bool mayGoOn = remoteVariant ? !cellIs(0, 0, CellCode::BlastCentre) : ticksBetween(placedAt, now) <= fuseMs;
+    const bool movesOn = nextInside && (cellIs(dx, dy, CellCode::Empty) || cellIs(dx, dy, CellCode::Item)) &&
+                         noPlayerAt(dx, dy) && mayGoOn;
+
+    if (movesOn) {
+        slideX += slideSpeed * dx;
+        slideY += slideSpeed * dy;
+    } else {
+        // Settle into the current cell, never moving back.
+        const double targetX = 16.0 * col + 24.0;
+        const double targetY = 16.0 * row + 48.0;
+        switch (slideDir) {
+        case SlideDir::Up:
+            if (slideY > targetY) {
+                slideY -= slideSpeed;
+            } else {
+                slideY = targetY;
+                slideDir = SlideDir::None;
+            }
+            break;
+        case SlideDir::Down:
+            if (slideY < targetY) {
+                slideY += slideSpeed;
+            } else {
+                slideY = targetY;
+                slideDir = SlideDir::None;
+            }
+            break;
+        case SlideDir::Left:
+            if (slideX > targetX) {
+                slideX -= slideSpeed;
+            } else {
+                slideX = targetX;
+                slideDir = SlideDir::None;
+            }
+            break;
+        case SlideDir::Right:
+            if (slideX < targetX) {
+                slideX += slideSpeed;
+            } else {
+                slideX = targetX;
+                slideDir = SlideDir::None;
+            }
+            break;
+        case SlideDir::None: break;
+        }
+    }
+
+    clearCellLeftBehind(-dx, -dy);
+    setCell(0, 0, CellCode::Bomb);
+}
+
+void Bomb::clearCellLeftBehind(int32_t dx, int32_t dy) const
+{
+    const int32_t c = col + dx;
+    const int32_t r = row + dy;
+    if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows)
+        return;
+    // Only the mark this bomb left is wiped: the cell behind may be a pillar or
+    // block the bomb never covered (a bomb turned by a kick mid-cell), or the
+    // kicker's own new bomb.
+    if (!cellIs(dx, dy, CellCode::Bomb) || fieldObjects.otherBombAt(c, r, this))
+        return;
+    setCell(dx, dy, CellCode::Empty);
+}
+
+bool Bomb::ownCellHasBlast() const
+{
+    return cellIs(0, 0, CellCode::BlastCentre) || cellIs(0, 0, CellCode::BlastMiddle) ||
+           cellIs(0, 0, CellCode::BlastTip);
 }
 
 bool Bomb::cellIs(int32_t dx, int32_t dy, CellCode code) const { return cellGrid.codeAt(col + dx, row + dy) == code; }

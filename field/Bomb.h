@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "arena/CellCode.h"
@@ -16,6 +17,20 @@ public:
     void updatePiercing();
     void updateRemote();
     void updateMine();
+
+    void animateTicking();
+    void animateMine();
+    // Remote bombs stop sliding when their trigger is pulled; the others when the fuse runs out.
+    void slideStep(bool remoteVariant);
+
+    void explode();
+    void explodePiercing();
+    void blastStep();
+    bool blastPassable(int32_t dx, int32_t dy) const;
+    void markBlastCell(int32_t dx, int32_t dy) const;
+    void hitCell(int32_t dx, int32_t dy) const;
+    void refreshBlast() const;
+    void drawBlastCell(int32_t dx, int32_t dy, int32_t angle);
 
     bool cellIs(int32_t dx, int32_t dy, CellCode code) const;
     void setCell(int32_t dx, int32_t dy, CellCode code) const;
@@ -48,4 +63,10 @@ public:
     double slideX = 0.0;
     double slideY = 0.0;
     bool slideUninit = true;
+
+private:
+    void updateFused(bool piercing);
+    bool ownCellHasBlast() const;
+    void spreadArm(std::size_t arm, int32_t stepX, int32_t stepY, bool piercing);
+    void clearCellLeftBehind(int32_t dx, int32_t dy) const;
 };

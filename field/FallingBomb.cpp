@@ -9,6 +9,20 @@ FallingBomb::FallingBomb(int32_t ownerId, int32_t column, int32_t rowIndex, int3
 
 void FallingBomb::update()
 {
-    now = Clock::tick();
-    drawTicking();
+    if (!falling) {
+        updateNormal();
+        return;
+    }
+    // Nothing but the fall: the fuse waits, blasts and kicks wait for the landing.
+    fallY += fallSpeed;
+    frame = 0;
+    setSourceRect();
+    drawPos = DrawPos{static_cast<float>(16 * col + 24), static_cast<float>(fallY)};
+    if (sprite != nullptr && texture != nullptr)
+        sprite->draw(*texture, &srcRect, &drawPos, 0xFFFFFFFF);
+    if (fallY >= 16.0 * row + 48.0) {
+        setCell(0, 0, CellCode::Bomb);
+        placedAt = Clock::tick();
+        falling = false;
+    }
 }

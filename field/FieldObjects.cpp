@@ -4,6 +4,16 @@ namespace {
 
 // Runs every record once, in order; a record that finishes is erased at once
 // so that the next one moves into its place and is run in this same pass.
+template <typename Record>
+bool anyLiesAt(const std::vector<Record>& records, int32_t col, int32_t row, const Bomb* except)
+{
+    for (const Record& r : records) {
+        if (static_cast<const Bomb*>(&r) != except && r.col == col && r.row == row && r.phase != BombPhase::Blasting)
+            return true;
+    }
+    return false;
+}
+
 template <typename Record, typename Step>
 void runInOrder(std::vector<Record>& records, Step step)
 {
@@ -68,4 +78,11 @@ void FieldObjects::reset()
     remoteBombs.clear();
     mines.clear();
     fallingBombs.clear();
+}
+
+bool FieldObjects::otherBombAt(int32_t col, int32_t row, const Bomb* except) const
+{
+    return anyLiesAt(normalBombs, col, row, except) || anyLiesAt(piercingBombs, col, row, except) ||
+           anyLiesAt(remoteBombs, col, row, except) || anyLiesAt(mines, col, row, except) ||
+           anyLiesAt(fallingBombs, col, row, except);
 }

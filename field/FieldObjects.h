@@ -15,6 +15,8 @@ public:
     void update();
     void updateFalling();
     void reset();
+    // A bomb other than `except` that still lies in the cell (not yet blasting).
+    bool otherBombAt(int32_t col, int32_t row, const Bomb* except) const;
 
     std::vector<Bomb> normalBombs;
     std::vector<Bomb> piercingBombs;

@@ -188,17 +188,27 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
     }
     EXPECT_NEAR(blinking, 2000 / 8 / 5, 1);
 
-    // Bombs from 4 s on; the clock sets the pace.
-    runUntil([] { return sceneState == SceneState::Result; }, 10000);
+    // Bombs from 4 s on; the clock sets the pace. Landed bombs go off and
+    // leave the store, so each one is noted in the frame it is dropped.
+    std::vector<FallingBomb> dropped;
+    for (int i = 0; i < 10000 && sceneState != SceneState::Result; ++i) {
+        frame();
+        if (static_cast<size_t>(sounds(12)) > dropped.size()) {
+            ASSERT_FALSE(fieldObjects.fallingBombs.empty());
+            dropped.push_back(fieldObjects.fallingBombs.back());
+        }
+    }
+    ASSERT_EQ(sceneState, SceneState::Result);
     const std::vector<uint32_t> drops = ticksOfSound(12);
     ASSERT_FALSE(drops.empty());
+    ASSERT_EQ(dropped.size(), drops.size());
     EXPECT_GE(ticksBetween(start, drops[0]), 4000);
     EXPECT_LT(ticksBetween(start, drops[0]), 4000 + 8);
-    EXPECT_EQ(fieldObjects.fallingBombs.front().range, 1);
-    EXPECT_EQ(fieldObjects.fallingBombs.front().fallSpeed, 1.7);
-    EXPECT_EQ(fieldObjects.fallingBombs.back().range, 20);
-    EXPECT_EQ(fieldObjects.fallingBombs.back().fallSpeed, 5.0);
-    EXPECT_EQ(fieldObjects.fallingBombs.front().owner, 0);
+    EXPECT_EQ(dropped.front().range, 1);
+    EXPECT_EQ(dropped.front().fallSpeed, 1.7);
+    EXPECT_EQ(dropped.back().range, 20);
+    EXPECT_EQ(dropped.back().fallSpeed, 5.0);
+    EXPECT_EQ(dropped.front().owner, 0);
     for (size_t i = 1; i < drops.size(); ++i)
         EXPECT_GT(ticksBetween(drops[i - 1], drops[i]), 150);
     EXPECT_FALSE(arena.hurryActive);
