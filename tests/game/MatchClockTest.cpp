@@ -192,6 +192,11 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
     // leave the store, so each one is noted in the frame it is dropped.
     std::vector<FallingBomb> dropped;
     for (int i = 0; i < 10000 && sceneState != SceneState::Result; ++i) {
+        // Nobody is caught, so the hurry runs to its last phase.
+        for (Player& p : playerRoster.players) {
+            p.invincible = true;
+            p.invincibleSince = Clock::tick();
+        }
         frame();
         if (static_cast<size_t>(sounds(12)) > dropped.size()) {
             ASSERT_FALSE(fieldObjects.fallingBombs.empty());

@@ -157,7 +157,14 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     EXPECT_EQ(elapsedSince(hurryStart), 4000);
     EXPECT_EQ(sounds(11), 2);
 
-    framesUntilSceneChanges(10000);
+    // Both stay unharmed by the hurry bombs, so time runs out with two players in.
+    for (int i = 0; i < 10000 && sceneState == SceneState::Play; ++i) {
+        for (Player& p : playerRoster.players) {
+            p.invincible = true;
+            p.invincibleSince = Clock::tick();
+        }
+        frame();
+    }
     ASSERT_EQ(sceneState, SceneState::Result);
     EXPECT_TRUE(arena.clockShows(0, 0, 0));
     EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
