@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
 
+#include <cstring>
+
 namespace game_test {
 
 namespace {
@@ -117,6 +119,82 @@ void GameTest::startNewGameFromTitle()
     sceneState = SceneState::Title;
     gameFlow.newGame();
     sceneState = SceneState::Intro;
+}
+
+namespace {
+
+constexpr char cellChars[] = ".#SBACMTI";
+
+void layCell(int col, int row, char c)
+{
+    const char* found = std::strchr(cellChars, c);
+    ASSERT_TRUE(found != nullptr && c != '\0') << "unknown cell character " << c;
+    const auto code = static_cast<CellCode>(found - cellChars);
+    if (code == CellCode::SoftBlock)
+        arena.blocks.emplace_back(arena.stageTexture, col, row);
+    else if (code == CellCode::Item)
+        arena.items.emplace_back(col, row, ItemType::ExtraBomb);
+    cellGrid.setCode(col, row, code);
+}
+
+}  // namespace
+
+void FieldTest::SetUp()
+{
+    GameTest::SetUp();
+    startNewGameFromTitle();
+    sceneState = SceneState::Play;
+    arena.blocks.clear();
+    arena.items.clear();
+    cellGrid.clear();
+    for (Player& p : playerRoster.players) {
+        p.col = p.id % 2 == 1 ? 0 : 16;
+        p.row = 10;
+    }
+    renderer.sprite().clear(0xFF000000u);
+    renderer.sprite().begin();
+}
+
+void FieldTest::step(uint32_t ms)
+{
+    Clock::advance(ms);
+    fieldObjects.update();
+    fieldObjects.updateFalling();
+}
+
+void FieldTest::stepFor(uint32_t totalMs, uint32_t ms)
+{
+    for (uint32_t done = 0; done < totalMs; done += ms)
+        step(ms);
+}
+
+void FieldTest::layRow(int row, const std::string& cells)
+{
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(GridColumns));
+    for (int col = 0; col < GridColumns; ++col)
+        layCell(col, row, cells[static_cast<std::size_t>(col)]);
+}
+
+char FieldTest::codeChar(CellCode code)
+{
+    const auto i = static_cast<std::size_t>(code);
+    return i < sizeof(cellChars) - 1 ? cellChars[i] : '?';
+}
+
+std::string FieldTest::rowCodes(int row)
+{
+    std::string s;
+    for (int col = 0; col < GridColumns; ++col)
+        s += codeChar(cellGrid.codeAt(col, row));
+    return s;
+}
+
+std::string FieldTest::columnCodes(int col)
+{
+    std::string s;
+    for (int row = 0; row < GridRows; ++row)
+        s += codeChar(cellGrid.codeAt(col, row));
+    return s;
 }
 
 }  // namespace game_test

@@ -49,4 +49,25 @@ protected:
     InputScript* input = nullptr;
 };
 
+// A match set up, then the field swept bare: no blocks, no items, every cell
+// Empty, the players parked in the bottom corners. Only the field objects run,
+// inside a begun frame, so what they draw can be read back.
+class FieldTest : public GameTest {
+protected:
+    void SetUp() override;
+
+    // Moves the clock on, then runs both field-object passes once.
+    void step(uint32_t ms = FrameMs);
+    void stepFor(uint32_t totalMs, uint32_t ms = FrameMs);
+
+    // A line of cells as text, one character per cell:
+    // '.' Empty, '#' Pillar, 'S' SoftBlock, 'B' Bomb, 'A' ArmedMine,
+    // 'C' BlastCentre, 'M' BlastMiddle, 'T' BlastTip, 'I' Item.
+    // Laying 'S' or 'I' also adds the block or item record for that cell.
+    static void layRow(int row, const std::string& cells);
+    static std::string rowCodes(int row);
+    static std::string columnCodes(int col);
+    static char codeChar(CellCode code);
+};
+
 }  // namespace game_test

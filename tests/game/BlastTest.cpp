@@ -1,0 +1,243 @@
+#include "GameFixture.h"
+
+#include "platform/Clock.h"
+
+namespace game_test {
+namespace {
+
+class BlastTest : public FieldTest {
+protected:
+    // Drops a bomb of a fused kind and lets its fuse run out in one update.
+    Bomb& explodeAt(int kind, int col, int row, int range, int owner = 1)
+    {
+        fieldObjects.create(kind, owner, col, row, range);
+        std::vector<Bomb>& seq = kind == 1 ? fieldObjects.piercingBombs : fieldObjects.normalBombs;
+        seq.back().placedAt = Clock::tick() - 3001;
+        step();
+        return seq.back();
+    }
+    static std::vector<int> breakingCols()
+    {
+        std::vector<int> cols;
+        for (const Block& b : arena.blocks)
+            if (b.breaking)
+                cols.push_back(b.col);
+        return cols;
+    }
+    static std::vector<int> burningCols()
+    {
+        std::vector<int> cols;
+        for (const Item& i : arena.items)
+            if (i.burning)
+                cols.push_back(i.col);
+        return cols;
+    }
+};
+
+TEST_F(BlastTest, ArmsSpreadByTheStandardAndThePiercingRule)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int col;
+        int range;
+        const char* before;  // row 4; the bomb's own cell is '.'
+        const char* after;
+        int left;
+        int right;
+        std::vector<int> breaking;
+        std::vector<int> burning;
+    };
+    const Case cases[] = {
+        {"open, range 2", 0, 8, 2, ".................", "......TMCMT......", 2, 2, {}, {}},
+        {"block in the second cell", 0, 8, 3, "..........S......", ".....TMMCMS......", 3, 1, {10}, {}},
+        {"item in the second cell", 0, 8, 3, "......I..........", "......IMCMMT.....", 1, 3, {}, {6}},
+        {"pillar next to it", 0, 8, 2, ".......#.........", ".......#CMT......", 0, 2, {}, {}},
+        {"passes bombs, mines and blasts", 0, 8, 3, "......BA.C.......", ".....TMMCCMT.....", 3, 3, {}, {}},
+        {"a middle at full range stays", 0, 8, 2, "..........M......", "......TMCMM......", 2, 2, {}, {}},
+        {"first column", 0, 0, 2, ".................", "CMT..............", 0, 2, {}, {}},
+        {"tip at the last column", 0, 15, 3, ".................", "............TMMCT", 3, 1, {}, {}},
+        {"piercing through block and item", 1, 8, 3, ".........SI......", ".....TMMCMMT.....", 3, 3, {9}, {10}},
+        {"piercing stopped by a pillar", 1, 8, 3, ".......#.S.......", ".......#CMMT.....", 0, 3, {9}, {}},
+        {"piercing at the edge", 1, 1, 3, "S................", "TCMMT............", 1, 3, {0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cellGrid.clear();
+        arena.blocks.clear();
+        arena.items.clear();
+        fieldObjects.reset();
+        layRow(4, c.before);
+        const Bomb& b = explodeAt(c.kind, c.col, 4, c.range);
+        EXPECT_EQ(b.phase, BombPhase::Blasting);
+        EXPECT_EQ(rowCodes(4), c.after);
+        EXPECT_EQ(b.armLength[0], c.left);
+        EXPECT_EQ(b.armLength[1], c.right);
+        EXPECT_EQ(breakingCols(), c.breaking);
+        EXPECT_EQ(burningCols(), c.burning);
+    }
+}
+
+TEST_F(BlastTest, ArmsReachTheEdgesAndNeverLeaveTheGrid)
+{
+    struct Place {
+        int col;
+        int row;
+    };
+    const Place places[] = {{0, 0}, {16, 0}, {0, 10}, {16, 10}, {8, 0}, {8, 10}, {0, 4}, {16, 6}, {8, 4}};
+    for (int kind : {0, 1}) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << " at " << p.col << "," << p.row);
+            cellGrid.clear();
+            fieldObjects.reset();
+            const Bomb& b = explodeAt(kind, p.col, p.row, 20);
+            EXPECT_EQ(b.armLength[0], p.col);
+            EXPECT_EQ(b.armLength[1], 16 - p.col);
+            EXPECT_EQ(b.armLength[2], p.row);
+            EXPECT_EQ(b.armLength[3], 10 - p.row);
+            std::string row(GridColumns, 'M');
+            row.front() = row.back() = 'T';
+            row[static_cast<size_t>(p.col)] = 'C';
+            std::string column(GridRows, 'M');
+            column.front() = column.back() = 'T';
+            column[static_cast<size_t>(p.row)] = 'C';
+            EXPECT_EQ(rowCodes(p.row), row);
+            EXPECT_EQ(columnCodes(p.col), column);
+            stepFor(700);
+            EXPECT_EQ(rowCodes(p.row), std::string(GridColumns, '.'));
+            EXPECT_EQ(columnCodes(p.col), std::string(GridRows, '.'));
+        }
+    }
+}
+
+// Centre (4, 4), range 2. Before each update the up arm's tip and the right
+// arm's middle are overwritten; the blast writes them again until 650 ms
+// (the lost tip comes back as a middle).
+TEST_F(BlastTest, StagesRunByTimeRewritingTheCellsUntilTheLastOne)
+{
+    const Bomb& b = explodeAt(0, 4, 4, 2);
+    const uint32_t start = b.animStart;
+    struct Case {
+        uint32_t at;
+        int stage;
+        bool restored;
+    };
+    const Case cases[] = {{499, 0, true}, {500, 1, true},  {599, 1, true},  {600, 2, true},
+                          {649, 2, true}, {650, 3, false}, {674, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        cellGrid.setCode(4, 2, CellCode::Empty);
+        cellGrid.setCode(5, 4, CellCode::Bomb);
+        step(c.at - static_cast<uint32_t>(ticksBetween(start, Clock::tick())));
+        ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
+        EXPECT_EQ(b.frameRow, c.stage);
+        EXPECT_FALSE(b.finished);
+        EXPECT_EQ(cellGrid.codeAt(4, 2), c.restored ? CellCode::BlastMiddle : CellCode::Empty);
+        EXPECT_EQ(cellGrid.codeAt(2, 4), CellCode::BlastTip);
+        EXPECT_EQ(cellGrid.codeAt(5, 4), c.restored ? CellCode::BlastMiddle : CellCode::Bomb);
+        EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::BlastCentre);
+        // Centre, and the up arm's end, both unturned; a cell holding
+        // something else is drawn from the fourth column.
+        EXPECT_EQ(pixel(88, 112), texel(TextureId::Dan, 0, 16 * c.stage));
+        EXPECT_EQ(pixel(88, 80), texel(TextureId::Dan, c.restored ? 16 : 48, 16 * c.stage));
+    }
+    step(1);  // 675 ms: drawn once more, then every cell is cleared
+    EXPECT_TRUE(fieldObjects.normalBombs.empty());
+    EXPECT_EQ(pixel(88, 112), texel(TextureId::Dan, 0, 48));
+    EXPECT_EQ(rowCodes(4), std::string(GridColumns, '.'));
+    EXPECT_EQ(columnCodes(4), std::string(GridRows, '.'));
+}
+
+TEST_F(BlastTest, TheFirstStageLastsWhateverTheClockReads)
+{
+    // Ticks past 2^31 read negative when taken as a signed difference from 0.
+    Clock::set(0x90000000u);
+    explodeAt(0, 4, 4, 2);
+    ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
+    EXPECT_EQ(fieldObjects.normalBombs[0].frameRow, 0);
+    EXPECT_FALSE(fieldObjects.normalBombs[0].finished);
+    step(400);
+    ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
+    EXPECT_EQ(rowCodes(4), "..TMCMT..........");
+}
+
+TEST_F(BlastTest, CrossingBlastsKeepEachOthersCodes)
+{
+    // A from (4, 4) and B from (6, 2), range 3: they cross in (6, 4); B goes off 300 ms later.
+    explodeAt(0, 4, 4, 3);
+    stepFor(300);
+    fieldObjects.create(0, 1, 6, 2, 3);
+    fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
+    step();
+    EXPECT_EQ(rowCodes(4), ".TMMCMMT.........");
+    EXPECT_EQ(columnCodes(6), "TMCMMT.....");
+    while (fieldObjects.normalBombs.size() == 2)
+        step();
+    ASSERT_EQ(fieldObjects.normalBombs.size(), 1u) << "A has ended";
+    EXPECT_EQ(rowCodes(4), "......M..........") << "B, younger than 650 ms, wrote its cell again";
+    EXPECT_EQ(columnCodes(6), "TMCMMT.....");
+    stepFor(700);
+    EXPECT_EQ(columnCodes(6), "...........");
+}
+
+TEST_F(BlastTest, OwnerGetsOneBombBack)
+{
+    Player& p1 = playerRoster.players[0];
+    Player& p2 = playerRoster.players[1];
+    struct Case {
+        int owner;
+        int p1Before;
+        int p2Before;
+        int p1After;
+        int p2After;
+    };
+    const Case cases[] = {{1, 2, 1, 1, 1}, {2, 2, 0, 2, 0}, {0, 1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        cellGrid.clear();
+        fieldObjects.reset();
+        p1.bombsOnField = c.p1Before;
+        p2.bombsOnField = c.p2Before;
+        explodeAt(0, 8, 4, 2, c.owner);
+        EXPECT_EQ(p1.bombsOnField, c.p1After);
+        EXPECT_EQ(p2.bombsOnField, c.p2After);
+        stepFor(700);
+        EXPECT_TRUE(fieldObjects.normalBombs.empty());
+        EXPECT_EQ(p1.bombsOnField, c.p1After) << "only in the update that lays the blast out";
+        EXPECT_EQ(p2.bombsOnField, c.p2After);
+    }
+}
+
+// The arm images point up; on screen every tip must point away from the centre.
+TEST_F(BlastTest, ArmImagesAreTurnedSoThatTipsPointOutwards)
+{
+    explodeAt(0, 8, 5, 1);
+    struct Case {
+        const char* arm;
+        int col;
+        int row;
+        // Where texel (u, v) of the 16 x 16 image lands inside the cell.
+        int (*screenX)(int u, int v);
+        int (*screenY)(int u, int v);
+    };
+    const Case cases[] = {
+        {"left", 7, 5, [](int, int v) { return v; }, [](int u, int) { return 15 - u; }},
+        {"right", 9, 5, [](int, int v) { return 15 - v; }, [](int u, int) { return u; }},
+        {"up", 8, 4, [](int u, int) { return u; }, [](int, int v) { return v; }},
+        {"down", 8, 6, [](int u, int) { return 15 - u; }, [](int, int v) { return 15 - v; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arm);
+        ASSERT_EQ(cellGrid.codeAt(c.col, c.row), CellCode::BlastTip);
+        const int x0 = 24 + 16 * c.col;
+        const int y0 = 48 + 16 * c.row;
+        int wrong = 0;
+        for (int v = 0; v < 16; ++v)
+            for (int u = 0; u < 16; ++u)
+                wrong += pixel(x0 + c.screenX(u, v), y0 + c.screenY(u, v)) != texel(TextureId::Dan, 32 + u, v);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,248 @@
+#include "GameFixture.h"
+
+#include "platform/Clock.h"
+
+namespace game_test {
+namespace {
+
+class BombTest : public FieldTest {
+protected:
+    Bomb& dropNormal(int col, int row, int range = 2)
+    {
+        fieldObjects.create(0, 1, col, row, range);
+        return fieldObjects.normalBombs.back();
+    }
+    // The texel of the bomb picture that lands at the top-left of the cell.
+    static uint32_t imageAt(int col, int row) { return renderer.sprite().pixel(24 + 16 * col, 48 + 16 * row); }
+};
+
+TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
+{
+    struct Case {
+        int kind;
+        const std::vector<Bomb>* sequence;
+    };
+    const Case cases[] = {{0, &fieldObjects.normalBombs}, {1, &fieldObjects.piercingBombs}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        cellGrid.clear();
+        AudioLog::clear();
+        fieldObjects.create(c.kind, 1, 4, 4, 2);
+        step(3000);
+        EXPECT_EQ(c.sequence->front().phase, BombPhase::Ticking) << "exactly 3000 ms is not enough";
+        EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Bomb);
+        step(1);
+        EXPECT_EQ(c.sequence->front().phase, BombPhase::Blasting);
+        EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::BlastCentre);
+        EXPECT_EQ(sounds(1), 1);
+        EXPECT_EQ(sounds(2), 0);
+        stepFor(700);
+        EXPECT_TRUE(c.sequence->empty());
+    }
+}
+
+TEST_F(BombTest, TickingAnimationCyclesFourFramesOfItsRow)
+{
+    fieldObjects.create(0, 1, 2, 2, 2);
+    fieldObjects.create(1, 1, 4, 2, 2);
+    fieldObjects.create(2, 1, 6, 2, 2);
+    struct Case {
+        uint32_t at;  // ms since the drop
+        int frame;
+    };
+    // At 1000 ms the cycle restarts: frame 3 is shown once more, then 0.
+    const Case cases[] = {{0, 0},    {249, 0},  {250, 1},  {499, 1},  {500, 2},  {749, 2},
+                          {750, 3},  {999, 3},  {1000, 3}, {1001, 0}, {1250, 1}, {1999, 3}, {2000, 3}, {2008, 0}};
+    uint32_t elapsed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        step(c.at - elapsed);
+        elapsed = c.at;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(imageAt(2 + 2 * k, 2), texel(TextureId::Dan, 16 * c.frame, 16 * (4 + k))) << "kind " << k;
+    }
+}
+
+TEST_F(BombTest, RemoteBombWaitsForItsTriggerOrABlast)
+{
+    for (CellCode written : {CellCode::BlastCentre, CellCode::BlastMiddle, CellCode::BlastTip}) {
+        SCOPED_TRACE(static_cast<int>(written));
+        cellGrid.clear();
+        fieldObjects.reset();
+        AudioLog::clear();
+        fieldObjects.create(2, 1, 4, 4, 2);
+        stepFor(20000, 100);
+        ASSERT_EQ(fieldObjects.remoteBombs.size(), 1u);
+        EXPECT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Ticking) << "no fuse";
+        EXPECT_EQ(sounds(1), 0);
+
+        cellGrid.setCode(4, 4, written);
+        step();
+        EXPECT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Blasting);
+        EXPECT_EQ(rowCodes(4), "..TMCMT..........");
+        ASSERT_EQ(AudioLog::events().size(), 2u);
+        EXPECT_EQ(AudioLog::events()[0].id, 2) << "its own sound first";
+        EXPECT_EQ(AudioLog::events()[1].id, 1);
+    }
+}
+
+TEST_F(BombTest, ChainReachesLaterBombsInTheSameFrameAndEarlierOnesInTheNext)
+{
+    // Sequence order: normal (0), normal (1), piercing. The normal at index 1
+    // goes off first; the one before it waits a frame, the piercing one does not.
+    layRow(4, ".................");
+    fieldObjects.create(0, 1, 2, 4, 2);
+    Clock::advance(1000);
+    fieldObjects.create(0, 1, 4, 4, 2);
+    fieldObjects.create(1, 1, 6, 4, 2);
+    Bomb& early = fieldObjects.normalBombs[0];
+    early.placedAt = Clock::tick();  // keeps its own fuse out of the way
+    fieldObjects.normalBombs[1].placedAt = Clock::tick() - 3001;
+
+    step();
+    EXPECT_EQ(fieldObjects.normalBombs[1].phase, BombPhase::Blasting);
+    EXPECT_EQ(fieldObjects.piercingBombs[0].phase, BombPhase::Blasting) << "later in the order: same frame";
+    EXPECT_EQ(fieldObjects.normalBombs[0].phase, BombPhase::Ticking) << "earlier in the order: next frame";
+    step();
+    EXPECT_EQ(fieldObjects.normalBombs[0].phase, BombPhase::Blasting);
+    EXPECT_EQ(sounds(1), 3);
+}
+
+// A bomb at rest in (4, 4), kicked to the right from (3, 4), and what stops it.
+TEST_F(BombTest, KickedBombSlidesUntilSomethingStopsIt)
+{
+    struct Case {
+        const char* name;
+        const char* row;         // row 4 before the bomb is placed
+        int playerCol;           // -1: nobody in the row
+        int restCol;
+        const char* after;       // row 4 once it is at rest
+    };
+    const Case cases[] = {
+        {"pillar", ".......#.........", -1, 6, "......B#........."},
+        {"soft block", "........S........", -1, 7, ".......BS........"},
+        {"bomb", ".........B.......", -1, 8, "........BB......."},
+        {"armed mine", ".....A...........", -1, 4, "....BA..........."},
+        {"blast", "......M..........", -1, 5, ".....BM.........."},
+        {"player", "..........", 9, 8, "........B........"},
+        {"edge", ".................", -1, 16, "................B"},
+        {"items", ".....I.I.........", -1, 16, "................B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cellGrid.clear();
+        arena.blocks.clear();
+        arena.items.clear();
+        fieldObjects.reset();
+        std::string row = c.row;
+        row.resize(GridColumns, '.');
+        layRow(4, row);
+        playerRoster.players[1].col = c.playerCol >= 0 ? c.playerCol : 16;
+        playerRoster.players[1].row = c.playerCol >= 0 ? 4 : 10;
+        Bomb& b = dropNormal(4, 4);
+        b.slideDir = SlideDir::Right;
+        int updates = 0;
+        while (b.slideDir != SlideDir::None && updates < 400) {
+            step();
+            ++updates;
+        }
+        EXPECT_EQ(b.col, c.restCol);
+        EXPECT_EQ(b.row, 4);
+        EXPECT_EQ(b.slideX, 16.0 * c.restCol + 24.0);
+        EXPECT_EQ(rowCodes(4), c.after);
+        EXPECT_EQ(b.phase, BombPhase::Ticking);
+        // 9 updates a cell, and the one that settles.
+        EXPECT_LE(updates, 9 * (c.restCol - 4) + 2);
+        EXPECT_GE(updates, 9 * (c.restCol - 4));
+    }
+}
+
+TEST_F(BombTest, SlidingBombTakesOverAnItemsCell)
+{
+    layRow(2, "..I..............");
+    Bomb& b = dropNormal(0, 2);
+    b.slideDir = SlideDir::Right;
+    while (b.col != 2)
+        step();
+    EXPECT_EQ(rowCodes(2), "..B..............");
+    arena.updateBlocksAndItems();
+    EXPECT_TRUE(arena.items.empty()) << "the item under the bomb is gone";
+    while (b.col != 3)
+        step();
+    EXPECT_EQ(rowCodes(2), "...B.............") << "and its cell is freed behind the bomb";
+}
+
+TEST_F(BombTest, BlockedKickSettlesAtOnceAndFreesTheKickersCell)
+{
+    layRow(4, "...B.#...........");  // the kicker's cell (3) still holds a Bomb mark
+    Bomb& b = dropNormal(4, 4);
+    b.slideDir = SlideDir::Right;
+    step();
+    EXPECT_EQ(b.slideDir, SlideDir::None);
+    EXPECT_EQ(b.col, 4);
+    EXPECT_FALSE(b.slideUninit);
+    EXPECT_EQ(rowCodes(4), "....B#...........");
+    EXPECT_EQ(imageAt(4, 4), texel(TextureId::Dan, 0, 64)) << "drawn at its cell";
+}
+
+TEST_F(BombTest, FuseRunningOutWhileSlidingWaitsForRest)
+{
+    Bomb& b = dropNormal(2, 0);
+    step(2900);
+    b.slideDir = SlideDir::Right;
+    int updates = 0;
+    while (b.phase == BombPhase::Ticking && updates < 100) {
+        EXPECT_TRUE(b.slideDir != SlideDir::None || updates == 0);
+        step();
+        ++updates;
+    }
+    EXPECT_EQ(b.phase, BombPhase::Blasting);
+    EXPECT_GT(ticksBetween(b.placedAt, Clock::tick()), 3000);
+    EXPECT_EQ(b.col, 3) << "about 100 ms of sliding, then settled into the cell it is in";
+    EXPECT_EQ(b.slideX, 72.0);
+    EXPECT_EQ(rowCodes(0), ".TMCMT...........");
+}
+
+TEST_F(BombTest, BlastCoveringASlidingBombWaitsForRest)
+{
+    layRow(6, "....#............");
+    Bomb& b = dropNormal(0, 6);
+    b.slideDir = SlideDir::Right;
+    step();
+    step();
+    cellGrid.setCode(b.col, 6, CellCode::BlastMiddle);
+    step();
+    EXPECT_EQ(b.phase, BombPhase::Ticking);
+    EXPECT_EQ(cellGrid.codeAt(b.col, 6), CellCode::Bomb) << "each slide step marks its cell again";
+    while (b.slideDir != SlideDir::None)
+        step();
+    EXPECT_EQ(b.phase, BombPhase::Ticking);
+    cellGrid.setCode(b.col, 6, CellCode::BlastMiddle);
+    step();
+    EXPECT_EQ(b.phase, BombPhase::Blasting);
+}
+
+TEST_F(BombTest, SlideOnlyClearsTheMarkItLeft)
+{
+    // Turned upwards after its centre crossed into column 3: the cell behind
+    // it now is the pillar at (3, 3).
+    layRow(3, "...#.............");
+    Bomb& turned = dropNormal(2, 2);
+    turned.slideDir = SlideDir::Right;
+    while (turned.slideX < 64.0)
+        step();
+    turned.slideDir = SlideDir::Up;
+    step();
+    EXPECT_EQ(cellGrid.codeAt(3, 3), CellCode::Pillar);
+
+    // The kicker stands on his own new bomb and kicks the one beside it.
+    Bomb& own = dropNormal(6, 8);
+    Bomb& kicked = dropNormal(7, 8);
+    kicked.slideDir = SlideDir::Right;
+    step();
+    EXPECT_EQ(cellGrid.codeAt(6, 8), CellCode::Bomb);
+    EXPECT_EQ(own.col, 6);
+}
+
+}  // namespace
+}  // namespace game_test

@@ -1,0 +1,110 @@
+#include "GameFixture.h"
+
+#include "platform/Clock.h"
+
+namespace game_test {
+namespace {
+
+class FallingBombTest : public FieldTest {
+protected:
+    FallingBomb& drop(int col, int row, int range = 1, double speed = 1.7)
+    {
+        fieldObjects.createFalling(4, 0, col, row, range, speed);
+        return fieldObjects.fallingBombs.back();
+    }
+    // Updates until the bomb has landed; returns how many it took.
+    int fallAll(const FallingBomb& b)
+    {
+        int updates = 0;
+        while (b.falling && updates < 1000) {
+            step();
+            ++updates;
+        }
+        return updates;
+    }
+};
+
+TEST_F(FallingBombTest, FallsFromAboveTheFieldOntoItsCell)
+{
+    struct Case {
+        int row;
+        double speed;
+        int updates;
+    };
+    const Case cases[] = {{0, 1.7, 38}, {10, 1.7, 132}, {0, 5.0, 13}, {10, 5.0, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << c.row << " at " << c.speed);
+        cellGrid.clear();
+        fieldObjects.reset();
+        FallingBomb& b = drop(3, c.row, 1, c.speed);
+        EXPECT_EQ(cellGrid.codeAt(3, c.row), CellCode::Bomb) << "taken before it lands";
+        step();
+        EXPECT_EQ(b.drawPos.x, 72.0f);
+        EXPECT_EQ(b.drawPos.y, static_cast<float>(-16.0 + c.speed));
+        cellGrid.setCode(3, c.row, CellCode::Empty);
+        EXPECT_EQ(fallAll(b) + 1, c.updates);
+        EXPECT_EQ(b.placedAt, Clock::tick());
+        EXPECT_EQ(cellGrid.codeAt(3, c.row), CellCode::Bomb) << "marked again at the landing";
+        step();
+        EXPECT_EQ(b.drawPos.y, static_cast<float>(48 + 16 * c.row)) << "then drawn at its cell";
+    }
+}
+
+TEST_F(FallingBombTest, FuseStartsAtTheLanding)
+{
+    const FallingBomb& b = drop(4, 10);
+    fallAll(b);
+    const uint32_t landed = b.placedAt;
+    EXPECT_GT(ticksBetween(fieldObjects.fallingBombs[0].animStart, landed), 1000) << "a long fall";
+    while (b.phase == BombPhase::Ticking)
+        step(1);
+    EXPECT_EQ(ticksBetween(landed, Clock::tick()), 3001);
+}
+
+TEST_F(FallingBombTest, BlastsWhileItFallsAreIgnoredUntilItLands)
+{
+    struct Case {
+        const char* name;
+        uint32_t blastAge;  // how old the crossing blast is when the bomb lands
+        bool goesOff;
+    };
+    const Case cases[] = {{"young blast", 100, true}, {"ended blast", 800, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cellGrid.clear();
+        fieldObjects.reset();
+        const FallingBomb& b = drop(6, 10, 1, 1.7);  // 132 updates of 8 ms
+        const uint32_t landsIn = 131 * FrameMs;
+        stepFor(landsIn - c.blastAge);
+        ASSERT_TRUE(b.falling);
+        fieldObjects.create(0, 1, 4, 10, 3);
+        fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
+        step();
+        EXPECT_EQ(cellGrid.codeAt(6, 10), CellCode::BlastMiddle);
+        EXPECT_EQ(b.phase, BombPhase::Ticking) << "not set off while falling";
+        while (b.falling)
+            step();
+        EXPECT_EQ(cellGrid.codeAt(6, 10), CellCode::Bomb);
+        step();
+        step();
+        EXPECT_EQ(b.phase, c.goesOff ? BombPhase::Blasting : BombPhase::Ticking);
+    }
+}
+
+TEST_F(FallingBombTest, WideHurryBombReachesTheEdgesAndRewardsNobody)
+{
+    layRow(4, "..#..............");
+    for (Player& p : playerRoster.players)
+        p.bombsOnField = 1;
+    const FallingBomb& b = drop(8, 4, 20, 5.0);
+    fallAll(b);
+    stepFor(3008);
+    ASSERT_EQ(b.phase, BombPhase::Blasting);
+    EXPECT_EQ(rowCodes(4), "..#MMMMMCMMMMMMMT");
+    EXPECT_EQ(columnCodes(8), "TMMMCMMMMMT");
+    for (const Player& p : playerRoster.players)
+        EXPECT_EQ(p.bombsOnField, 1);
+}
+
+}  // namespace
+}  // namespace game_test

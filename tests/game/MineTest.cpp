@@ -1,0 +1,77 @@
+#include "GameFixture.h"
+
+#include "platform/Clock.h"
+
+namespace game_test {
+namespace {
+
+class MineTest : public FieldTest {
+protected:
+    Bomb& layMine(int col, int row, int owner = 1)
+    {
+        fieldObjects.create(3, owner, col, row, 2);
+        playerRoster.players[static_cast<size_t>(owner - 1)].mineOut = true;
+        return fieldObjects.mines.back();
+    }
+};
+
+TEST_F(MineTest, ArmsAfter2100MsAndNeverGoesOffByItself)
+{
+    const Bomb& m = layMine(4, 4);
+    struct Case {
+        uint32_t at;
+        int frame;
+        CellCode cell;
+    };
+    const Case cases[] = {{0, 0, CellCode::Bomb},     {699, 0, CellCode::Bomb},   {700, 1, CellCode::Bomb},
+                          {1399, 1, CellCode::Bomb},  {1400, 2, CellCode::Bomb},  {2099, 2, CellCode::Bomb},
+                          {2100, 3, CellCode::ArmedMine}, {60000, 3, CellCode::ArmedMine}};
+    uint32_t elapsed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        step(c.at - elapsed);
+        elapsed = c.at;
+        EXPECT_EQ(cellGrid.codeAt(4, 4), c.cell);
+        EXPECT_EQ(pixel(88, 112), texel(TextureId::Dan, 16 * c.frame, 112));
+        EXPECT_EQ(m.phase, BombPhase::Ticking);
+    }
+    EXPECT_EQ(sounds(1), 0);
+}
+
+TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
+{
+    struct Case {
+        const char* name;
+        uint32_t age;      // ms after laying it
+        CellCode written;  // by a player stepping on it, or by a blast
+    };
+    const Case cases[] = {
+        {"stepped on once armed", 2200, CellCode::BlastCentre},
+        {"blast before arming", 500, CellCode::BlastMiddle},
+        {"blast once armed", 3000, CellCode::BlastTip},
+    };
+    Player& owner = playerRoster.players[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cellGrid.clear();
+        fieldObjects.reset();
+        AudioLog::clear();
+        owner.bombsOnField = 1;  // a normal bomb of his is out too
+        const Bomb& m = layMine(6, 4);
+        stepFor(c.age, 100);
+        ASSERT_EQ(m.phase, BombPhase::Ticking);
+        cellGrid.setCode(6, 4, c.written);
+        step();
+        EXPECT_EQ(m.phase, BombPhase::Blasting);
+        EXPECT_EQ(rowCodes(4), "....TMCMT........") << "centred on the mine";
+        EXPECT_FALSE(owner.mineOut);
+        EXPECT_EQ(owner.bombsOnField, 0);
+        EXPECT_EQ(sounds(1), 1);
+        stepFor(700);
+        EXPECT_TRUE(fieldObjects.mines.empty());
+        EXPECT_EQ(owner.bombsOnField, 0) << "never below 0";
+    }
+}
+
+}  // namespace
+}  // namespace game_test
