@@ -167,6 +167,29 @@ TEST_F(MovementTest, CrossCoordinateIsPulledOntoTheLineAndSnapsOnTheSixthFreeFra
     EXPECT_EQ(slow.y, 75.0);
 }
 
+TEST_F(MovementTest, AlignmentStepsTowardTheLineAndRoundsHalfDown)
+{
+    struct Case {
+        double y, step, expected;
+    };
+    // The row line of row 2 is y = 72.
+    const Case cases[] = {
+        {73.5, 1.0, 72},  // 72.5: exactly half goes down
+        {74.6, 2.0, 73},  // 72.6 rounds up
+        {72.3, 0.9, 72},  // less than a step above: left in place, then rounded
+        {71.6, 0.9, 72},  // below the line: one step toward it, past it to 72.5
+        {70.4, 0.9, 71},
+        {75.0, 0.1, 75},  // 74.9 rounds back up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " by " << c.step);
+        Player p = at(88, c.y);
+        ASSERT_EQ(p.row, 2);
+        p.alignY(c.step);
+        EXPECT_EQ(p.y, c.expected);
+    }
+}
+
 TEST_F(MovementTest, NoAlignmentAtTheEdgeOfTheField)
 {
     Player p = at(24, 45);
