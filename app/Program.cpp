@@ -96,12 +96,13 @@ int runProgram()
 
     runOptionsDialog();
 
-    if (windowedMode)
-        window.placeWindowed();
+    // A cancelled start-up never shows the window, whatever mode was marked.
     if (!startConfirmed) {
         window.placeOffScreen();
         windowedMode = true;
-    } else if (!windowedMode) {
+    } else if (windowedMode) {
+        window.placeWindowed();
+    } else {
         window.placeFullScreen();
     }
 

@@ -15,6 +15,36 @@ TEST(RandomBelow, FollowsTheClassicGeneratorSequence)
         EXPECT_EQ(randomBelow(32768), value);
 }
 
+TEST(RandomBelow, ScalesByMultiplyingThenDividingBy32768)
+{
+    // The generator's first values for seed 1 are 41, 18467, 6334, 26500:
+    // each scaled as (r * n) / 32768, truncated.
+    struct Case {
+        int n;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {17, {0, 9, 3, 13}},
+        {11, {0, 6, 2, 8}},
+        {3, {0, 1, 0, 2}},
+        {1, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        seedRandom(1);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(randomBelow(c.n), c.expected[i]) << "n = " << c.n << ", draw " << i;
+    }
+}
+
+TEST(RandomBelow, TheLargestValueStaysBelowN)
+{
+    // This seed makes the first value 32767, the generator's largest.
+    for (int n : {2, 5, 17, 1000}) {
+        seedRandom(4028364353u);
+        EXPECT_EQ(randomBelow(n), n - 1) << "n = " << n;
+    }
+}
+
 TEST(RandomBelow, ScalesIntoItsRangeAndNeverReachesIt)
 {
     seedRandom(12345);
@@ -23,8 +53,9 @@ TEST(RandomBelow, ScalesIntoItsRangeAndNeverReachesIt)
             const int value = randomBelow(n);
             ASSERT_GE(value, 0) << "n = " << n;
             ASSERT_LT(value, n) << "n = " << n;
-            if (n == 1)
+            if (n == 1) {
                 ASSERT_EQ(value, 0);
+            }
         }
     }
 }
