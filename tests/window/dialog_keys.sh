@@ -107,23 +107,27 @@ echo "$hints" | grep -q "minimum size: 640 by 480" && echo "$hints" | grep -q "m
     || wt_fail "window choice: the window can be resized ($hints)"
 end_game "$game" "window mode"
 
-# Escape: Cancel. The game ends by itself with code 0 and never shows a window
-# on the screen (it may exist off the screen during the hidden start-up).
-start_and_answer Escape
-code=timeout
-for i in $(seq 150); do
-    for id in $(game_windows); do
-        read -r w h x y < <(geometry "$id" 2>/dev/null || echo "0 0 $screen_w $screen_h")
-        if [ "$x" -lt $screen_w ] && [ "$y" -lt $screen_h ] && [ $((x + w)) -gt 0 ] && [ $((y + h)) -gt 0 ]; then
-            wt_fail "Escape: a game window showed at $x,$y (${w}x${h})"
-        fi
+# Cancel: the game ends by itself with code 0 and never maps a window on
+# the screen, also when the window mode was marked before cancelling. The
+# window manager lists every window that is mapped, however briefly.
+expect_cancelled() {
+    local what=$1
+    shift
+    xprop -root -spy _NET_CLIENT_LIST >"$WT_TMP/clients.log" 2>/dev/null &
+    local spy=$!
+    WT_PIDS+=($spy)
+    sleep 0.3
+    start_and_answer "$@"
+    wt_wait_exit 20
+    kill "$spy" 2>/dev/null || true
+    [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after $what"
+    local id
+    for id in $(grep -o '0x[0-9a-f]*' "$WT_TMP/clients.log" | sort -u); do
+        [ "$id" = "$DIALOG" ] && continue
+        [ "$((id))" = "$((DIALOG))" ] && continue
+        wt_fail "$what: window $id was mapped ($(xprop -id "$id" WM_NAME 2>/dev/null || echo gone))"
     done
-    if ! kill -0 "$WT_GAME" 2>/dev/null; then
-        code=0
-        wait "$WT_GAME" || code=$?
-        break
-    fi
-    sleep 0.1
-done
-[ "$code" = 0 ] || wt_fail "exit code $code after Escape in the dialog"
+}
+expect_cancelled "Escape" Escape
+expect_cancelled "the window mode, then Escape" Tab Tab Tab Down Escape
 echo "PASS"
