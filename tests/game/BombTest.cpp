@@ -157,6 +157,18 @@ TEST_F(BombTest, KickedBombSlidesUntilSomethingStopsIt)
     }
 }
 
+TEST_F(BombTest, RemoteBombSlidesWhateverItsAge)
+{
+    fieldObjects.create(2, 1, 2, 0, 2);
+    Bomb& b = fieldObjects.remoteBombs.back();
+    step(5000);
+    b.slideDir = SlideDir::Right;
+    for (int i = 0; i < 200 && b.slideDir != SlideDir::None; ++i)
+        step();
+    EXPECT_EQ(b.col, 16);
+    EXPECT_EQ(b.phase, BombPhase::Ticking);
+}
+
 TEST_F(BombTest, SlidingBombTakesOverAnItemsCell)
 {
     layRow(2, "..I..............");
