@@ -331,5 +331,33 @@ TEST_F(PlayerActionsTest, OneMineAtATimeAndNormalBombsMeanwhile)
     EXPECT_EQ(sounds(0), 3);
 }
 
+TEST_F(PlayerActionsTest, StayingOnHisOwnBombHeIsCaughtUnlessStillInTheStartGrace)
+{
+    for (bool grace : {false, true}) {
+        SCOPED_TRACE(grace);
+        SetUp();
+        startNewGameFromTitle();
+        sceneState = SceneState::Play;
+        arena.clockTick = Clock::tick();
+        Player& p = playerRoster.players[0];
+        p.startInvinciblePending = grace;
+        setKey(KeyCode::R, true);
+        frame();
+        ASSERT_EQ(cellGrid.codeAt(0, 0), CellCode::Bomb);
+        EXPECT_EQ(p.bombsOnField, 1);
+        setKey(KeyCode::R, false);
+        const uint32_t dropped = Clock::tick();
+        while (ticksBetween(dropped, Clock::tick()) < 3800 && !p.dying)
+            frame();
+        EXPECT_EQ(p.dying, !grace);
+        EXPECT_EQ(sounds(4), grace ? 0 : 1);
+        EXPECT_EQ(p.bombsOnField, 0) << "the bomb came back at its explosion";
+        if (!grace) {
+            EXPECT_GE(ticksBetween(dropped, Clock::tick()), 3000);
+        }
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace game_test
