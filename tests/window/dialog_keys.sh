@@ -99,8 +99,11 @@ game=$(find_game_window) || wt_fail "no game window after choosing the window mo
 sleep 0.5
 read -r w h x y < <(geometry "$game")
 [ "$w" = 640 ] && [ "$h" = 480 ] || wt_fail "window choice: game window is ${w}x${h}, not 640x480"
-off_x=$(( x - (screen_w - 640) / 2 )) off_y=$(( y - (screen_h - 480) / 2 ))
-[ ${off_x#-} -le 16 ] && [ ${off_y#-} -le 32 ] || wt_fail "window choice: game window at $x,$y is not centred"
+# Placed as the start-up places a window: its top-left corner, frame
+# included, at ((screen - 640) / 2, (screen - 480) / 2).
+read -r left right top bottom < <(xprop -id "$game" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+[ $((x - left)) = $(( (screen_w - 640) / 2 )) ] && [ $((y - top)) = $(( (screen_h - 480) / 2 )) ] \
+    || wt_fail "window choice: game window at $x,$y (frame $left,$top) is not centred"
 # Not resizable: the window asks for one size only.
 hints=$(xprop -id "$game" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "minimum size: 640 by 480" && echo "$hints" | grep -q "maximum size: 640 by 480" \
