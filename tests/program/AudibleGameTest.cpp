@@ -59,10 +59,7 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     script = InputScript{};
     InputDevices::useScript(&script);
     static uint32_t confirmedAt = 0;
-    static uint32_t startedAt = 0;
     setFrameObserver([](long frame) {
-        if (frame == 1)
-            startedAt = SDL_GetTicks();
         if (frame == 100) {
             script.keys[KeyCode::R] = KeyDown;
             confirmedAt = SDL_GetTicks();
@@ -79,18 +76,19 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const std::vector<int> peaks = halfSecondPeaks(output);
-    ASSERT_GE(peaks.size(), 14u) << "the audio device ran for the whole game";
-    // The audio file starts with the device, shortly before the first frame;
-    // the confirm came about 100 frames later.
-    const size_t confirm = (confirmedAt - startedAt) / 500;
-    for (size_t i = 0; i + 1 < confirm; ++i)
+    // Found in the sound itself rather than predicted from the clock, so a
+    // busy machine that lets the audio lag behind changes nothing: the first
+    // loud half second is the confirm.
+    size_t confirm = 0;
+    while (confirm < peaks.size() && peaks[confirm] <= 3000)
+        ++confirm;
+    ASSERT_LT(confirm, peaks.size()) << "the confirm and the intro were never heard";
+    EXPECT_GE(confirm, 1u) << "the title ran for a while before the confirm";
+    for (size_t i = 0; i < confirm; ++i)
         EXPECT_LT(peaks[i], 16) << "the title has no tune: half second " << i;
-    int intro = 0, tune = 0;
-    for (size_t i = confirm; i < confirm + 7 && i < peaks.size(); ++i)
-        intro = std::max(intro, peaks[i]);
+    // The tune starts 3.6 s after the confirm and sounds without a gap.
+    ASSERT_GE(peaks.size(), confirm + 12) << "the audio ran well into the countdown";
     for (size_t i = confirm + 9; i < confirm + 14 && i < peaks.size(); ++i)
-        tune = std::min(tune == 0 ? 32767 : tune, peaks[i]);
-    EXPECT_GT(intro, 3000) << "the confirm and intro effects";
-    EXPECT_GT(tune, 1000) << "the stage tune sounds through every half second of the countdown";
+        EXPECT_GT(peaks[i], 1000) << "the stage tune, half second " << i - confirm << " after the confirm";
     removeFolder(folder);
 }
