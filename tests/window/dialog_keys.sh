@@ -17,29 +17,6 @@ geometry() {
         END {print w, h, x, y}'
 }
 
-# xdotool's name search misses the SDL window's UTF-8 title, so look the
-# game's windows up by class and read the title with xprop.
-game_windows() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname '^blastpit$' 2>/dev/null || true); do
-        xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "BLASTPIT"$' && echo "$id"
-    done
-    return 0
-}
-
-find_game_window() {
-    local i id
-    for i in $(seq 200); do
-        id=$(game_windows | head -n1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
 # start_and_answer KEY...: starts the game and types the keys into its dialog.
 start_and_answer() {
     wt_start_game "$exe" "$build"
@@ -81,12 +58,12 @@ import -window root -crop "$((w + 40))x$((h + 60))+$((x - 20))+$((y - 40))" "$bu
 wt_focus "$dialog"
 xdotool key Return
 expect_dialog_gone Return
-end_game "$(find_game_window)" "first start"
+end_game "$(wt_find_game)" "first start"
 
 # Return: OK with the defaults, so a full-screen game.
 start_and_answer Return
 expect_dialog_gone Return
-game=$(find_game_window) || wt_fail "no game window after Return"
+game=$(wt_find_game) || wt_fail "no game window after Return"
 sleep 0.5
 read -r w h x y < <(geometry "$game")
 [ "$w" = $screen_w ] && [ "$h" = $screen_h ] || wt_fail "Return: game window is ${w}x${h}, not full screen"
@@ -95,7 +72,7 @@ end_game "$game" Return
 # Tab, Tab, Tab reach the screen mode; Down marks the window; Return is OK.
 start_and_answer Tab Tab Tab Down Return
 expect_dialog_gone "the window choice"
-game=$(find_game_window) || wt_fail "no game window after choosing the window mode"
+game=$(wt_find_game) || wt_fail "no game window after choosing the window mode"
 sleep 0.5
 read -r w h x y < <(geometry "$game")
 [ "$w" = 640 ] && [ "$h" = 480 ] || wt_fail "window choice: game window is ${w}x${h}, not 640x480"

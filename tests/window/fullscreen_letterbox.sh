@@ -11,7 +11,7 @@ dialog=$(wt_find_window "起動オプション") || wt_fail "no options dialog"
 wt_focus "$dialog"
 xdotool key --window "$dialog" Return   # the default: full screen
 
-game=$(wt_find_window BLASTPIT) || wt_fail "no game window"
+game=$(wt_find_game) || wt_fail "no game window"
 sleep 2
 during=$(xdpyinfo | awk '/dimensions:/ {print $2}')
 [ "$during" = "$before" ] || wt_fail "display mode changed from $before to $during"

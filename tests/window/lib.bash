@@ -65,6 +65,23 @@ wt_find_window() {
     return 1
 }
 
+# wt_find_game [seconds]: prints the id of the visible game window, found by
+# its class and checked by its title (a name search can miss SDL's UTF-8
+# title).
+wt_find_game() {
+    local seconds=${1:-20} id i
+    for i in $(seq $((seconds * 10))); do
+        for id in $(xdotool search --onlyvisible --classname '^blastpit$' 2>/dev/null || true); do
+            if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q '= "BLASTPIT"$'; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
 # wt_focus ID: gives the window the keyboard (without a window manager a
 # window takes it only after a click inside it).
 wt_focus() {
