@@ -2,7 +2,7 @@
 # The start-up options dialog answered from the keyboard in a real session:
 # Return takes the defaults (full screen), Tab to the screen mode and Down
 # picks the window, Escape cancels and the game ends with no window on screen.
-exe=$1 build=$2
+exe=$1 build=$2 dump=$3
 . "$(dirname "$0")/lib.bash"
 
 screen_w=1024 screen_h=768
@@ -85,6 +85,12 @@ read -r left right top bottom < <(xprop -id "$game" _NET_FRAME_EXTENTS | sed 's/
 hints=$(xprop -id "$game" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "minimum size: 640 by 480" && echo "$hints" | grep -q "maximum size: 640 by 480" \
     || wt_fail "window choice: the window can be resized ($hints)"
+# The window shows the composed title at exactly 2x.
+sleep 0.5
+import -window "$game" "$WT_TMP/window.png"
+(cd "$build" && "$dump" "$WT_TMP/expected.png") || wt_fail "cannot compose the expected frame"
+differing=$(compare -metric AE "$WT_TMP/window.png" "$WT_TMP/expected.png" null: 2>&1 || true)
+[ "$differing" = 0 ] || wt_fail "window choice: $differing pixels differ from the title at 2x"
 end_game "$game" "window mode"
 
 # Cancel: the game ends by itself with code 0 and never maps a window on
