@@ -157,6 +157,88 @@ TEST_F(BombTest, KickedBombSlidesUntilSomethingStopsIt)
     }
 }
 
+// A bomb in (8, 5) kicked each way comes to rest before a pillar or at the
+// field's edge, and goes off there once its fuse has run out.
+TEST_F(BombTest, KickedBombRestsInTheLastFreeCellOfEachDirection)
+{
+    struct Case {
+        const char* name;
+        SlideDir dir;
+        int pillarCol, pillarRow;  // -1: none, the edge stops it
+        int restCol, restRow;
+    };
+    const Case cases[] = {
+        {"left", SlideDir::Left, 5, 5, 6, 5},   {"right", SlideDir::Right, 11, 5, 10, 5},
+        {"up", SlideDir::Up, 8, 2, 8, 3},       {"down", SlideDir::Down, 8, 8, 8, 7},
+        {"up to the edge", SlideDir::Up, -1, -1, 8, 0}, {"down to the edge", SlideDir::Down, -1, -1, 8, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cellGrid.clear();
+        fieldObjects.reset();
+        if (c.pillarCol >= 0)
+            cellGrid.setCode(c.pillarCol, c.pillarRow, CellCode::Pillar);
+        Bomb& b = dropNormal(8, 5, 1);
+        b.slideDir = c.dir;
+        int updates = 0;
+        while (b.slideDir != SlideDir::None && updates < 400) {
+            step();
+            ++updates;
+        }
+        if (b.slideDir != SlideDir::None) {
+            ADD_FAILURE() << "never comes to rest";
+            continue;
+        }
+        EXPECT_EQ(b.col, c.restCol);
+        EXPECT_EQ(b.row, c.restRow);
+        EXPECT_EQ(b.slideX, 16.0 * c.restCol + 24.0);
+        EXPECT_EQ(b.slideY, 16.0 * c.restRow + 48.0);
+        EXPECT_EQ(cellGrid.codeAt(c.restCol, c.restRow), CellCode::Bomb);
+        EXPECT_EQ(cellGrid.codeAt(8, 5), CellCode::Empty) << "the cell it left";
+        EXPECT_EQ(imageAt(c.restCol, c.restRow), texel(TextureId::Dan, 16 * b.frame, 64)) << "drawn at its cell";
+
+        while (b.phase == BombPhase::Ticking && updates < 1000) {
+            step();
+            ++updates;
+        }
+        EXPECT_EQ(b.phase, BombPhase::Blasting);
+        EXPECT_GT(ticksBetween(b.placedAt, Clock::tick()), 3000) << "by its fuse";
+        EXPECT_EQ(b.col, c.restCol);
+        EXPECT_EQ(b.row, c.restRow);
+        EXPECT_EQ(cellGrid.codeAt(c.restCol, c.restRow), CellCode::BlastCentre);
+    }
+}
+
+// A centre code in its cell stops a sliding remote bomb; the other blast
+// codes do not.
+TEST_F(BombTest, RemoteBombSlidesOnUnlessItsCellHoldsACentre)
+{
+    struct Case {
+        CellCode written;
+        int restCol;
+    };
+    const Case cases[] = {{CellCode::BlastCentre, 3}, {CellCode::BlastMiddle, 16}, {CellCode::BlastTip, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.written));
+        cellGrid.clear();
+        fieldObjects.reset();
+        fieldObjects.create(2, 1, 2, 0, 2);
+        Bomb& b = fieldObjects.remoteBombs.back();
+        b.slideDir = SlideDir::Right;
+        while (b.col != 3)
+            step();
+        // Written again before every update, as each slide step marks its cell.
+        int updates = 0;
+        while (b.slideDir != SlideDir::None && updates < 400) {
+            cellGrid.setCode(b.col, 0, c.written);
+            step();
+            ++updates;
+        }
+        EXPECT_EQ(b.col, c.restCol);
+        EXPECT_EQ(b.slideX, 16.0 * c.restCol + 24.0);
+    }
+}
+
 TEST_F(BombTest, RemoteBombSlidesWhateverItsAge)
 {
     fieldObjects.create(2, 1, 2, 0, 2);
