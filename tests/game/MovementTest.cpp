@@ -275,40 +275,59 @@ TEST_F(MovementTest, WalksOffAFreshBombButNotBackOntoIt)
 
 TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
 {
+    enum Pushed { Normal, Piercing, Remote, Mine, StillFalling, Landed };
     struct Case {
         const char* name;
         bool canKick;
-        int kind;  // of the bomb pushed
+        Pushed pushed;
+        Walk push;
         bool alsoUp;
         SlideDir expected;
     };
     const Case cases[] = {
-        {"kicker", true, 0, false, SlideDir::Left},
-        {"kicker holding up as well still pushes left", true, 0, true, SlideDir::Left},
-        {"a piercing bomb", true, 1, false, SlideDir::Left},
-        {"a remote bomb", true, 2, false, SlideDir::Left},
-        {"no kick item: the bomb only blocks", false, 0, false, SlideDir::None},
-        {"a mine is never kicked", true, 3, false, SlideDir::None},
+        {"kicker", true, Normal, Walk::Left, false, SlideDir::Left},
+        {"kicker holding up as well still pushes left", true, Normal, Walk::Left, true, SlideDir::Left},
+        {"kicked right", true, Normal, Walk::Right, false, SlideDir::Right},
+        {"kicked up", true, Normal, Walk::Up, false, SlideDir::Up},
+        {"kicked down", true, Normal, Walk::Down, false, SlideDir::Down},
+        {"a piercing bomb", true, Piercing, Walk::Left, false, SlideDir::Left},
+        {"a remote bomb", true, Remote, Walk::Left, false, SlideDir::Left},
+        {"a bomb still falling onto the cell", true, StillFalling, Walk::Down, false, SlideDir::Down},
+        {"a falling bomb that has landed", true, Landed, Walk::Up, false, SlideDir::Up},
+        {"no kick item: the bomb only blocks", false, Normal, Walk::Left, false, SlideDir::None},
+        {"a mine is never kicked", true, Mine, Walk::Left, false, SlideDir::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         Player p = inCell(4, 4);
         p.canKick = c.canKick;
-        fieldObjects.create(c.kind, 2, 3, 4, 2);
-        const Bomb& bomb = c.kind == 0   ? fieldObjects.normalBombs[0]
-                           : c.kind == 1 ? fieldObjects.piercingBombs[0]
-                           : c.kind == 2 ? fieldObjects.remoteBombs[0]
-                                         : fieldObjects.mines[0];
-        p.moveLeft = true;
-        p.moveUp = c.alsoUp;
+        const int col = 4 + (c.push == Walk::Left ? -1 : c.push == Walk::Right ? 1 : 0);
+        const int row = 4 + (c.push == Walk::Up ? -1 : c.push == Walk::Down ? 1 : 0);
+        const Bomb* bomb = nullptr;
+        if (c.pushed == StillFalling || c.pushed == Landed) {
+            fieldObjects.createFalling(4, 0, col, row, 1, 5.0);
+            FallingBomb& falling = fieldObjects.fallingBombs[0];
+            while (c.pushed == Landed && falling.falling)
+                fieldObjects.updateFalling();
+            bomb = &falling;
+        } else {
+            fieldObjects.create(static_cast<int>(c.pushed), 2, col, row, 2);
+            bomb = c.pushed == Normal     ? &fieldObjects.normalBombs[0]
+                   : c.pushed == Piercing ? &fieldObjects.piercingBombs[0]
+                   : c.pushed == Remote   ? &fieldObjects.remoteBombs[0]
+                                          : &fieldObjects.mines[0];
+        }
+        command(p, c.push);
+        p.moveUp = p.moveUp || c.alsoUp;
         walk(p, 30);
-        EXPECT_EQ(bomb.slideDir, SlideDir::None);
+        EXPECT_EQ(bomb->slideDir, SlideDir::None);
         EXPECT_EQ(sounds(15), 0);
         walk(p, 1);
-        EXPECT_EQ(bomb.slideDir, c.expected);
+        EXPECT_EQ(bomb->slideDir, c.expected);
         EXPECT_EQ(sounds(15), c.expected == SlideDir::None ? 0 : 1);
         EXPECT_EQ(p.x, 88.0) << "the kicker stays put";
+        EXPECT_EQ(p.y, 104.0);
         if (c.canKick) {
             EXPECT_EQ(p.kickPush, 0);
         }
