@@ -51,6 +51,7 @@ TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
         {"blast once armed", 3000, CellCode::BlastTip},
     };
     Player& owner = playerRoster.players[0];
+    Player& other = playerRoster.players[1];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cellGrid.clear();
@@ -58,6 +59,7 @@ TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
         AudioLog::clear();
         owner.bombsOnField = 1;  // a normal bomb of his is out too
         const Bomb& m = layMine(6, 4);
+        other.mineOut = true;  // his own mine lies elsewhere
         stepFor(c.age, 100);
         ASSERT_EQ(m.phase, BombPhase::Ticking);
         cellGrid.setCode(6, 4, c.written);
@@ -65,6 +67,7 @@ TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
         EXPECT_EQ(m.phase, BombPhase::Blasting);
         EXPECT_EQ(rowCodes(4), "....TMCMT........") << "centred on the mine";
         EXPECT_FALSE(owner.mineOut);
+        EXPECT_TRUE(other.mineOut) << "only the owner may lay another";
         EXPECT_EQ(owner.bombsOnField, 0);
         EXPECT_EQ(sounds(1), 1);
         stepFor(700);
