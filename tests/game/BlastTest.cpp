@@ -180,6 +180,25 @@ TEST_F(BlastTest, CrossingBlastsKeepEachOthersCodes)
     EXPECT_EQ(columnCodes(6), "...........");
 }
 
+// A from (0, 6) runs its up arm along the first column; B from (3, 3) goes
+// off 100 ms later and its left arm ends in that column, making (0, 3) a tip.
+// A keeps rewriting its cells, but leaves that tip alone.
+TEST_F(BlastTest, TipOfAnotherBlastInsideAnArmStaysATip)
+{
+    explodeAt(0, 0, 6, 5);
+    EXPECT_EQ(columnCodes(0), ".TMMMMCMMMT");
+    stepFor(100);
+    explodeAt(0, 3, 3, 3);
+    EXPECT_EQ(rowCodes(3), "TMMCMMT..........");
+    EXPECT_EQ(columnCodes(0), ".TMTMMCMMMT");
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        cellGrid.setCode(0, 2, CellCode::Empty);  // A still restores its own cells
+        step();
+        EXPECT_EQ(columnCodes(0), ".TMTMMCMMMT");
+    }
+}
+
 TEST_F(BlastTest, OwnerGetsOneBombBack)
 {
     Player& p1 = playerRoster.players[0];
