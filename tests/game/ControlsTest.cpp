@@ -229,6 +229,42 @@ TEST_F(ControlsTest, OutOfPlayHisDeviceWalksHisGhostOnly)
     }
 }
 
+// Slot 1 is out; his ghost is the first in the roster, and the other
+// joypad is held to the left throughout.
+TEST_F(ControlsTest, GhostFollowsTheEndsOfHisOwnStick)
+{
+    struct Case {
+        int32_t x, y;
+        int walk;
+    };
+    const Case cases[] = {
+        {1000, 0, R}, {-1000, 0, L}, {0, 1000, D}, {0, -1000, U}, {1000, 1000, R | D}, {999, -999, 0}, {0, 0, 0},
+    };
+    startMatch(2, 2);
+    slot(1).inPlay = false;
+    playerRoster.addGhost(slot(1).id, 120, 120);
+    const Ghost& ghost = playerRoster.ghosts[0];
+    input->joypads[0].x = -1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        input->joypads[1].x = c.x;
+        input->joypads[1].y = c.y;
+        inputSystem.updateMatchInput();
+        EXPECT_EQ(walkCommands(ghost), c.walk);
+        EXPECT_EQ(walkCommands(slot(0)), L);
+    }
+
+    input->joypads[1].x = 1000;
+    inputSystem.updateMatchInput();
+    input->joypads[1].x = 0;
+    input->joypadReadFails[1] = true;
+    inputSystem.updateMatchInput();
+    EXPECT_EQ(walkCommands(ghost), R) << "a failed read keeps his ghost's commands";
+    input->joypadReadFails[1] = false;
+    inputSystem.updateMatchInput();
+    EXPECT_EQ(walkCommands(ghost), 0);
+}
+
 TEST_F(ControlsTest, FailedReadKeepsTheLastCommands)
 {
     startMatch(2, 1);
