@@ -11,7 +11,7 @@ namespace {
 
 using platform_fixtures::TempFolder;
 
-struct PngSpec {
+struct PngPicture {
     int width;
     int height;
     int colourType;
@@ -28,7 +28,7 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-std::vector<uint8_t> encode(const PngSpec& spec)
+std::vector<uint8_t> encode(const PngPicture& picture)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -39,16 +39,16 @@ std::vector<uint8_t> encode(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, appendToVector, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.depth,
-                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), picture.depth,
+                 picture.colourType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> rowPointers;
-    std::vector<std::vector<uint8_t>> rows = spec.rows;
+    std::vector<std::vector<uint8_t>> rows = picture.rows;
     for (auto& row : rows)
         rowPointers.push_back(row.data());
     png_write_image(png, rowPointers.data());
@@ -64,7 +64,7 @@ bool decode(const std::vector<uint8_t>& bytes, Texture& texture)
 
 struct FormatCase {
     const char* name;
-    PngSpec spec;
+    PngPicture picture;
     std::vector<uint32_t> expected;  // 2 x 2, row by row
 };
 
@@ -95,7 +95,7 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
         Texture t;
-        ASSERT_TRUE(decode(encode(c.spec), t));
+        ASSERT_TRUE(decode(encode(c.picture), t));
         ASSERT_EQ(t.width, 2);
         ASSERT_EQ(t.height, 2);
         EXPECT_EQ(t.texels, c.expected);
@@ -104,18 +104,18 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
 
 TEST(PngLoader, InterlacedPictureDecodesLikeThePlainOne)
 {
-    PngSpec spec{11, 9, PNG_COLOR_TYPE_RGB, 8, false, {}};
-    for (int y = 0; y < spec.height; ++y) {
+    PngPicture picture{11, 9, PNG_COLOR_TYPE_RGB, 8, false, {}};
+    for (int y = 0; y < picture.height; ++y) {
         std::vector<uint8_t> row;
-        for (int x = 0; x < spec.width; ++x)
+        for (int x = 0; x < picture.width; ++x)
             row.insert(row.end(), {static_cast<uint8_t>(x * 20), static_cast<uint8_t>(y * 25), 7});
-        spec.rows.push_back(row);
+        picture.rows.push_back(row);
     }
     Texture plain;
-    ASSERT_TRUE(decode(encode(spec), plain));
-    spec.interlaced = true;
+    ASSERT_TRUE(decode(encode(picture), plain));
+    picture.interlaced = true;
     Texture interlaced;
-    ASSERT_TRUE(decode(encode(spec), interlaced));
+    ASSERT_TRUE(decode(encode(picture), interlaced));
     EXPECT_EQ(interlaced.texels, plain.texels);
     EXPECT_EQ(plain.at(10, 8), 0xFFC8C807u);
 }
@@ -161,12 +161,12 @@ std::vector<uint8_t> headerOnly(uint32_t width, uint32_t height)
     return out;
 }
 
-PngSpec smallRgba()
+PngPicture smallRgba()
 {
-    PngSpec spec{4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
+    PngPicture picture{4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
     for (int y = 0; y < 4; ++y)
-        spec.rows.push_back(std::vector<uint8_t>(16, static_cast<uint8_t>(40 * y + 3)));
-    return spec;
+        picture.rows.push_back(std::vector<uint8_t>(16, static_cast<uint8_t>(40 * y + 3)));
+    return picture;
 }
 
 TEST(PngLoader, RefusesBadFilesAndLeavesTheTextureAlone)
