@@ -98,7 +98,7 @@ int runProgram()
 
     // A cancelled start-up never shows the window, whatever mode was marked.
     if (!startConfirmed) {
-        window.placeOffScreen();
+        window.keepHidden();
         windowedMode = true;
     } else if (windowedMode) {
         window.placeWindowed();

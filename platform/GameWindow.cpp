@@ -71,7 +71,7 @@ void GameWindow::placeFullScreen()
     SDL_RaiseWindow(window_);
 }
 
-void GameWindow::placeOffScreen()
+void GameWindow::keepHidden()
 {
     // A cancelled start-up still brings every service up, on a window that
     // is never shown.

@@ -22,7 +22,7 @@ public:
     void setIcon(const uint32_t* argb, int width, int height);
     void placeWindowed();
     void placeFullScreen();
-    void placeOffScreen();
+    void keepHidden();
     void destroy();
     bool exists() const { return window_ != nullptr; }
 
