@@ -63,10 +63,7 @@ TEST_F(BlastTest, ArmsSpreadByTheStandardAndThePiercingRule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cellGrid.clear();
-        arena.blocks.clear();
-        arena.items.clear();
-        fieldObjects.reset();
+        sweepField();
         layRow(4, c.before);
         const Bomb& b = explodeAt(c.kind, c.col, 4, c.range);
         EXPECT_EQ(b.phase, BombPhase::Blasting);
@@ -88,8 +85,7 @@ TEST_F(BlastTest, ArmsReachTheEdgesAndNeverLeaveTheGrid)
     for (int kind : {0, 1}) {
         for (const Place& p : places) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " at " << p.col << "," << p.row);
-            cellGrid.clear();
-            fieldObjects.reset();
+            sweepField();
             const Bomb& b = explodeAt(kind, p.col, p.row, 20);
             EXPECT_EQ(b.armLength[0], p.col);
             EXPECT_EQ(b.armLength[1], 16 - p.col);
@@ -213,8 +209,7 @@ TEST_F(BlastTest, OwnerGetsOneBombBack)
     const Case cases[] = {{1, 2, 1, 1, 1}, {2, 2, 0, 2, 0}, {0, 1, 1, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owner);
-        cellGrid.clear();
-        fieldObjects.reset();
+        sweepField();
         p1.bombsOnField = c.p1Before;
         p2.bombsOnField = c.p2Before;
         explodeAt(0, 8, 4, 2, c.owner);

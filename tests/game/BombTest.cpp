@@ -67,8 +67,7 @@ TEST_F(BombTest, RemoteBombWaitsForItsTriggerOrABlast)
 {
     for (CellCode written : {CellCode::BlastCentre, CellCode::BlastMiddle, CellCode::BlastTip}) {
         SCOPED_TRACE(static_cast<int>(written));
-        cellGrid.clear();
-        fieldObjects.reset();
+        sweepField();
         AudioLog::clear();
         fieldObjects.create(2, 1, 4, 4, 2);
         stepFor(20000, 100);
@@ -130,10 +129,7 @@ TEST_F(BombTest, KickedBombSlidesUntilSomethingStopsIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cellGrid.clear();
-        arena.blocks.clear();
-        arena.items.clear();
-        fieldObjects.reset();
+        sweepField();
         std::string row = c.row;
         row.resize(GridColumns, '.');
         layRow(4, row);
@@ -174,8 +170,7 @@ TEST_F(BombTest, KickedBombRestsInTheLastFreeCellOfEachDirection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cellGrid.clear();
-        fieldObjects.reset();
+        sweepField();
         if (c.pillarCol >= 0)
             cellGrid.setCode(c.pillarCol, c.pillarRow, CellCode::Pillar);
         Bomb& b = dropNormal(8, 5, 1);
@@ -220,8 +215,7 @@ TEST_F(BombTest, RemoteBombSlidesOnUnlessItsCellHoldsACentre)
     const Case cases[] = {{CellCode::BlastCentre, 3}, {CellCode::BlastMiddle, 16}, {CellCode::BlastTip, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.written));
-        cellGrid.clear();
-        fieldObjects.reset();
+        sweepField();
         fieldObjects.create(2, 1, 2, 0, 2);
         Bomb& b = fieldObjects.remoteBombs.back();
         b.slideDir = SlideDir::Right;

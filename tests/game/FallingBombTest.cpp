@@ -34,8 +34,7 @@ TEST_F(FallingBombTest, FallsFromAboveTheFieldOntoItsCell)
     const Case cases[] = {{0, 1.7, 38}, {10, 1.7, 132}, {0, 5.0, 13}, {10, 5.0, 45}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "row " << c.row << " at " << c.speed);
-        cellGrid.clear();
-        fieldObjects.reset();
+        sweepField();
         FallingBomb& b = drop(3, c.row, 1, c.speed);
         EXPECT_EQ(cellGrid.codeAt(3, c.row), CellCode::Bomb) << "taken before it lands";
         step();
@@ -71,8 +70,7 @@ TEST_F(FallingBombTest, BlastsWhileItFallsAreIgnoredUntilItLands)
     const Case cases[] = {{"young blast", 100, true}, {"ended blast", 800, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cellGrid.clear();
-        fieldObjects.reset();
+        sweepField();
         const FallingBomb& b = drop(6, 10, 1, 1.7);  // 132 updates of 8 ms
         const uint32_t landsIn = 131 * FrameMs;
         stepFor(landsIn - c.blastAge);

@@ -144,15 +144,21 @@ void FieldTest::SetUp()
     GameTest::SetUp();
     startNewGameFromTitle();
     sceneState = SceneState::Play;
-    arena.blocks.clear();
-    arena.items.clear();
-    cellGrid.clear();
+    sweepField();
     for (Player& p : playerRoster.players) {
         p.col = p.id % 2 == 1 ? 0 : 16;
         p.row = 10;
     }
     renderer.sprite().clear(0xFF000000u);
     renderer.sprite().begin();
+}
+
+void FieldTest::sweepField()
+{
+    cellGrid.clear();
+    arena.blocks.clear();
+    arena.items.clear();
+    fieldObjects.reset();
 }
 
 void FieldTest::step(uint32_t ms)

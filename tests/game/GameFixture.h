@@ -59,6 +59,9 @@ protected:
     // Moves the clock on, then runs both field-object passes once.
     void step(uint32_t ms = FrameMs);
     void stepFor(uint32_t totalMs, uint32_t ms = FrameMs);
+    // Every cell Empty, no blocks, items or field objects: a fresh start for
+    // each case of a table.
+    static void sweepField();
 
     // A line of cells as text, one character per cell:
     // '.' Empty, '#' Pillar, 'S' SoftBlock, 'B' Bomb, 'A' ArmedMine,

@@ -54,8 +54,7 @@ TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
     Player& other = playerRoster.players[1];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cellGrid.clear();
-        fieldObjects.reset();
+        sweepField();
         AudioLog::clear();
         owner.bombsOnField = 1;  // a normal bomb of his is out too
         const Bomb& m = layMine(6, 4);
