@@ -26,14 +26,10 @@ void InputSystem::updateMenuInput()
             }
         } else {
             const int keyboardPlayer = s - joypadCount + 1;
-            if (readKeyboard()) {
-                if (keyboardPlayer == 1) {
-                    toggleDown[s] = keyIsDown(keyState, KeyCode::W) || keyIsDown(keyState, KeyCode::S);
-                    buttonADown[s] = keyIsDown(keyState, KeyCode::R);
-                } else if (keyboardPlayer == 2) {
-                    toggleDown[s] = keyIsDown(keyState, KeyCode::I) || keyIsDown(keyState, KeyCode::K);
-                    buttonADown[s] = keyIsDown(keyState, KeyCode::P);
-                }
+            if ((keyboardPlayer == 1 || keyboardPlayer == 2) && readKeyboard()) {
+                const KeySet& keys = keySets[keyboardPlayer - 1];
+                toggleDown[s] = keyIsDown(keyState, keys.up) || keyIsDown(keyState, keys.down);
+                buttonADown[s] = keyIsDown(keyState, keys.bomb);
             }
         }
 

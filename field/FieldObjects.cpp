@@ -2,8 +2,6 @@
 
 namespace {
 
-// Runs every record once, in order; a record that finishes is erased at once
-// so that the next one moves into its place and is run in this same pass.
 template <typename Record>
 bool anyLiesAt(const std::vector<Record>& records, int32_t col, int32_t row, const Bomb* except)
 {
@@ -14,6 +12,8 @@ bool anyLiesAt(const std::vector<Record>& records, int32_t col, int32_t row, con
     return false;
 }
 
+// Runs every record once, in order; a record that finishes is erased at once
+// so that the next one moves into its place and is run in this same pass.
 template <typename Record, typename Step>
 void runInOrder(std::vector<Record>& records, Step step)
 {

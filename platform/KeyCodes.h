@@ -19,3 +19,13 @@ constexpr uint8_t Semicolon = 0x27;
 }  // namespace KeyCode
 
 constexpr uint8_t KeyDown = 0x80;
+
+// The keys of keyboard players 1 and 2, by key set - 1.
+struct KeySet {
+    uint8_t up, left, down, right, bomb, detonate;
+};
+
+constexpr KeySet keySets[2] = {
+    {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D, KeyCode::R, KeyCode::F},
+    {KeyCode::I, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::P, KeyCode::Semicolon},
+};

@@ -8,16 +8,6 @@
 
 namespace {
 
-struct KeySet {
-    uint8_t up, left, down, right, bomb, detonate;
-};
-
-// By key set 1 and 2.
-constexpr KeySet keySets[2] = {
-    {KeyCode::W, KeyCode::A, KeyCode::S, KeyCode::D, KeyCode::R, KeyCode::F},
-    {KeyCode::I, KeyCode::J, KeyCode::K, KeyCode::L, KeyCode::P, KeyCode::Semicolon},
-};
-
 constexpr int32_t FullDeflection = 1000;
 
 struct WalkCommands {
