@@ -13,3 +13,9 @@ enum class CellCode : int32_t {
     BlastTip = 7,
     Item = 8,
 };
+
+// A blast lies in the cell: whatever stands there is caught or set off.
+constexpr bool isBlast(CellCode code)
+{
+    return code == CellCode::BlastCentre || code == CellCode::BlastMiddle || code == CellCode::BlastTip;
+}

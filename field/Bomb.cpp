@@ -186,8 +186,7 @@ void Bomb::clearCellLeftBehind(int32_t dx, int32_t dy) const
 
 bool Bomb::ownCellHasBlast() const
 {
-    return cellIs(0, 0, CellCode::BlastCentre) || cellIs(0, 0, CellCode::BlastMiddle) ||
-           cellIs(0, 0, CellCode::BlastTip);
+    return isBlast(cellGrid.codeAt(col, row));
 }
 
 bool Bomb::cellIs(int32_t dx, int32_t dy, CellCode code) const { return cellGrid.codeAt(col + dx, row + dy) == code; }

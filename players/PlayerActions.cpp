@@ -15,11 +15,6 @@ constexpr SoundEffectId KickSound = 15;
 constexpr double SpeedStep = 0.3;
 constexpr double SlowestSpeed = 0.3;
 
-bool isBlast(CellCode code)
-{
-    return code == CellCode::BlastCentre || code == CellCode::BlastMiddle || code == CellCode::BlastTip;
-}
-
 void applyItem(Player& p, ItemType type)
 {
     switch (type) {
