@@ -42,7 +42,7 @@ void InputSystem::updateMenuInput()
                     titleScreen.startSelected = !titleScreen.startSelected;
                 else
                     resultScreen.continueSelected = !resultScreen.continueSelected;
-                soundBank.play(5);
+                soundBank.play(SoundEffect::MenuMove);
             }
         }
 
@@ -55,7 +55,7 @@ void InputSystem::updateMenuInput()
             const bool playOn = (sceneState == SceneState::Title && titleScreen.startSelected) ||
                                 (sceneState == SceneState::Result && resultScreen.continueSelected);
             if (playOn) {
-                soundBank.play(6);
+                soundBank.play(SoundEffect::MenuConfirm);
                 gameFlow.newGame();
                 sceneState = SceneState::Intro;
             } else {

@@ -149,7 +149,7 @@ void Arena::updateHurry()
     if (elapsed < 2000) {
         drawIcon(hurryTexture, nullptr);
         if (hurrySoundArmed) {
-            soundBank.play(11);
+            soundBank.play(SoundEffect::HurryWarning);
             hurrySoundArmed = false;
         }
     } else if (elapsed < 4000) {
@@ -157,7 +157,7 @@ void Arena::updateHurry()
         if (hurryBlinkCount % 5 == 0)
             drawIcon(hurryTexture, nullptr);
         if (!hurrySoundArmed) {
-            soundBank.play(11);
+            soundBank.play(SoundEffect::HurryWarning);
             hurrySoundArmed = true;
         }
     } else {
@@ -193,7 +193,7 @@ void Arena::dropHurryBomb()
     fieldObjects.createFalling(static_cast<int32_t>(BombKind::Falling), 0, col, row, phase.blastRange,
                                phase.fallSpeed);
     lastDrop = Clock::tick();
-    soundBank.play(12);
+    soundBank.play(SoundEffect::HurryBombFalls);
 }
 
 void Arena::updateReady()
@@ -209,14 +209,14 @@ void Arena::updateReady()
         const auto second = static_cast<std::size_t>(elapsed < 0 ? 0 : elapsed / 1000);
         tint = countdownTints[second];
         if (countBeepPending[second]) {
-            soundBank.play(9);
+            soundBank.play(SoundEffect::CountdownBeep);
             countBeepPending[second] = false;
         }
     } else {
         pictureRow = 1;
         if (elapsed < 5000) {
             if (goSoundPending) {
-                soundBank.play(10);
+                soundBank.play(SoundEffect::Go);
                 goSoundPending = false;
             }
         } else {

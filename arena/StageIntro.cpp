@@ -68,7 +68,7 @@ void StageIntro::drawOpening()
     while (f + 1 < openingFrames.size() && elapsed >= openingFrames[f].endsAtUnit * unitMs)
         ++f;
     if (frameSoundPending[f]) {
-        soundBank.play(7);
+        soundBank.play(SoundEffect::IntroFrame);
         frameSoundPending[f] = false;
     }
     texture = &renderer.texture(TextureId::Eye);
@@ -79,7 +79,7 @@ void StageIntro::drawOpening()
 void StageIntro::drawMatchNumber()
 {
     if (numberSoundPending) {
-        soundBank.play(8);
+        soundBank.play(SoundEffect::MatchNumber);
         numberSoundPending = false;
     }
     texture = &renderer.texture(TextureId::Eye);

@@ -63,7 +63,7 @@ void Bomb::updateRemote()
         if (slideDir != SlideDir::None)
             slideStep(true);
         if (ownCellHasBlast() && slideDir == SlideDir::None) {
-            soundBank.play(2);
+            soundBank.play(SoundEffect::SetOffByBlast);
             phase = BombPhase::Detonating;
         } else {
             animateTicking();

@@ -38,7 +38,7 @@ void Bomb::explode()
     now = animStart;
     phase = BombPhase::Blasting;
     releaseOwnerSlot();
-    soundBank.play(1);
+    soundBank.play(SoundEffect::Explosion);
 }
 
 void Bomb::explodePiercing()
@@ -50,7 +50,7 @@ void Bomb::explodePiercing()
     now = animStart;
     phase = BombPhase::Blasting;
     releaseOwnerSlot();
-    soundBank.play(1);
+    soundBank.play(SoundEffect::Explosion);
 }
 
 void Bomb::spreadArm(std::size_t arm, int32_t stepX, int32_t stepY, bool piercing)

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr SoundEffectId VanishSound = 14;
 constexpr int32_t VanishMs = 1200;
 constexpr double RisePerFrame = 0.1;
 constexpr uint32_t HalfTransparent = 0x7FFFFFFF;
@@ -53,7 +52,7 @@ void Ghost::animateVanish()
     if (vanishSoundPending) {
         animStart = Clock::tick();
         vanishSoundPending = false;
-        soundBank.play(VanishSound);
+        soundBank.play(SoundEffect::GhostVanishes);
     }
     const int32_t e = ticksBetween(animStart, now);
     if (e >= VanishMs) {

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr SoundEffectId BombDroppedSound = 0;
-constexpr SoundEffectId ItemTakenSound = 3;
-constexpr SoundEffectId CaughtSound = 4;
-constexpr SoundEffectId KickSound = 15;
-
 constexpr double SpeedStep = 0.3;
 constexpr double SlowestSpeed = 0.3;
 
@@ -63,7 +58,7 @@ void Player::checkCell()
         if (!invincible) {
             dying = true;
             animStart = Clock::tick();
-            soundBank.play(CaughtSound);
+            soundBank.play(SoundEffect::PlayerCaught);
         }
     }
 
@@ -90,7 +85,7 @@ void Player::pickUpItem()
         applyItem(*this, item.type);
         setCell(0, 0, CellCode::Empty);
         item.gone = true;
-        soundBank.play(ItemTakenSound);
+        soundBank.play(SoundEffect::ItemTaken);
     }
 }
 
@@ -115,7 +110,7 @@ void Player::dropBomb()
         fieldObjects.create(kind, id, col, row, blastRange);
         bombsOnField += 1;
     }
-    soundBank.play(BombDroppedSound);
+    soundBank.play(SoundEffect::BombDropped);
     bombRequested = false;
 }
 
@@ -129,7 +124,7 @@ void Player::kick(int32_t dc, int32_t dr)
             if (bomb.col != c || bomb.row != r)
                 continue;
             bomb.slideDir = dir;
-            soundBank.play(KickSound);
+            soundBank.play(SoundEffect::BombKicked);
         }
     };
     push(fieldObjects.normalBombs);

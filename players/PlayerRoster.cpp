@@ -48,7 +48,7 @@ void PlayerRoster::update()
             // Whole pixels: the ghost starts on the pixel grid.
             addGhost(player.id, static_cast<double>(static_cast<int32_t>(player.x)),
                      static_cast<double>(static_cast<int32_t>(player.y)));
-            soundBank.play(13);
+            soundBank.play(SoundEffect::GhostAppears);
             ghostPending[i] = false;
         }
     }
