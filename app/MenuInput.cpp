@@ -5,12 +5,6 @@
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
 
-namespace {
-
-bool keyIsDown(const uint8_t (&keys)[256], uint8_t code) { return (keys[code] & KeyDown) != 0; }
-
-}  // namespace
-
 void InputSystem::updateMenuInput()
 {
     // Once a confirm has started a match or quit, the later players' presses
@@ -22,14 +16,14 @@ void InputSystem::updateMenuInput()
             if (readJoypad(s)) {
                 const JoypadState& pad = joyState[s];
                 toggleDown[s] = pad.y <= -1000 || pad.y >= 1000;
-                buttonADown[s] = (pad.buttons[0] & KeyDown) != 0;
+                buttonADown[s] = isDown(pad.buttons[0]);
             }
         } else {
             const int keyboardPlayer = s - joypadCount + 1;
             if ((keyboardPlayer == 1 || keyboardPlayer == 2) && readKeyboard()) {
                 const KeySet& keys = keySets[keyboardPlayer - 1];
-                toggleDown[s] = keyIsDown(keyState, keys.up) || keyIsDown(keyState, keys.down);
-                buttonADown[s] = keyIsDown(keyState, keys.bomb);
+                toggleDown[s] = isDown(keyState[keys.up]) || isDown(keyState[keys.down]);
+                buttonADown[s] = isDown(keyState[keys.bomb]);
             }
         }
 

@@ -20,6 +20,9 @@ constexpr uint8_t Semicolon = 0x27;
 
 constexpr uint8_t KeyDown = 0x80;
 
+// A key or joypad button byte that reads as held.
+constexpr bool isDown(uint8_t state) { return (state & KeyDown) != 0; }
+
 // The keys of keyboard players 1 and 2, by key set - 1.
 struct KeySet {
     uint8_t up, left, down, right, bomb, detonate;

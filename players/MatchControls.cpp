@@ -14,8 +14,6 @@ struct WalkCommands {
     bool left, right, up, down;
 };
 
-bool isDown(uint8_t state) { return (state & KeyDown) != 0; }
-
 // Only a stick at the very end of its travel walks.
 WalkCommands fromPad(const JoypadState& pad)
 {
