@@ -12,32 +12,6 @@ namespace {
 
 constexpr int MaxMacroDepth = 8;
 
-std::vector<std::string> tokenize(const std::string& text)
-{
-    std::vector<std::string> tokens;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (std::isspace(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            continue;
-        }
-        std::string token;
-        if (text[i] == '"') {
-            // Quoted text keeps its spaces; the quote marks it as text, not an option.
-            size_t end = text.find('"', i + 1);
-            if (end == std::string::npos)
-                end = text.size();
-            token = "\"" + text.substr(i + 1, end - i - 1);
-            i = end + 1;
-        } else {
-            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
-                token += text[i++];
-        }
-        tokens.push_back(token);
-    }
-    return tokens;
-}
-
 bool isOption(const std::string& token) { return token[0] != '"' && token.find('=') != std::string::npos; }
 
 void splitArguments(const std::vector<std::string>& tokens, std::vector<std::string>& args,
@@ -126,22 +100,70 @@ std::string substitute(std::string text, const std::map<std::string, std::string
     return text;
 }
 
-bool isBlankOrComment(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    return first == std::string::npos || text[first] == '#';
-}
+bool isEnd(const SourceText::Line& line) { return line.words.size() == 1 && line.words[0] == "end"; }
 
-std::string trimmed(const std::string& text)
+std::string option(const std::map<std::string, std::string>& options, const char* key, const char* fallback)
 {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
+    const auto found = options.find(key);
+    return found != options.end() ? found->second : fallback;
 }
 
 }  // namespace
+
+// How a text step draws: sizes and spacing at scale, the fill bands from top
+// to bottom, and the colours of the optional outline, shadow and edges.
+struct PictureScript::TextStyle {
+    int scaleX = 1;
+    int scaleY = 1;
+    int thick = 0;
+    int shadowX = 1;
+    int shadowY = 1;
+    int spacing = 0;
+    int bevel = 1;
+    std::vector<uint32_t> fill;
+    bool hasOutline = false, hasShadow = false, hasLight = false, hasDark = false;
+    uint32_t outlineColour = 0, shadowColour = 0, lightColour = 0, darkColour = 0;
+};
+
+// The glyphs of a text at scale, one flag per texel.
+struct PictureScript::TextMask {
+    int width = 0;
+    int height = 0;
+    std::vector<char> bits;
+
+    bool on(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && bits[static_cast<size_t>(y * width + x)];
+    }
+    bool near(int x, int y, int reach) const
+    {
+        for (int oy = -reach; oy <= reach; ++oy)
+            for (int ox = -reach; ox <= reach; ++ox)
+                if (on(x + ox, y + oy))
+                    return true;
+        return false;
+    }
+};
+
+const PictureScript::StatementEntry PictureScript::Statements[] = {
+    {"colour", &PictureScript::readColour}, {"legend", &PictureScript::readLegend},
+    {"sprite", &PictureScript::readSprite}, {"font", &PictureScript::readFont},
+    {"macro", &PictureScript::readMacro},   {"picture", &PictureScript::readPicture},
+};
+
+const PictureScript::StepEntry PictureScript::Steps[] = {
+    {"call", &PictureScript::runCall},         {"text", &PictureScript::runText},
+    {"fill", &PictureScript::runFill},         {"rect", &PictureScript::runRect},
+    {"box", &PictureScript::runBox},           {"clear", &PictureScript::runClear},
+    {"bevel", &PictureScript::runBevel},       {"vgrad", &PictureScript::runVgrad},
+    {"line", &PictureScript::runLine},         {"disc", &PictureScript::runDisc},
+    {"ring", &PictureScript::runRing},         {"ellipse", &PictureScript::runEllipse},
+    {"sprite", &PictureScript::runSprite},     {"repeat", &PictureScript::runRepeat},
+    {"copy", &PictureScript::runCopy},         {"outline", &PictureScript::runOutline},
+    {"recolour", &PictureScript::runRecolour}, {"tint", &PictureScript::runTint},
+    {"grey", &PictureScript::runGrey},         {"dissolve", &PictureScript::runDissolve},
+    {"speckle", &PictureScript::runSpeckle},
+};
 
 bool PictureScript::fail(const Line& line, const std::string& message)
 {
@@ -177,121 +199,161 @@ bool PictureScript::loadFolder(const std::string& folder)
 
 bool PictureScript::loadText(const std::string& name, const std::string& text)
 {
-    std::vector<Line> lines;
-    {
-        std::stringstream stream(text);
-        std::string raw;
-        int number = 0;
-        while (std::getline(stream, raw))
-            lines.push_back(Line{name, ++number, raw});
-    }
-    size_t i = 0;
-    const auto blockUntilEnd = [&](std::vector<Line>& into, const Line& opener) {
-        for (++i; i < lines.size(); ++i) {
-            if (trimmed(lines[i].text) == "end")
-                return true;
-            if (!isBlankOrComment(lines[i].text))
-                into.push_back(lines[i]);
-        }
-        return fail(opener, "no 'end' for this block");
-    };
-    for (; i < lines.size(); ++i) {
-        const Line& line = lines[i];
-        if (isBlankOrComment(line.text))
+    SourceText source;
+    source.read(name, text, SourceText::Pictures);
+    for (Reader reader{source, 0}; reader.at < source.lines().size(); ++reader.at) {
+        const auto& words = reader.current().words;
+        if (words.empty())
             continue;
-        const auto tokens = tokenize(line.text);
-        const std::string& word = tokens[0];
-        if (word == "colour") {
-            if (tokens.size() != 3)
-                return fail(line, "colour NAME #RRGGBB");
-            uint32_t argb = 0;
-            if (!colour(line, tokens[2], argb))
-                return false;
-            colours_[tokens[1]] = argb;
-        } else if (word == "legend") {
-            if (tokens.size() < 2)
-                return fail(line, "legend NAME [PARENT] C=colour ...");
-            Legend& legend = legends_[tokens[1]];
-            for (size_t t = 2; t < tokens.size(); ++t) {
-                if (!isOption(tokens[t])) {
-                    legend.parent = tokens[t];
-                    continue;
-                }
-                if (tokens[t].size() < 3 || tokens[t][1] != '=')
-                    return fail(line, "legend entries are one character, '=', a colour: " + tokens[t]);
-                legend.colours[tokens[t][0]] = tokens[t].substr(2);
-            }
-        } else if (word == "sprite") {
-            if (tokens.size() != 3)
-                return fail(line, "sprite NAME LEGEND");
-            Sprite sprite{tokens[2], {}};
-            std::vector<Line> rows;
-            if (!blockUntilEnd(rows, line))
-                return false;
-            for (const Line& row : rows) {
-                sprite.rows.push_back(trimmed(row.text));
-                if (sprite.rows.back().size() != sprite.rows.front().size())
-                    return fail(row, "rows of sprite " + tokens[1] + " differ in width");
-            }
-            if (sprite.rows.empty())
-                return fail(line, "sprite " + tokens[1] + " has no rows");
-            sprites_[tokens[1]] = sprite;
-        } else if (word == "font") {
-            std::vector<std::string> args;
-            std::map<std::string, std::string> options;
-            splitArguments(tokens, args, options);
-            Font font;
-            if (args.size() != 2 || !evaluate(args[1], font.height) || font.height <= 0)
-                return fail(line, "font NAME HEIGHT [spacing=N]");
-            if (options.count("spacing") && !evaluate(options["spacing"], font.spacing))
-                return fail(line, "bad spacing");
-            for (++i; i < lines.size(); ++i) {
-                const std::string head = trimmed(lines[i].text);
-                if (head == "end")
-                    break;
-                if (head.empty())
-                    continue;
-                const auto glyphTokens = tokenize(head);
-                if (glyphTokens.size() != 2 || glyphTokens[0] != "glyph")
-                    return fail(lines[i], "expected 'glyph C' or 'end'");
-                const char key = glyphTokens[1] == "space" ? ' ' : glyphTokens[1][0];
-                if (glyphTokens[1] != "space" && glyphTokens[1].size() != 1)
-                    return fail(lines[i], "a glyph is one character or 'space'");
-                std::vector<std::string> rows;
-                for (int r = 0; r < font.height; ++r) {
-                    if (++i >= lines.size())
-                        return fail(lines[i - 1], "glyph cut short");
-                    rows.push_back(trimmed(lines[i].text));
-                    if (rows.back().size() != rows.front().size() || rows.back().empty())
-                        return fail(lines[i], "glyph rows differ in width");
-                }
-                font.glyphs[key] = rows;
-            }
-            if (i >= lines.size())
-                return fail(line, "no 'end' for this font");
-            fonts_[args[0]] = font;
-        } else if (word == "macro") {
-            if (tokens.size() != 2)
-                return fail(line, "macro NAME");
-            std::vector<Line> body;
-            if (!blockUntilEnd(body, line))
-                return false;
-            macros_[tokens[1]] = body;
-        } else if (word == "picture") {
-            Picture picture;
-            if (tokens.size() != 4 || !evaluate(tokens[2], picture.width) || !evaluate(tokens[3], picture.height) ||
-                picture.width <= 0 || picture.height <= 0 || picture.width > 4096 || picture.height > 4096)
-                return fail(line, "picture PATH WIDTH HEIGHT");
-            picture.path = tokens[1];
-            if (picture.path.find("..") != std::string::npos || picture.path[0] == '/')
-                return fail(line, "picture paths stay inside the output folder");
-            if (!blockUntilEnd(picture.steps, line))
-                return false;
-            pictures_.push_back(picture);
-        } else {
-            return fail(line, "unknown statement '" + word + "'");
-        }
+        const auto entry = std::find_if(std::begin(Statements), std::end(Statements),
+                                        [&](const StatementEntry& e) { return words[0] == e.word; });
+        if (entry == std::end(Statements))
+            return fail(reader.line(), "unknown statement '" + words[0] + "'");
+        if (!(this->*entry->read)(reader))
+            return false;
     }
+    return true;
+}
+
+bool PictureScript::blockUntilEnd(Reader& reader, std::vector<Line>& into)
+{
+    const Line opener = reader.line();
+    for (++reader.at; reader.at < reader.source.lines().size(); ++reader.at) {
+        if (isEnd(reader.current()))
+            return true;
+        if (!reader.current().words.empty())
+            into.push_back(reader.line());
+    }
+    return fail(opener, "no 'end' for this block");
+}
+
+bool PictureScript::readColour(Reader& reader)
+{
+    const auto& tokens = reader.current().words;
+    if (tokens.size() != 3)
+        return fail(reader.line(), "colour NAME #RRGGBB");
+    uint32_t argb = 0;
+    if (!colour(reader.line(), tokens[2], argb))
+        return false;
+    colours_[tokens[1]] = argb;
+    return true;
+}
+
+bool PictureScript::readLegend(Reader& reader)
+{
+    const auto& tokens = reader.current().words;
+    if (tokens.size() < 2)
+        return fail(reader.line(), "legend NAME [PARENT] C=colour ...");
+    Legend& legend = legends_[tokens[1]];
+    for (size_t t = 2; t < tokens.size(); ++t) {
+        if (!isOption(tokens[t])) {
+            legend.parent = tokens[t];
+            continue;
+        }
+        if (tokens[t].size() < 3 || tokens[t][1] != '=')
+            return fail(reader.line(), "legend entries are one character, '=', a colour: " + tokens[t]);
+        legend.colours[tokens[t][0]] = tokens[t].substr(2);
+    }
+    return true;
+}
+
+bool PictureScript::readSprite(Reader& reader)
+{
+    const auto tokens = reader.current().words;
+    const Line opener = reader.line();
+    if (tokens.size() != 3)
+        return fail(opener, "sprite NAME LEGEND");
+    Sprite sprite{tokens[2], {}};
+    std::vector<Line> rows;
+    if (!blockUntilEnd(reader, rows))
+        return false;
+    for (const Line& row : rows) {
+        sprite.rows.push_back(SourceText::trimmed(row.text));
+        if (sprite.rows.back().size() != sprite.rows.front().size())
+            return fail(row, "rows of sprite " + tokens[1] + " differ in width");
+    }
+    if (sprite.rows.empty())
+        return fail(opener, "sprite " + tokens[1] + " has no rows");
+    sprites_[tokens[1]] = sprite;
+    return true;
+}
+
+bool PictureScript::readFont(Reader& reader)
+{
+    const Line opener = reader.line();
+    std::vector<std::string> args;
+    std::map<std::string, std::string> options;
+    splitArguments(reader.current().words, args, options);
+    Font font;
+    if (args.size() != 2 || !evaluate(args[1], font.height) || font.height <= 0)
+        return fail(opener, "font NAME HEIGHT [spacing=N]");
+    if (options.count("spacing") && !evaluate(options["spacing"], font.spacing))
+        return fail(opener, "bad spacing");
+    // Glyph rows are read raw: their ink is '#'.
+    const auto& lines = reader.source.lines();
+    for (++reader.at; reader.at < lines.size(); ++reader.at) {
+        const std::string head = SourceText::trimmed(reader.current().text);
+        if (head == "end")
+            break;
+        if (head.empty())
+            continue;
+        if (!readGlyph(reader, font))
+            return false;
+    }
+    if (reader.at >= lines.size())
+        return fail(opener, "no 'end' for this font");
+    fonts_[args[0]] = font;
+    return true;
+}
+
+bool PictureScript::readGlyph(Reader& reader, Font& font)
+{
+    const auto& lines = reader.source.lines();
+    const auto head = SourceText::splitWords(SourceText::trimmed(reader.current().text), SourceText::Pictures);
+    if (head.size() != 2 || head[0] != "glyph")
+        return fail(reader.line(), "expected 'glyph C' or 'end'");
+    const char key = head[1] == "space" ? ' ' : head[1][0];
+    if (head[1] != "space" && head[1].size() != 1)
+        return fail(reader.line(), "a glyph is one character or 'space'");
+    std::vector<std::string> rows;
+    for (int r = 0; r < font.height; ++r) {
+        if (++reader.at >= lines.size()) {
+            --reader.at;
+            return fail(reader.line(), "glyph cut short");
+        }
+        rows.push_back(SourceText::trimmed(reader.current().text));
+        if (rows.back().size() != rows.front().size() || rows.back().empty())
+            return fail(reader.line(), "glyph rows differ in width");
+    }
+    font.glyphs[key] = rows;
+    return true;
+}
+
+bool PictureScript::readMacro(Reader& reader)
+{
+    const auto tokens = reader.current().words;
+    if (tokens.size() != 2)
+        return fail(reader.line(), "macro NAME");
+    std::vector<Line> body;
+    if (!blockUntilEnd(reader, body))
+        return false;
+    macros_[tokens[1]] = body;
+    return true;
+}
+
+bool PictureScript::readPicture(Reader& reader)
+{
+    const auto tokens = reader.current().words;
+    Picture picture;
+    if (tokens.size() != 4 || !evaluate(tokens[2], picture.width) || !evaluate(tokens[3], picture.height) ||
+        picture.width <= 0 || picture.height <= 0 || picture.width > 4096 || picture.height > 4096)
+        return fail(reader.line(), "picture PATH WIDTH HEIGHT");
+    picture.path = tokens[1];
+    if (picture.path.find("..") != std::string::npos || picture.path[0] == '/')
+        return fail(reader.line(), "picture paths stay inside the output folder");
+    if (!blockUntilEnd(reader, picture.steps))
+        return false;
+    pictures_.push_back(picture);
     return true;
 }
 
@@ -364,17 +426,181 @@ bool PictureScript::draw(const Picture& picture, Canvas& canvas)
     return true;
 }
 
-bool PictureScript::drawSprite(const Line& line, Canvas& canvas, const std::string& name, int x, int y,
-                               const std::map<std::string, std::string>& options)
+bool PictureScript::run(const Line& line, Canvas& canvas, int depth)
+{
+    const auto tokens = SourceText::splitWords(line.text, SourceText::Pictures);
+    // A macro line may come out empty once its values are put in.
+    if (tokens.empty())
+        return fail(line, "empty step");
+    Step step{line, tokens[0], {}, {}, canvas, depth};
+    splitArguments(tokens, step.args, step.options);
+    const auto entry = std::find_if(std::begin(Steps), std::end(Steps),
+                                    [&](const StepEntry& e) { return step.word == e.word; });
+    if (entry == std::end(Steps))
+        return fail(line, "unknown step '" + step.word + "'");
+    return (this->*entry->run)(step);
+}
+
+// Most steps take whole numbers first and then colours or names.
+bool PictureScript::numbers(const Step& step, size_t count, std::vector<int>& out)
+{
+    if (step.args.size() < count)
+        return false;
+    out.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        if (!evaluate(step.args[k], out[k]))
+            return false;
+    return true;
+}
+
+bool PictureScript::colourAt(const Step& step, size_t k, uint32_t& argb)
+{
+    return k < step.args.size() ? colour(step.line, step.args[k], argb) : fail(step.line, "missing colour");
+}
+
+bool PictureScript::usage(const Step& step, const std::string& form)
+{
+    return fail(step.line, "wrong arguments for '" + step.word + "'" + form);
+}
+
+bool PictureScript::runCall(Step& step)
+{
+    if (step.args.size() != 1)
+        return fail(step.line, "call MACRO name=value ...");
+    const auto found = macros_.find(step.args[0]);
+    if (found == macros_.end())
+        return fail(step.line, "unknown macro '" + step.args[0] + "'");
+    if (step.depth >= MaxMacroDepth)
+        return fail(step.line, "macros nested too deeply");
+    for (const Line& body : found->second) {
+        Line expanded = body;
+        expanded.text = substitute(body.text, step.options);
+        if (expanded.text.find('$') != std::string::npos)
+            return fail(expanded, "macro value not given in: " + SourceText::trimmed(expanded.text));
+        if (!run(expanded, step.canvas, step.depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool PictureScript::runFill(Step& step)
+{
+    uint32_t c = 0;
+    if (!colourAt(step, 0, c))
+        return false;
+    step.canvas.fillRect(0, 0, step.canvas.width(), step.canvas.height(), c);
+    return true;
+}
+
+bool PictureScript::runRect(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (!numbers(step, 4, n) || !colourAt(step, 4, c))
+        return usage(step, ": X Y W H COLOUR");
+    step.canvas.fillRect(n[0], n[1], n[2], n[3], c);
+    return true;
+}
+
+bool PictureScript::runBox(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (!numbers(step, 4, n) || !colourAt(step, 4, c))
+        return usage(step, ": X Y W H COLOUR");
+    step.canvas.fillRect(n[0], n[1], n[2], 1, c);
+    step.canvas.fillRect(n[0], n[1] + n[3] - 1, n[2], 1, c);
+    step.canvas.fillRect(n[0], n[1], 1, n[3], c);
+    step.canvas.fillRect(n[0] + n[2] - 1, n[1], 1, n[3], c);
+    return true;
+}
+
+bool PictureScript::runClear(Step& step)
+{
+    std::vector<int> n;
+    if (!numbers(step, 4, n))
+        return usage(step, ": X Y W H");
+    step.canvas.fillRect(n[0], n[1], n[2], n[3], 0);
+    return true;
+}
+
+bool PictureScript::runBevel(Step& step)
+{
+    std::vector<int> n;
+    uint32_t light = 0, dark = 0;
+    if (!numbers(step, 4, n) || !colourAt(step, 4, light) || !colourAt(step, 5, dark))
+        return usage(step, ": X Y W H LIGHT DARK");
+    step.canvas.fillRect(n[0], n[1], n[2], 1, light);
+    step.canvas.fillRect(n[0], n[1], 1, n[3], light);
+    step.canvas.fillRect(n[0], n[1] + n[3] - 1, n[2], 1, dark);
+    step.canvas.fillRect(n[0] + n[2] - 1, n[1] + 1, 1, n[3] - 1, dark);
+    return true;
+}
+
+bool PictureScript::runVgrad(Step& step)
+{
+    std::vector<int> n;
+    if (!numbers(step, 4, n) || step.args.size() < 5)
+        return usage(step, ": X Y W H COLOUR ...");
+    std::vector<uint32_t> bands;
+    for (size_t k = 4; k < step.args.size(); ++k) {
+        uint32_t c = 0;
+        if (!colourAt(step, k, c))
+            return false;
+        bands.push_back(c);
+    }
+    step.canvas.verticalGradient(n[0], n[1], n[2], n[3], bands);
+    return true;
+}
+
+bool PictureScript::runLine(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (!numbers(step, 4, n) || !colourAt(step, 4, c))
+        return usage(step, ": X0 Y0 X1 Y1 COLOUR");
+    step.canvas.line(n[0], n[1], n[2], n[3], c);
+    return true;
+}
+
+bool PictureScript::runDisc(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (!numbers(step, 3, n) || !colourAt(step, 3, c))
+        return usage(step, ": CX CY R COLOUR");
+    step.canvas.ellipse(n[0], n[1], n[2], n[2], c);
+    return true;
+}
+
+bool PictureScript::runRing(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (!numbers(step, 3, n) || !colourAt(step, 3, c))
+        return usage(step, ": CX CY R COLOUR");
+    step.canvas.ring(n[0], n[1], n[2], c);
+    return true;
+}
+
+bool PictureScript::runEllipse(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (!numbers(step, 4, n) || !colourAt(step, 4, c))
+        return usage(step, ": CX CY RX RY COLOUR");
+    step.canvas.ellipse(n[0], n[1], n[2], n[3], c);
+    return true;
+}
+
+bool PictureScript::drawSprite(const Step& step, const std::string& name, int x, int y)
 {
     const auto found = sprites_.find(name);
     if (found == sprites_.end())
-        return fail(line, "unknown sprite '" + name + "'");
+        return fail(step.line, "unknown sprite '" + name + "'");
     const Sprite& sprite = found->second;
-    const auto legendOption = options.find("legend");
-    const std::string legend = legendOption != options.end() ? legendOption->second : sprite.legend;
-    const auto flipOption = options.find("flip");
-    const std::string flip = flipOption != options.end() ? flipOption->second : "";
+    const std::string legend = option(step.options, "legend", sprite.legend.c_str());
+    const std::string flip = option(step.options, "flip", "");
     const int height = static_cast<int>(sprite.rows.size());
     const int width = static_cast<int>(sprite.rows.front().size());
     for (int row = 0; row < height; ++row)
@@ -383,278 +609,235 @@ bool PictureScript::drawSprite(const Line& line, Canvas& canvas, const std::stri
             if (key == '.')
                 continue;
             uint32_t argb = 0;
-            if (!legendColour(line, legend, key, argb))
+            if (!legendColour(step.line, legend, key, argb))
                 return false;
             const int dx = flip.find('x') != std::string::npos ? width - 1 - col : col;
             const int dy = flip.find('y') != std::string::npos ? height - 1 - row : row;
-            canvas.put(x + dx, y + dy, argb);
+            step.canvas.put(x + dx, y + dy, argb);
         }
     return true;
 }
 
-bool PictureScript::drawText(const Line& line, Canvas& canvas, const std::vector<std::string>& args,
-                             const std::map<std::string, std::string>& options)
+bool PictureScript::runSprite(Step& step)
 {
+    int x = 0, y = 0;
+    if (step.args.size() != 3 || !evaluate(step.args[1], x) || !evaluate(step.args[2], y))
+        return usage(step, ": NAME X Y [flip=x|y|xy] [legend=NAME]");
+    return drawSprite(step, step.args[0], x, y);
+}
+
+bool PictureScript::runRepeat(Step& step)
+{
+    std::vector<int> n(6, 0);
+    if (step.args.size() != 7)
+        return usage(step, ": NAME X Y DX DY NX NY");
+    for (size_t k = 0; k < 6; ++k)
+        if (!evaluate(step.args[k + 1], n[k]))
+            return usage(step, "");
+    for (int j = 0; j < n[5]; ++j)
+        for (int i = 0; i < n[4]; ++i)
+            if (!drawSprite(step, step.args[0], n[0] + i * n[2], n[1] + j * n[3]))
+                return false;
+    return true;
+}
+
+bool PictureScript::runCopy(Step& step)
+{
+    std::vector<int> n;
+    if (!numbers(step, 6, n))
+        return usage(step, ": SX SY W H DX DY [flip=x|y|xy]");
+    const std::string flip = option(step.options, "flip", "");
+    const Canvas source = step.canvas;
+    step.canvas.copyFrom(source, n[0], n[1], n[2], n[3], n[4], n[5], flip.find('x') != std::string::npos,
+                         flip.find('y') != std::string::npos);
+    return true;
+}
+
+bool PictureScript::runOutline(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (!numbers(step, 4, n) || !colourAt(step, 4, c))
+        return usage(step, ": X Y W H COLOUR");
+    step.canvas.outline(n[0], n[1], n[2], n[3], c);
+    return true;
+}
+
+bool PictureScript::runRecolour(Step& step)
+{
+    std::vector<int> n;
+    uint32_t from = 0, to = 0;
+    if (!numbers(step, 4, n) || !colourAt(step, 4, from) || !colourAt(step, 5, to))
+        return usage(step, ": X Y W H FROM TO");
+    step.canvas.recolour(n[0], n[1], n[2], n[3], from, to);
+    return true;
+}
+
+bool PictureScript::runTint(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    int percent = 0;
+    if (step.args.size() != 6 || !numbers(step, 4, n) || !colourAt(step, 4, c) || !evaluate(step.args[5], percent))
+        return usage(step, ": X Y W H COLOUR PERCENT");
+    step.canvas.mixToward(n[0], n[1], n[2], n[3], c, percent);
+    return true;
+}
+
+bool PictureScript::runGrey(Step& step)
+{
+    std::vector<int> n;
+    if (!numbers(step, 4, n))
+        return usage(step, ": X Y W H");
+    step.canvas.toGrey(n[0], n[1], n[2], n[3]);
+    return true;
+}
+
+bool PictureScript::runDissolve(Step& step)
+{
+    std::vector<int> n;
+    if (!numbers(step, 6, n))
+        return usage(step, ": X Y W H PERCENT SEED");
+    step.canvas.dissolve(n[0], n[1], n[2], n[3], n[4], static_cast<uint32_t>(n[5]));
+    return true;
+}
+
+bool PictureScript::runSpeckle(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    if (step.args.size() != 7 || !numbers(step, 4, n) || !colourAt(step, 4, c))
+        return usage(step, ": X Y W H COLOUR PERMILLE SEED");
+    int perMille = 0, seed = 0;
+    if (!evaluate(step.args[5], perMille) || !evaluate(step.args[6], seed))
+        return usage(step, "");
+    step.canvas.speckle(n[0], n[1], n[2], n[3], c, perMille, static_cast<uint32_t>(seed));
+    return true;
+}
+
+bool PictureScript::runText(Step& step)
+{
+    const auto& args = step.args;
     if (args.size() != 4 || args[3][0] != '"')
-        return fail(line, "text FONT X Y \"TEXT\" [options]");
+        return fail(step.line, "text FONT X Y \"TEXT\" [options]");
     const auto fontFound = fonts_.find(args[0]);
     if (fontFound == fonts_.end())
-        return fail(line, "unknown font '" + args[0] + "'");
+        return fail(step.line, "unknown font '" + args[0] + "'");
     const Font& font = fontFound->second;
     int x = 0, y = 0;
     if (!evaluate(args[1], x) || !evaluate(args[2], y))
-        return fail(line, "bad position");
-    const std::string text = args[3].substr(1);
+        return fail(step.line, "bad position");
+    TextStyle style;
+    TextMask mask;
+    if (!readTextStyle(step, font, style) || !buildTextMask(step, font, args[3].substr(1), style, mask))
+        return false;
+    const std::string align = option(step.options, "align", "left");
+    if (align == "center")
+        x -= mask.width / 2;
+    else if (align == "right")
+        x -= mask.width;
+    else if (align != "left")
+        return fail(step.line, "align is left, center or right");
+    if (!readTextColours(step, style))
+        return false;
+    paintText(step.canvas, x, y, mask, style);
+    return true;
+}
 
+bool PictureScript::readTextStyle(const Step& step, const Font& font, TextStyle& style)
+{
     const auto number = [&](const char* key, int fallback, int& value) {
-        const auto found = options.find(key);
+        const auto found = step.options.find(key);
         value = fallback;
-        return found == options.end() || evaluate(found->second, value);
+        return found == step.options.end() || evaluate(found->second, value);
     };
-    int scale = 1, scaleX = 1, scaleY = 1, thick = 0, shadowX = 1, shadowY = 1, spacing = 0, bevel = 0;
-    if (!number("scale", 1, scale) || !number("sx", scale, scaleX) || !number("sy", scale, scaleY) ||
-        !number("thick", options.count("outline") ? 1 : 0, thick) || !number("sdx", 1, shadowX) ||
-        !number("sdy", 1, shadowY) || !number("spacing", font.spacing * scaleX, spacing) ||
-        !number("bevel", 1, bevel) || scaleX <= 0 || scaleY <= 0 || scaleX > 16 || scaleY > 16)
-        return fail(line, "bad text option");
+    int scale = 1;
+    if (!number("scale", 1, scale) || !number("sx", scale, style.scaleX) || !number("sy", scale, style.scaleY) ||
+        !number("thick", step.options.count("outline") ? 1 : 0, style.thick) || !number("sdx", 1, style.shadowX) ||
+        !number("sdy", 1, style.shadowY) || !number("spacing", font.spacing * style.scaleX, style.spacing) ||
+        !number("bevel", 1, style.bevel) || style.scaleX <= 0 || style.scaleY <= 0 || style.scaleX > 16 ||
+        style.scaleY > 16)
+        return fail(step.line, "bad text option");
+    return true;
+}
 
-    // The glyphs at scale, as a mask.
-    int maskWidth = 0;
+bool PictureScript::buildTextMask(const Step& step, const Font& font, const std::string& text,
+                                  const TextStyle& style, TextMask& mask)
+{
+    mask.width = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto glyph = font.glyphs.find(text[i]);
         if (glyph == font.glyphs.end())
-            return fail(line, std::string("font '") + args[0] + "' has no glyph '" + text[i] + "'");
-        maskWidth += static_cast<int>(glyph->second.front().size()) * scaleX + (i + 1 < text.size() ? spacing : 0);
+            return fail(step.line, std::string("font '") + step.args[0] + "' has no glyph '" + text[i] + "'");
+        mask.width += static_cast<int>(glyph->second.front().size()) * style.scaleX +
+                      (i + 1 < text.size() ? style.spacing : 0);
     }
-    const int maskHeight = font.height * scaleY;
-    std::vector<char> mask(static_cast<size_t>(maskWidth * maskHeight), 0);
+    mask.height = font.height * style.scaleY;
+    mask.bits.assign(static_cast<size_t>(mask.width * mask.height), 0);
     int penX = 0;
     for (const char c : text) {
         const auto& rows = font.glyphs.at(c);
         const int glyphWidth = static_cast<int>(rows.front().size());
-        for (int r = 0; r < maskHeight; ++r)
-            for (int col = 0; col < glyphWidth * scaleX; ++col)
-                if (rows[static_cast<size_t>(r / scaleY)][static_cast<size_t>(col / scaleX)] == '#')
-                    mask[static_cast<size_t>(r * maskWidth + penX + col)] = 1;
-        penX += glyphWidth * scaleX + spacing;
+        for (int r = 0; r < mask.height; ++r)
+            for (int col = 0; col < glyphWidth * style.scaleX; ++col)
+                if (rows[static_cast<size_t>(r / style.scaleY)][static_cast<size_t>(col / style.scaleX)] == '#')
+                    mask.bits[static_cast<size_t>(r * mask.width + penX + col)] = 1;
+        penX += glyphWidth * style.scaleX + style.spacing;
     }
-    const auto on = [&](int mx, int my) {
-        return mx >= 0 && my >= 0 && mx < maskWidth && my < maskHeight && mask[static_cast<size_t>(my * maskWidth + mx)];
-    };
+    return true;
+}
 
-    const auto alignOption = options.find("align");
-    const std::string align = alignOption != options.end() ? alignOption->second : "left";
-    if (align == "center")
-        x -= maskWidth / 2;
-    else if (align == "right")
-        x -= maskWidth;
-    else if (align != "left")
-        return fail(line, "align is left, center or right");
-
-    std::vector<uint32_t> fill;
-    for (const std::string& name : splitList(options.count("fill") ? options.at("fill") : "white")) {
+bool PictureScript::readTextColours(const Step& step, TextStyle& style)
+{
+    for (const std::string& name : splitList(option(step.options, "fill", "white"))) {
         uint32_t argb = 0;
-        if (!colour(line, name, argb))
+        if (!colour(step.line, name, argb))
             return false;
-        fill.push_back(argb);
+        style.fill.push_back(argb);
     }
     const auto optionalColour = [&](const char* key, bool& present, uint32_t& argb) {
-        present = options.count(key) != 0;
-        return !present || colour(line, options.at(key), argb);
+        present = step.options.count(key) != 0;
+        return !present || colour(step.line, step.options.at(key), argb);
     };
-    bool hasOutline = false, hasShadow = false, hasLight = false, hasDark = false;
-    uint32_t outlineColour = 0, shadowColour = 0, lightColour = 0, darkColour = 0;
-    if (!optionalColour("outline", hasOutline, outlineColour) || !optionalColour("shadow", hasShadow, shadowColour) ||
-        !optionalColour("light", hasLight, lightColour) || !optionalColour("dark", hasDark, darkColour))
-        return false;
+    return optionalColour("outline", style.hasOutline, style.outlineColour) &&
+           optionalColour("shadow", style.hasShadow, style.shadowColour) &&
+           optionalColour("light", style.hasLight, style.lightColour) &&
+           optionalColour("dark", style.hasDark, style.darkColour);
+}
 
-    const auto nearMask = [&](int mx, int my) {
-        for (int oy = -thick; oy <= thick; ++oy)
-            for (int ox = -thick; ox <= thick; ++ox)
-                if (on(mx + ox, my + oy))
-                    return true;
-        return false;
-    };
-    const int pad = thick + std::max(std::abs(shadowX), std::abs(shadowY));
-    if (hasShadow)
-        for (int my = -pad; my < maskHeight + pad; ++my)
-            for (int mx = -pad; mx < maskWidth + pad; ++mx)
-                if (nearMask(mx - shadowX, my - shadowY))
-                    canvas.put(x + mx, y + my, shadowColour);
-    if (hasOutline)
-        for (int my = -thick; my < maskHeight + thick; ++my)
-            for (int mx = -thick; mx < maskWidth + thick; ++mx)
-                if (!on(mx, my) && nearMask(mx, my))
-                    canvas.put(x + mx, y + my, outlineColour);
+// Shadow first, then the outline around the glyphs, then the glyphs in their bands.
+void PictureScript::paintText(Canvas& canvas, int x, int y, const TextMask& mask, const TextStyle& style)
+{
+    const int thick = style.thick;
+    const int pad = thick + std::max(std::abs(style.shadowX), std::abs(style.shadowY));
+    if (style.hasShadow)
+        for (int my = -pad; my < mask.height + pad; ++my)
+            for (int mx = -pad; mx < mask.width + pad; ++mx)
+                if (mask.near(mx - style.shadowX, my - style.shadowY, thick))
+                    canvas.put(x + mx, y + my, style.shadowColour);
+    if (style.hasOutline)
+        for (int my = -thick; my < mask.height + thick; ++my)
+            for (int mx = -thick; mx < mask.width + thick; ++mx)
+                if (!mask.on(mx, my) && mask.near(mx, my, thick))
+                    canvas.put(x + mx, y + my, style.outlineColour);
+    const auto& fill = style.fill;
     const double bands = static_cast<double>(fill.size() - 1);
-    for (int my = 0; my < maskHeight; ++my) {
-        const double t = maskHeight > 1 ? bands * my / (maskHeight - 1) : 0.0;
+    for (int my = 0; my < mask.height; ++my) {
+        const double t = mask.height > 1 ? bands * my / (mask.height - 1) : 0.0;
         const size_t band = fill.size() > 1 ? std::min(static_cast<size_t>(t), fill.size() - 2) : 0;
-        for (int mx = 0; mx < maskWidth; ++mx) {
-            if (!on(mx, my))
+        for (int mx = 0; mx < mask.width; ++mx) {
+            if (!mask.on(mx, my))
                 continue;
             uint32_t argb = fill[band];
             if (fill.size() > 1 && Canvas::ditherOn(x + mx, y + my, t - static_cast<double>(band)))
                 argb = fill[band + 1];
             // Edge light from the top left, shade toward the bottom right.
-            if (hasLight && (!on(mx, my - bevel) || !on(mx - bevel, my)))
-                argb = lightColour;
-            if (hasDark && (!on(mx, my + bevel) || !on(mx + bevel, my)))
-                argb = darkColour;
+            const int bevel = style.bevel;
+            if (style.hasLight && (!mask.on(mx, my - bevel) || !mask.on(mx - bevel, my)))
+                argb = style.lightColour;
+            if (style.hasDark && (!mask.on(mx, my + bevel) || !mask.on(mx + bevel, my)))
+                argb = style.darkColour;
             canvas.put(x + mx, y + my, argb);
         }
     }
-    return true;
-}
-
-bool PictureScript::run(const Line& line, Canvas& canvas, int depth)
-{
-    const auto tokens = tokenize(line.text);
-    const std::string& word = tokens[0];
-    std::vector<std::string> args;
-    std::map<std::string, std::string> options;
-    splitArguments(tokens, args, options);
-
-    if (word == "call") {
-        if (args.size() != 1)
-            return fail(line, "call MACRO name=value ...");
-        const auto found = macros_.find(args[0]);
-        if (found == macros_.end())
-            return fail(line, "unknown macro '" + args[0] + "'");
-        if (depth >= MaxMacroDepth)
-            return fail(line, "macros nested too deeply");
-        for (const Line& body : found->second) {
-            Line expanded = body;
-            expanded.text = substitute(body.text, options);
-            if (expanded.text.find('$') != std::string::npos)
-                return fail(expanded, "macro value not given in: " + trimmed(expanded.text));
-            if (!run(expanded, canvas, depth + 1))
-                return false;
-        }
-        return true;
-    }
-    if (word == "text")
-        return drawText(line, canvas, args, options);
-
-    // The other steps take whole numbers and then colours or names.
-    const auto numbers = [&](size_t count, std::vector<int>& out) {
-        if (args.size() < count)
-            return false;
-        out.resize(count);
-        for (size_t k = 0; k < count; ++k)
-            if (!evaluate(args[k], out[k]))
-                return false;
-        return true;
-    };
-    const auto colourAt = [&](size_t k, uint32_t& argb) {
-        return k < args.size() ? colour(line, args[k], argb) : fail(line, "missing colour");
-    };
-    std::vector<int> n;
-    uint32_t c = 0;
-    uint32_t c2 = 0;
-    const std::string usage = "wrong arguments for '" + word + "'";
-
-    if (word == "fill") {
-        if (!colourAt(0, c))
-            return false;
-        canvas.fillRect(0, 0, canvas.width(), canvas.height(), c);
-    } else if (word == "rect" || word == "box" || word == "clear") {
-        const bool clear = word == "clear";
-        if (!numbers(4, n) || (!clear && !colourAt(4, c)))
-            return fail(line, usage + ": X Y W H" + (clear ? "" : " COLOUR"));
-        if (word == "box") {
-            canvas.fillRect(n[0], n[1], n[2], 1, c);
-            canvas.fillRect(n[0], n[1] + n[3] - 1, n[2], 1, c);
-            canvas.fillRect(n[0], n[1], 1, n[3], c);
-            canvas.fillRect(n[0] + n[2] - 1, n[1], 1, n[3], c);
-        } else {
-            canvas.fillRect(n[0], n[1], n[2], n[3], clear ? 0 : c);
-        }
-    } else if (word == "bevel") {
-        if (!numbers(4, n) || !colourAt(4, c) || !colourAt(5, c2))
-            return fail(line, usage + ": X Y W H LIGHT DARK");
-        canvas.fillRect(n[0], n[1], n[2], 1, c);
-        canvas.fillRect(n[0], n[1], 1, n[3], c);
-        canvas.fillRect(n[0], n[1] + n[3] - 1, n[2], 1, c2);
-        canvas.fillRect(n[0] + n[2] - 1, n[1] + 1, 1, n[3] - 1, c2);
-    } else if (word == "vgrad") {
-        if (!numbers(4, n) || args.size() < 5)
-            return fail(line, usage + ": X Y W H COLOUR ...");
-        std::vector<uint32_t> bands;
-        for (size_t k = 4; k < args.size(); ++k) {
-            if (!colourAt(k, c))
-                return false;
-            bands.push_back(c);
-        }
-        canvas.verticalGradient(n[0], n[1], n[2], n[3], bands);
-    } else if (word == "line") {
-        if (!numbers(4, n) || !colourAt(4, c))
-            return fail(line, usage + ": X0 Y0 X1 Y1 COLOUR");
-        canvas.line(n[0], n[1], n[2], n[3], c);
-    } else if (word == "disc" || word == "ring") {
-        if (!numbers(3, n) || !colourAt(3, c))
-            return fail(line, usage + ": CX CY R COLOUR");
-        if (word == "disc")
-            canvas.ellipse(n[0], n[1], n[2], n[2], c);
-        else
-            canvas.ring(n[0], n[1], n[2], c);
-    } else if (word == "ellipse") {
-        if (!numbers(4, n) || !colourAt(4, c))
-            return fail(line, usage + ": CX CY RX RY COLOUR");
-        canvas.ellipse(n[0], n[1], n[2], n[3], c);
-    } else if (word == "sprite") {
-        n.assign(2, 0);
-        if (args.size() != 3 || !evaluate(args[1], n[0]) || !evaluate(args[2], n[1]))
-            return fail(line, usage + ": NAME X Y [flip=x|y|xy] [legend=NAME]");
-        return drawSprite(line, canvas, args[0], n[0], n[1], options);
-    } else if (word == "repeat") {
-        n.assign(6, 0);
-        if (args.size() != 7)
-            return fail(line, usage + ": NAME X Y DX DY NX NY");
-        for (size_t k = 0; k < 6; ++k)
-            if (!evaluate(args[k + 1], n[k]))
-                return fail(line, usage);
-        for (int j = 0; j < n[5]; ++j)
-            for (int i = 0; i < n[4]; ++i)
-                if (!drawSprite(line, canvas, args[0], n[0] + i * n[2], n[1] + j * n[3], options))
-                    return false;
-    } else if (word == "copy") {
-        if (!numbers(6, n))
-            return fail(line, usage + ": SX SY W H DX DY [flip=x|y|xy]");
-        const std::string flip = options.count("flip") ? options.at("flip") : "";
-        const Canvas source = canvas;
-        canvas.copyFrom(source, n[0], n[1], n[2], n[3], n[4], n[5], flip.find('x') != std::string::npos,
-                        flip.find('y') != std::string::npos);
-    } else if (word == "outline") {
-        if (!numbers(4, n) || !colourAt(4, c))
-            return fail(line, usage + ": X Y W H COLOUR");
-        canvas.outline(n[0], n[1], n[2], n[3], c);
-    } else if (word == "recolour") {
-        if (!numbers(4, n) || !colourAt(4, c) || !colourAt(5, c2))
-            return fail(line, usage + ": X Y W H FROM TO");
-        canvas.recolour(n[0], n[1], n[2], n[3], c, c2);
-    } else if (word == "tint") {
-        int percent = 0;
-        if (args.size() != 6 || !numbers(4, n) || !colourAt(4, c) || !evaluate(args[5], percent))
-            return fail(line, usage + ": X Y W H COLOUR PERCENT");
-        canvas.mixToward(n[0], n[1], n[2], n[3], c, percent);
-    } else if (word == "grey") {
-        if (!numbers(4, n))
-            return fail(line, usage + ": X Y W H");
-        canvas.toGrey(n[0], n[1], n[2], n[3]);
-    } else if (word == "dissolve") {
-        if (!numbers(6, n))
-            return fail(line, usage + ": X Y W H PERCENT SEED");
-        canvas.dissolve(n[0], n[1], n[2], n[3], n[4], static_cast<uint32_t>(n[5]));
-    } else if (word == "speckle") {
-        if (args.size() != 7 || !numbers(4, n) || !colourAt(4, c))
-            return fail(line, usage + ": X Y W H COLOUR PERMILLE SEED");
-        int perMille = 0, seed = 0;
-        if (!evaluate(args[5], perMille) || !evaluate(args[6], seed))
-            return fail(line, usage);
-        canvas.speckle(n[0], n[1], n[2], n[3], c, perMille, static_cast<uint32_t>(seed));
-    } else {
-        return fail(line, "unknown step '" + word + "'");
-    }
-    return true;
 }

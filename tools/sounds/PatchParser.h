@@ -2,7 +2,7 @@
 #include <string>
 
 #include "sounds/Patch.h"
-#include "sounds/SourceText.h"
+#include "common/SourceText.h"
 
 // Reads a .patch file: the effect's settings, then voice blocks.
 class PatchParser {

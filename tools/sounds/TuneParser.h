@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "sounds/SourceText.h"
+#include "common/SourceText.h"
 #include "sounds/Tune.h"
 
 // Reads a .tune file: header, parts, note patterns, drum grids and the song

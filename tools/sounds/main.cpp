@@ -7,7 +7,7 @@
 #include "sounds/EffectSynth.h"
 #include "sounds/MidiWriter.h"
 #include "sounds/PatchParser.h"
-#include "sounds/SourceText.h"
+#include "common/SourceText.h"
 #include "sounds/TuneParser.h"
 #include "sounds/WaveWriter.h"
 
@@ -24,7 +24,7 @@ std::string twoDigits(int n)
 bool makeTune(const std::string& from, const std::string& to)
 {
     SourceText source;
-    if (!source.load(from)) {
+    if (!source.load(from, SourceText::Sounds)) {
         std::fprintf(stderr, "%s: cannot be read\n", from.c_str());
         return false;
     }
@@ -44,7 +44,7 @@ bool makeTune(const std::string& from, const std::string& to)
 bool makeEffect(const std::string& from, const std::string& to)
 {
     SourceText source;
-    if (!source.load(from)) {
+    if (!source.load(from, SourceText::Sounds)) {
         std::fprintf(stderr, "%s: cannot be read\n", from.c_str());
         return false;
     }

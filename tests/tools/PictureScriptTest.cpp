@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pictures/PictureScript.h"
+
+namespace {
+
+constexpr uint32_t Red = 0xFFCC2020u;
+
+// One picture drawn from a short source, the error kept for the cases that fail.
+struct Drawn {
+    bool ok = false;
+    std::string error;
+    Canvas canvas;
+};
+
+Drawn drawOne(const std::string& source)
+{
+    PictureScript script;
+    Drawn drawn;
+    drawn.ok = script.loadText("t.txt", "colour red #CC2020\n" + source) && !script.pictures().empty() &&
+               script.draw(script.pictures().front(), drawn.canvas);
+    drawn.error = script.error();
+    return drawn;
+}
+
+}  // namespace
+
+TEST(PictureScript, MacroStepsPlaceShapesByTheirValues)
+{
+    const Drawn drawn = drawOne("macro dot\nrect $x+1 $y*2 2 1 red\nend\n"
+                                "picture a.png 8 8\ncall dot x=2 y=3\nend\n");
+    ASSERT_TRUE(drawn.ok) << drawn.error;
+    EXPECT_EQ(drawn.canvas.at(3, 6), Red);
+    EXPECT_EQ(drawn.canvas.at(4, 6), Red);
+    EXPECT_EQ(drawn.canvas.at(5, 6), 0u);
+    EXPECT_EQ(drawn.canvas.at(3, 5), 0u);
+}
+
+TEST(PictureScript, SpritesAndTextFollowTheirLegendAndGlyphs)
+{
+    const Drawn drawn = drawOne("legend l r=red\nsprite s l\nr.\n.r\nend\n"
+                                "font f 2\nglyph I\n#\n#\nend\n"
+                                "picture a.png 8 8\nsprite s 0 0 flip=x\ntext f 5 1 \"II\" fill=red\nend\n");
+    ASSERT_TRUE(drawn.ok) << drawn.error;
+    EXPECT_EQ(drawn.canvas.at(1, 0), Red);
+    EXPECT_EQ(drawn.canvas.at(0, 0), 0u);
+    EXPECT_EQ(drawn.canvas.at(5, 2), Red);
+    EXPECT_EQ(drawn.canvas.at(6, 2), 0u);  // the font's one-texel spacing
+    EXPECT_EQ(drawn.canvas.at(7, 2), Red);
+}
+
+TEST(PictureScript, MistakesAreReportedWhereTheyAre)
+{
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"picture a.png 8 8\nrect 0 0 4\nend\n", "t.txt:3: wrong arguments for 'rect': X Y W H COLOUR"},
+        {"picture a.png 8 8\nwobble\nend\n", "t.txt:3: unknown step 'wobble'"},
+        {"shape x\n", "t.txt:2: unknown statement 'shape'"},
+        {"picture a.png 8 8\nrect 0 0 1 1 red\n", "t.txt:2: no 'end' for this block"},
+        {"macro m\nrect $x 0 1 1 red\nend\npicture a.png 8 8\ncall m\nend\n",
+         "t.txt:3: macro value not given in: rect $x 0 1 1 red"},
+        {"font f 2\nglyph a\n##\n#\nend\n", "t.txt:5: glyph rows differ in width"},
+        {"colour g #00FF00\n", "t.txt:2: opaque pure green is the game's see-through key"},
+        {"picture ../a.png 8 8\nend\n", "t.txt:2: picture paths stay inside the output folder"},
+    };
+    for (const auto& c : cases) {
+        const Drawn drawn = drawOne(c.source);
+        EXPECT_FALSE(drawn.ok) << c.source;
+        EXPECT_EQ(drawn.error, c.error) << c.source;
+    }
+}
