@@ -5,6 +5,10 @@
 
 #include <climits>
 
+#ifndef BLASTPIT_DATA_FROM_EXE
+#define BLASTPIT_DATA_FROM_EXE "../share/games/blastpit/"
+#endif
+
 namespace {
 
 bool hasImgFolder(const std::string& dir)
@@ -36,7 +40,8 @@ std::string chooseBase()
         return {};
     if (hasImgFolder(exeDir))
         return exeDir;
-    const std::string shared = exeDir + "../share/blastpit/";
+    // Where the install puts the data as seen from the executable's folder.
+    const std::string shared = exeDir + BLASTPIT_DATA_FROM_EXE;
     if (hasImgFolder(shared))
         return shared;
     // Nothing found: keep the working directory so that the load fails plainly.

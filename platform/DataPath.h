@@ -3,7 +3,8 @@
 
 // Where the game's data folders (img/, bgm/, se/) are found: the working
 // directory when it has img/, else the executable's folder, else the
-// installed share folder beside it. Decided on first use.
+// installed data folder (share/games/blastpit/ beside games/). Decided on
+// first use.
 namespace DataPath {
 
 // relative is a fixed path of the game, such as "img/title.png" or "bgm/".

@@ -36,4 +36,5 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
+    dpkg-dev file desktop-file-utils appstream man-db
 )

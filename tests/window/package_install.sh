@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Debian package: built from this tree, its dependencies resolvable on
+# this release, its desktop files valid, and the game unpacked from it starts
+# from another working directory and shows its title. Nothing is installed on
+# the system.
+exe=$1 build=$2 dump=$3
+. "$(dirname "$0")/lib.bash"
+
+cpack -G DEB -B "$WT_TMP/pkg" --config "$build/CPackConfig.cmake" >"$WT_TMP/cpack.log" 2>&1 \
+    || { cat "$WT_TMP/cpack.log" >&2; wt_fail "cpack could not build the package"; }
+deb=$(ls "$WT_TMP"/pkg/blastpit_*.deb) || wt_fail "no package written"
+
+apt-get install --simulate "$deb" >"$WT_TMP/apt.log" 2>&1 \
+    || { cat "$WT_TMP/apt.log" >&2; wt_fail "the package's dependencies do not resolve"; }
+grep -q '^Inst blastpit ' "$WT_TMP/apt.log" || { cat "$WT_TMP/apt.log" >&2; wt_fail "apt would not install the package"; }
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libpng16-16 libgtk-3-0 timgm6mb-soundfont fonts-ipafont-gothic; do
+    [[ "$depends" == *"$needed"* ]] || wt_fail "the package does not depend on $needed ($depends)"
+done
+
+root=$WT_TMP/root
+dpkg-deb -x "$deb" "$root"
+game=$root/usr/games/blastpit
+[ -x "$game" ] || wt_fail "no executable in /usr/games"
+[ -f "$root/usr/share/games/blastpit/img/title.png" ] || wt_fail "no pictures in /usr/share/games/blastpit"
+
+desktop-file-validate "$root/usr/share/applications/blastpit.desktop" || wt_fail "the desktop entry is not valid"
+metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
+appstreamcli validate --no-net --pedantic "$metainfo" || wt_fail "the AppStream metainfo is not valid"
+grep -q '<launchable type="desktop-id">blastpit.desktop</launchable>' "$metainfo" \
+    || wt_fail "the metainfo does not name the desktop entry"
+manual=$root/usr/share/man/man6/blastpit.6.gz
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >"$WT_TMP/manual.txt")
+[ -z "$warnings" ] || wt_fail "the manual page has faults: $warnings"
+grep -q -- '--fullscreen' "$WT_TMP/manual.txt" || wt_fail "the manual page does not show the options"
+# Every icon size the build drew is in the hicolor theme, and the menu's
+# size is there in any case.
+for icon in "$build"/resources/icons/*x*/blastpit.png; do
+    [ -f "$icon" ] || continue
+    size=$(basename "$(dirname "$icon")")
+    cmp -s "$icon" "$root/usr/share/icons/hicolor/$size/apps/blastpit.png" || wt_fail "the $size icon is not installed"
+done
+[ -f "$root/usr/share/icons/hicolor/32x32/apps/blastpit.png" ] || wt_fail "no 32x32 icon"
+
+# Started from a folder with no data of its own, the unpacked game finds
+# its pictures beside itself and shows the title.
+elsewhere=$WT_TMP/elsewhere
+mkdir -p "$elsewhere"
+wt_start_display 1280x960
+wt_start_game "$game" "$elsewhere"
+dialog=$(wt_find_window "起動オプション") || { cat "$WT_TMP/game.log" >&2; wt_fail "no options dialog"; }
+wt_focus "$dialog"
+xdotool key --window "$dialog" Return
+shown=$(wt_find_game) || { cat "$WT_TMP/game.log" >&2; wt_fail "no game window"; }
+sleep 2
+import -window root "$WT_TMP/screen.png"
+(cd "$build" && "$dump" "$WT_TMP/frame2x.png") || wt_fail "cannot compose the expected frame"
+convert "$WT_TMP/frame2x.png" -sample 200% "$WT_TMP/expected.png"
+differing=$(compare -metric AE "$WT_TMP/screen.png" "$WT_TMP/expected.png" null: 2>&1 || true)
+[ "$differing" = 0 ] || wt_fail "$differing pixels of the unpacked game's title differ from the composed frame"
+wt_focus "$shown"
+xdotool key Escape
+wt_wait_exit 10
+[ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
+echo "PASS"
