@@ -49,8 +49,14 @@ void runOptionsDialog()
         dialog.run();
         return;
     }
+    takeDefaultOptions(windowedMode);
+}
+
+void takeDefaultOptions(bool windowed)
+{
     StartOptions options = currentOptions();
-    dialog.rules().confirm(0, options);
+    options.windowedMode = windowed;
+    OptionsRules(joypadCount).confirm(0, options);
     storeOptions(options);
 }
 

@@ -10,6 +10,9 @@ typedef struct _GtkWidget GtkWidget;
 // the dialog's rules say. With no display to show it on, acts as if OK had
 // been pressed without touching anything.
 void runOptionsDialog();
+// Writes the same values as an untouched dialog answered with OK would, in
+// the screen mode given.
+void takeDefaultOptions(bool windowed);
 
 // The dialog window itself. runOptionsDialog builds and runs one; tests build
 // one, act on its controls and answer it without running it.

@@ -64,7 +64,7 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard)
 
 void setFrameObserver(FrameObserver observer) { frameObserver = observer; }
 
-int runProgram()
+int runProgram(const LaunchOptions& launch)
 {
     InstanceGuard guard;
     if (!guard.acquire()) {
@@ -94,7 +94,10 @@ int runProgram()
         return 0;
     }
 
-    runOptionsDialog();
+    if (launch.skipDialog)
+        takeDefaultOptions(launch.windowedMode);
+    else
+        runOptionsDialog();
 
     // A cancelled start-up never shows the window, whatever mode was marked.
     if (!startConfirmed) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/LaunchOptions.h"
+
 // The game from start-up to its end: the single-instance guard, the window,
 // the services in their order around the start-up options, and the main loop.
 // Returns the process's exit code.
-int runProgram();
+int runProgram(const LaunchOptions& launch = {});
 
 // Called after every frame with the number of frames run so far; lets the
 // whole-program tests act on a running game.

@@ -5,10 +5,14 @@ set -euo pipefail
 WT_PIDS=()
 WT_TMP=$(mktemp -d /tmp/blastpit-window-XXXXXX)
 
+# The last started goes first, so that no game outlives its display.
 wt_cleanup() {
-    local pid
-    for pid in "${WT_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${WT_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    local i pid
+    for ((i = ${#WT_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${WT_PIDS[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$WT_TMP"
 }
 trap wt_cleanup EXIT
@@ -41,12 +45,15 @@ wt_start_display() {
     fi
 }
 
-# wt_start_game EXE BUILD_DIR: runs the game with silent audio; sets WT_GAME.
+# wt_start_game EXE DIR [OPTION...]: runs the game in DIR with silent audio;
+# sets WT_GAME.
 wt_start_game() {
+    local exe=$1 dir=$2
+    shift 2
     export SDL_AUDIODRIVER=dummy
     export XDG_RUNTIME_DIR="$WT_TMP/runtime"
     mkdir -p "$XDG_RUNTIME_DIR"
-    (cd "$2" && exec "$1") >"$WT_TMP/game.log" 2>&1 &
+    (cd "$dir" && exec "$exe" "$@") >"$WT_TMP/game.log" 2>&1 &
     WT_GAME=$!
     WT_PIDS+=($WT_GAME)
 }

@@ -1,0 +1,108 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <string_view>
+
+#ifndef BLASTPIT_VERSION
+#define BLASTPIT_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int UsageExitCode = 2;
+
+// An option's action; value is its argument when the option takes one.
+using OptionAction = void (*)(CommandLine& line, const char* value);
+
+struct Option {
+    const char* name;
+    const char* valueName;  // nullptr when the option takes no argument
+    const char* help;
+    OptionAction apply;
+};
+
+// Ends the program with a usage error; an option's action may call it for a
+// value it cannot take.
+void fail(CommandLine& line, const std::string& message)
+{
+    line.runGame = false;
+    line.exitCode = UsageExitCode;
+    line.output.clear();
+    line.error = "blastpit: " + message + " (see blastpit --help)\n";
+}
+
+void showHelp(CommandLine& line, const char*);
+void showVersion(CommandLine& line, const char*)
+{
+    line.runGame = false;
+    line.output = "blastpit " BLASTPIT_VERSION "\n";
+}
+
+constexpr Option Options[] = {
+    {"--window", nullptr, "play in a 640 x 480 window, without the start-up dialog",
+     [](CommandLine& line, const char*) { line.launch = {true, true}; }},
+    {"--fullscreen", nullptr, "play full screen, without the start-up dialog",
+     [](CommandLine& line, const char*) { line.launch = {true, false}; }},
+    {"--help", nullptr, "show this help and exit", showHelp},
+    {"--version", nullptr, "show the version and exit", showVersion},
+};
+
+void showHelp(CommandLine& line, const char*)
+{
+    line.runGame = false;
+    std::string& out = line.output;
+    out = "Usage: blastpit [OPTION]...\n"
+          "A bomb-dropping arena game for two to four players at one machine.\n"
+          "Without options a dialog asks for the keyboard players and the screen mode.\n\n";
+    for (const Option& option : Options) {
+        std::string left = std::string("  ") + option.name;
+        if (option.valueName != nullptr)
+            left += std::string(" ") + option.valueName;
+        left.resize(std::max<size_t>(left.size() + 2, 18), ' ');
+        out += left + option.help + "\n";
+    }
+}
+
+const Option* findOption(std::string_view name)
+{
+    for (const Option& option : Options)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+}  // namespace
+
+CommandLine CommandLine::parse(int argc, const char* const* argv)
+{
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view name = arg;
+        const char* inlineValue = nullptr;
+        if (const size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            inlineValue = argv[i] + equals + 1;
+        }
+        const Option* option = findOption(name);
+        if (option == nullptr) {
+            fail(line, "unknown option '" + std::string(arg) + "'");
+            break;
+        }
+        const char* value = nullptr;
+        if (option->valueName != nullptr) {
+            value = inlineValue != nullptr ? inlineValue : (i + 1 < argc ? argv[++i] : nullptr);
+            if (value == nullptr) {
+                fail(line, std::string("option '") + option->name + "' needs " + option->valueName);
+                break;
+            }
+        } else if (inlineValue != nullptr) {
+            fail(line, std::string("option '") + option->name + "' takes no value");
+            break;
+        }
+        option->apply(line, value);
+        if (line.exitCode != 0)
+            break;
+    }
+    return line;
+}

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+CommandLine parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "blastpit");
+    return CommandLine::parse(static_cast<int>(args.size()), args.data());
+}
+
+struct RunCase {
+    std::vector<const char*> args;
+    bool skipDialog;
+    bool windowed;
+};
+
+TEST(CommandLineTest, ScreenModeOptionsSkipTheDialogAndTheLastOneCounts)
+{
+    const RunCase cases[] = {
+        {{}, false, false},
+        {{"--window"}, true, true},
+        {{"--fullscreen"}, true, false},
+        {{"--window", "--fullscreen"}, true, false},
+        {{"--fullscreen", "--window"}, true, true},
+    };
+    for (const RunCase& c : cases) {
+        const CommandLine line = parse(c.args);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        EXPECT_TRUE(line.runGame);
+        EXPECT_EQ(line.launch.skipDialog, c.skipDialog);
+        EXPECT_EQ(line.launch.windowedMode, c.windowed);
+        EXPECT_TRUE(line.output.empty() && line.error.empty());
+    }
+}
+
+TEST(CommandLineTest, HelpAndVersionPrintAndEndWithSuccess)
+{
+    const CommandLine help = parse({"--window", "--help"});
+    EXPECT_FALSE(help.runGame);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("Usage: blastpit", 0), 0u);
+    for (const char* option : {"--window", "--fullscreen", "--help", "--version"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    EXPECT_TRUE(help.error.empty());
+
+    const CommandLine version = parse({"--version"});
+    EXPECT_FALSE(version.runGame);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("blastpit ", 0), 0u);
+    EXPECT_NE(version.output.find('.'), std::string::npos) << version.output;
+    EXPECT_EQ(version.output.back(), '\n');
+}
+
+TEST(CommandLineTest, AnythingUnknownIsOneLineOnStandardErrorAndExitCodeTwo)
+{
+    const std::vector<std::vector<const char*>> cases = {
+        {"--windowed"}, {"-w"}, {"window"}, {"--window=yes"}, {"--help", "--bogus"}, {"--bogus", "--help"}, {""},
+    };
+    for (const auto& args : cases) {
+        const CommandLine line = parse(args);
+        SCOPED_TRACE(args.back());
+        EXPECT_FALSE(line.runGame);
+        EXPECT_EQ(line.exitCode, 2);
+        EXPECT_TRUE(line.output.empty());
+        ASSERT_FALSE(line.error.empty());
+        EXPECT_EQ(line.error.find('\n'), line.error.size() - 1);
+        EXPECT_EQ(line.error.rfind("blastpit: ", 0), 0u);
+    }
+}
+
+}  // namespace
