@@ -50,8 +50,11 @@ void Block::animateBreak()
         tileX = 384;
         return;
     }
-    cellGrid.setCode(col, row, CellCode::Empty);
     removed = true;
+    // Only what is still the block's own: never a bomb that lies there.
+    if (cellGrid.codeAt(col, row) != CellCode::SoftBlock)
+        return;
+    cellGrid.setCode(col, row, CellCode::Empty);
     if (randomBelow(3) != 0) {
         const ItemType type = itemDropTable[static_cast<std::size_t>(randomBelow(23))];
         arena.items.push_back(Item(col, row, type));

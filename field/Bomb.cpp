@@ -22,6 +22,7 @@ Bomb::Bomb(BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int
     : owner(ownerId), col(column), row(rowIndex), range(blastRange), sprite(&renderer.sprite()),
       texture(&renderer.texture(TextureId::Dan)), frameRow(tickingRow(kind))
 {
+    takesSlot = kind != BombKind::Mine;
     // A falling bomb's fuse starts when it lands.
     placedAt = kind == BombKind::Falling ? 0 : Clock::tick();
     animStart = Clock::tick();
@@ -103,23 +104,32 @@ void Bomb::slideStep(bool remoteVariant)
     const int32_t dy = slideDir == SlideDir::Up ? -1 : slideDir == SlideDir::Down ? 1 : 0;
 
     // The cell that holds the centre of the image.
+    int32_t centreCol = col;
+    int32_t centreRow = row;
     for (int32_t c = 0; c < GridColumns; ++c) {
         if (slideX + 8.0 < 16.0 * c + 40.0) {
-            col = c;
+            centreCol = c;
             break;
         }
     }
     for (int32_t r = 0; r < GridRows; ++r) {
         if (slideY + 8.0 < 16.0 * r + 64.0) {
-            row = r;
+            centreRow = r;
             break;
         }
+    }
+    // Another bomb got into that cell first (one sliding the other way, or one
+    // that landed there): this one stays in its cell and stops.
+    const bool taken = (centreCol != col || centreRow != row) && fieldObjects.otherBombAt(centreCol, centreRow, this);
+    if (!taken) {
+        col = centreCol;
+        row = centreRow;
     }
 
     const bool nextInside = !(dy < 0 && row == 0) && !(dy > 0 && row == GridRows - 1) && !(dx < 0 && col == 0) &&
                             !(dx > 0 && col == GridColumns - 1);
     const bool mayGoOn = remoteVariant ? !cellIs(0, 0, CellCode::BlastCentre) : ticksBetween(placedAt, now) <= fuseMs;
-    const bool movesOn = nextInside && (cellIs(dx, dy, CellCode::Empty) || cellIs(dx, dy, CellCode::Item)) &&
+    const bool movesOn = !taken && nextInside && (cellIs(dx, dy, CellCode::Empty) || cellIs(dx, dy, CellCode::Item)) &&
                          noPlayerAt(dx, dy) && mayGoOn;
 
     if (movesOn) {
@@ -214,6 +224,8 @@ void Bomb::drawTicking()
 
 void Bomb::releaseOwnerSlot() const
 {
+    if (!takesSlot)
+        return;
     for (Player& player : playerRoster.players) {
         if (player.id != owner)
             continue;
@@ -226,7 +238,7 @@ void Bomb::releaseOwnerSlot() const
 bool Bomb::noPlayerAt(int32_t dx, int32_t dy) const
 {
     for (const Player& player : playerRoster.players) {
-        if (player.col == col + dx && player.row == row + dy)
+        if (player.inPlay && player.col == col + dx && player.row == row + dy)
             return false;
     }
     return true;

@@ -27,7 +27,7 @@ public:
     void explodePiercing();
     void blastStep();
     bool blastPassable(int32_t dx, int32_t dy) const;
-    void markBlastCell(int32_t dx, int32_t dy) const;
+    void markBlastCell(int32_t dx, int32_t dy, bool atEdge) const;
     void hitCell(int32_t dx, int32_t dy) const;
     void refreshBlast() const;
     void drawBlastCell(int32_t dx, int32_t dy, int32_t angle);
@@ -48,6 +48,8 @@ public:
     BombPhase phase = BombPhase::Ticking;
     SlideDir slideDir = SlideDir::None;
     bool finished = false;
+    // A mine is laid beside the bomb capacity, so its blast gives no bomb back.
+    bool takesSlot = true;
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
     DrawPos drawPos{};

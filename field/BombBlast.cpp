@@ -74,11 +74,9 @@ void Bomb::spreadArm(std::size_t arm, int32_t stepX, int32_t stepY, bool piercin
             }
             armLength[arm] += 1;
         }
-        markBlastCell(dx, dy);
         const bool atEdge = (stepX < 0 && c == 0) || (stepX > 0 && c == GridColumns - 1) ||
                             (stepY < 0 && r == 0) || (stepY > 0 && r == GridRows - 1);
-        if (atEdge)
-            setCell(dx, dy, CellCode::BlastTip);
+        markBlastCell(dx, dy, atEdge);
     }
 }
 
@@ -95,9 +93,16 @@ bool Bomb::blastPassable(int32_t dx, int32_t dy) const
     }
 }
 
-void Bomb::markBlastCell(int32_t dx, int32_t dy) const
+void Bomb::markBlastCell(int32_t dx, int32_t dy, bool atEdge) const
 {
-    if (cellIs(dx, dy, CellCode::BlastCentre) || cellIs(dx, dy, CellCode::BlastMiddle))
+    // A block a piercing arm runs through keeps its cell until it has crumbled.
+    if (cellIs(dx, dy, CellCode::BlastCentre) || cellIs(dx, dy, CellCode::SoftBlock))
+        return;
+    if (atEdge) {
+        setCell(dx, dy, CellCode::BlastTip);
+        return;
+    }
+    if (cellIs(dx, dy, CellCode::BlastMiddle))
         return;
     const bool fullRange = (dx < 0 ? -dx : dx) == range || (dy < 0 ? -dy : dy) == range;
     setCell(dx, dy, fullRange ? CellCode::BlastTip : CellCode::BlastMiddle);
@@ -151,7 +156,8 @@ void Bomb::refreshBlast() const
         for (int32_t i = 1; i <= armLength[a]; ++i) {
             const int32_t dx = arms[a].stepX * i;
             const int32_t dy = arms[a].stepY * i;
-            if (!cellIs(dx, dy, CellCode::BlastCentre) && !cellIs(dx, dy, CellCode::BlastTip))
+            if (!cellIs(dx, dy, CellCode::BlastCentre) && !cellIs(dx, dy, CellCode::BlastTip) &&
+                !cellIs(dx, dy, CellCode::SoftBlock))
                 setCell(dx, dy, CellCode::BlastMiddle);
         }
     }
@@ -170,6 +176,7 @@ void Bomb::drawBlastCell(int32_t dx, int32_t dy, int32_t angle)
     if (sprite != nullptr && texture != nullptr)
         sprite->drawRotated(*texture, srcRect, drawPos, rotationCentre, static_cast<float>(degToRad(angle)),
                             0xFFFFFFFF);
-    if (finished)
+    // A bomb may have come to rest or landed here since the last rewrite.
+    if (finished && isBlast(cellGrid.codeAt(col + dx, row + dy)))
         setCell(dx, dy, CellCode::Empty);
 }

@@ -57,9 +57,9 @@ TEST_F(BlastTest, ArmsSpreadByTheStandardAndThePiercingRule)
         {"a middle at full range stays", 0, 8, 2, "..........M......", "......TMCMM......", 2, 2, {}, {}},
         {"first column", 0, 0, 2, ".................", "CMT..............", 0, 2, {}, {}},
         {"tip at the last column", 0, 15, 3, ".................", "............TMMCT", 3, 1, {}, {}},
-        {"piercing through block and item", 1, 8, 3, ".........SI......", ".....TMMCMMT.....", 3, 3, {9}, {10}},
-        {"piercing stopped by a pillar", 1, 8, 3, ".......#.S.......", ".......#CMMT.....", 0, 3, {9}, {}},
-        {"piercing at the edge", 1, 1, 3, "S................", "TCMMT............", 1, 3, {0}, {}},
+        {"piercing through block and item", 1, 8, 3, ".........SI......", ".....TMMCSMT.....", 3, 3, {9}, {10}},
+        {"piercing stopped by a pillar", 1, 8, 3, ".......#.S.......", ".......#CSMT.....", 0, 3, {9}, {}},
+        {"piercing at the edge", 1, 1, 3, "S................", "SCMMT............", 1, 3, {0}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,11 +137,69 @@ TEST_F(BlastTest, StagesRunByTimeRewritingTheCellsUntilTheLastOne)
         EXPECT_EQ(pixel(88, 112), texel(TextureId::Dan, 0, 16 * c.stage));
         EXPECT_EQ(pixel(88, 80), texel(TextureId::Dan, c.restored ? 16 : 48, 16 * c.stage));
     }
-    step(1);  // 675 ms: drawn once more, then every cell is cleared
+    step(1);  // 675 ms: drawn once more, then every cell of the blast is cleared
     EXPECT_TRUE(fieldObjects.normalBombs.empty());
     EXPECT_EQ(pixel(88, 112), texel(TextureId::Dan, 0, 48));
-    EXPECT_EQ(rowCodes(4), std::string(GridColumns, '.'));
+    EXPECT_EQ(rowCodes(4), ".....B...........") << "what came into a cell after the last rewrite stays";
     EXPECT_EQ(columnCodes(4), std::string(GridRows, '.'));
+}
+
+// A hurry bomb timed to land on the right arm's tip between 650 and 675 ms,
+// when the blast no longer rewrites its cells.
+TEST_F(BlastTest, LastClearLeavesABombThatLandedInItsCell)
+{
+    const Bomb& b = explodeAt(0, 4, 4, 2);
+    stepFor(48);
+    fieldObjects.createFalling(4, 0, 6, 4, 1, 1.7);
+    const FallingBomb& f = fieldObjects.fallingBombs.back();
+    while (f.falling)
+        step();
+    const int32_t landedAt = ticksBetween(b.animStart, Clock::tick());
+    ASSERT_GE(landedAt, 650);
+    ASSERT_LT(landedAt, 675);
+    while (!fieldObjects.normalBombs.empty())
+        step();
+    EXPECT_EQ(rowCodes(4), "......B..........");
+    EXPECT_EQ(columnCodes(4), "...........");
+    ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
+    EXPECT_EQ(f.phase, BombPhase::Ticking);
+    stepFor(3100);
+    EXPECT_EQ(rowCodes(4), ".....TCT.........") << "it goes off where it lies";
+}
+
+// A piercing arm runs through a block; the block keeps its cell, so nobody
+// walks into it or drops a bomb there, until it has crumbled.
+TEST_F(BlastTest, PiercingBlastLeavesABreakingBlockItsCell)
+{
+    layRow(4, "......S..........");
+    explodeAt(1, 4, 4, 3);
+    EXPECT_EQ(breakingCols(), std::vector<int>{6});
+    EXPECT_EQ(rowCodes(4), ".TMMCMST.........");
+    Player& p = playerRoster.players[0];
+    p.x = 104;
+    p.y = 104;
+    p.updateCell();
+    while (!arena.blocks.empty()) {
+        ASSERT_EQ(cellGrid.codeAt(6, 4), CellCode::SoftBlock);
+        EXPECT_FALSE(p.canEnter(1, 0));
+        step();
+        arena.updateBlocksAndItems();
+    }
+    EXPECT_TRUE(fieldObjects.piercingBombs.empty());
+    const CellCode left = cellGrid.codeAt(6, 4);
+    EXPECT_TRUE(left == CellCode::Empty || (left == CellCode::Item && arena.items.size() == 1u));
+    EXPECT_EQ(rowCodes(4).substr(0, 6) + rowCodes(4).substr(7), "................");
+}
+
+// An arm that ends on the field's edge in another blast's centre leaves that centre.
+TEST_F(BlastTest, EdgeKeepsAnotherBlastsCentre)
+{
+    explodeAt(0, 0, 4, 1);
+    EXPECT_EQ(rowCodes(4), "CT...............");
+    explodeAt(0, 2, 4, 2);
+    EXPECT_EQ(rowCodes(4), "CMCMT............");
+    step();
+    EXPECT_EQ(rowCodes(4), "CMCMT............");
 }
 
 TEST_F(BlastTest, TheFirstStageLastsWhateverTheClockReads)

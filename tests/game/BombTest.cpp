@@ -332,5 +332,39 @@ TEST_F(BombTest, SlideOnlyClearsTheMarkItLeft)
     EXPECT_EQ(own.col, 6);
 }
 
+// Kicked towards each other in the same frame, they meet in the middle and
+// each stays in a cell of its own.
+TEST_F(BombTest, BombsKickedTowardsEachOtherStopAgainstEachOther)
+{
+    layRow(4, ".................");
+    Bomb& a = dropNormal(3, 4);
+    Bomb& b = dropNormal(7, 4);
+    a.slideDir = SlideDir::Right;
+    b.slideDir = SlideDir::Left;
+    for (int i = 0; i < 100 && (a.slideDir != SlideDir::None || b.slideDir != SlideDir::None); ++i)
+        step();
+    EXPECT_EQ(a.slideDir, SlideDir::None);
+    EXPECT_EQ(b.slideDir, SlideDir::None);
+    EXPECT_EQ(a.col, 5);
+    EXPECT_EQ(b.col, 6);
+    EXPECT_EQ(a.slideX, 104.0);
+    EXPECT_EQ(b.slideX, 120.0);
+    EXPECT_EQ(rowCodes(4), ".....BB..........");
+}
+
+TEST_F(BombTest, PlayerOutOfPlayNoLongerStopsAKickedBomb)
+{
+    Player& out = playerRoster.players[1];
+    out.col = 9;
+    out.row = 4;
+    out.inPlay = false;
+    Bomb& b = dropNormal(4, 4);
+    b.slideDir = SlideDir::Right;
+    for (int i = 0; i < 200 && b.slideDir != SlideDir::None; ++i)
+        step();
+    EXPECT_EQ(b.col, 16);
+    EXPECT_EQ(rowCodes(4), "................B");
+}
+
 }  // namespace
 }  // namespace game_test

@@ -130,7 +130,7 @@ TEST_F(FieldObjectsTest, OwnerSlotAndPlayerChecks)
     }
 
     const Bomb b(BombKind::Normal, 1, 5, 5, 2);
-    EXPECT_FALSE(b.noPlayerAt(0, 1)) << "a player out of play still counts where he fell";
+    EXPECT_TRUE(b.noPlayerAt(0, 1)) << "a player out of play no longer stands where he fell";
     EXPECT_TRUE(b.noPlayerAt(1, 0));
     EXPECT_TRUE(b.cellIs(0, 0, CellCode::Bomb));
     b.setCell(1, 0, CellCode::BlastTip);

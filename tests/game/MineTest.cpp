@@ -67,12 +67,36 @@ TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
         EXPECT_EQ(rowCodes(4), "....TMCMT........") << "centred on the mine";
         EXPECT_FALSE(owner.mineOut);
         EXPECT_TRUE(other.mineOut) << "only the owner may lay another";
-        EXPECT_EQ(owner.bombsOnField, 0);
+        EXPECT_EQ(owner.bombsOnField, 1) << "a mine took no slot and frees none";
         EXPECT_EQ(sounds(1), 1);
         stepFor(700);
         EXPECT_TRUE(fieldObjects.mines.empty());
-        EXPECT_EQ(owner.bombsOnField, 0) << "never below 0";
+        EXPECT_EQ(owner.bombsOnField, 1);
     }
+}
+
+// He steps onto an armed mine and drops a bomb in that same frame: the mine
+// goes off as it would without the bomb, and no bomb lies in its cell.
+TEST_F(MineTest, BombDroppedOntoAnArmedMineDoesNotCancelIt)
+{
+    Player& p = playerRoster.players[0];
+    p.startInvinciblePending = false;
+    const Bomb& m = layMine(5, 10, 2);
+    stepFor(2200, 100);
+    ASSERT_EQ(cellGrid.codeAt(5, 10), CellCode::ArmedMine);
+    p.x = 88;
+    p.y = 200;
+    p.updateCell();
+    p.requestBomb();
+    ASSERT_TRUE(p.bombRequested);
+    p.x = 104;  // into the mine's cell before the drop
+    p.update();
+    EXPECT_TRUE(p.dying);
+    EXPECT_TRUE(fieldObjects.normalBombs.empty());
+    EXPECT_EQ(p.bombsOnField, 0);
+    step();
+    EXPECT_EQ(m.phase, BombPhase::Blasting);
+    EXPECT_EQ(rowCodes(10), "...TMCMT.........");
 }
 
 }  // namespace
