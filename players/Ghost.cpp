@@ -18,8 +18,7 @@ Ghost::Ghost(int32_t playerId, double startX, double startY) : Player(playerId)
     x = startX;
     y = startY;
     speed = 0.6;
-    col = 0;
-    row = 0;
+    updateCell();
     inPlay = true;
     dying = false;
     frame = baseFrame + 1;

@@ -53,6 +53,7 @@ Ghost* ghostAt(int g)
 
 void InputSystem::updateMatchInput()
 {
+    menuLatchesPending = true;
     int keyboardSlot = 0;
     for (int k = 0; k < totalPlayers && k < 4; ++k) {
         Player* player = slotPlayer(k);
@@ -142,7 +143,8 @@ void InputSystem::detonateRemote(int k)
     if (player == nullptr)
         return;
     for (Bomb& bomb : fieldObjects.remoteBombs) {
-        if (bomb.owner != player->id || bomb.cellIs(0, 0, CellCode::BlastCentre))
+        // One that has gone off already, even if another blast wrote over its centre, is no candidate.
+        if (bomb.owner != player->id || bomb.phase != BombPhase::Ticking || bomb.cellIs(0, 0, CellCode::BlastCentre))
             continue;
         // Stopped where it is, then set off by the centre code in its cell.
         bomb.slideDir = SlideDir::None;

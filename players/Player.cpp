@@ -35,6 +35,7 @@ Player::Player(int32_t playerId)
     const StartPosition start = startOf(playerId);
     x = start.x;
     y = start.y;
+    updateCell();
     animStart = Clock::tick();
 }
 

@@ -100,6 +100,12 @@ void Player::dropBomb()
 {
     if (!bombRequested)
         return;
+    // The request saw last frame's cell; since then he may have stepped onto
+    // a mine or into a blast, whose code a bomb must not cover.
+    if (!cellIs(0, 0, CellCode::Empty)) {
+        bombRequested = false;
+        return;
+    }
     const int32_t mine = static_cast<int32_t>(BombKind::Mine);
     if (bombKind == mine && !mineOut) {
         // A mine does not count against the capacity; only one may lie at a time.

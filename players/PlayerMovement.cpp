@@ -1,4 +1,5 @@
 // Walking and collision of a player (and of a ghost, which walks the same way).
+#include <algorithm>
 #include <cmath>
 
 #include "app/ProgramObjects.h"
@@ -85,16 +86,12 @@ void Player::walk(double step, Passage passage)
             open = passage == Passage::Ghost ? !cellIs(h.dc, h.dr, CellCode::Pillar) : canEnter(h.dc, h.dr);
 
         if (!open) {
-            // Up to the grid line of the own cell; the last step may overshoot it slightly.
-            bool mayStep = false;
-            switch (dir) {
-            case Left: mayStep = x > columnLine(col); break;
-            case Right: mayStep = x + 16.0 < columnLine(col) + 16.0; break;
-            case Up: mayStep = y > rowLine(row); break;
-            case Down: mayStep = y + 16.0 < rowLine(row) + 16.0; break;
-            }
-            if (mayStep)
-                along += sign * step;
+            // Up to the grid line of the own cell and no further, however fast he is.
+            const double line = horizontal ? columnLine(col) : rowLine(row);
+            if (sign < 0.0 && along > line)
+                along = std::max(along - step, line);
+            else if (sign > 0.0 && along < line)
+                along = std::min(along + step, line);
         } else {
             along += sign * step;
             if (!atEdge) {

@@ -61,6 +61,9 @@ void PlayerRoster::update()
             ++i;
     }
 
+    // The clock has ended it without a winner: a death ending later changes nothing.
+    if (winnerIndex == NoWinner)
+        return;
     if (playersIn == 1) {
         for (std::size_t i = 0; i < players.size(); ++i) {
             if (!players[i].inPlay)

@@ -290,5 +290,22 @@ TEST_F(ControlsTest, FailedReadKeepsTheLastCommands)
     EXPECT_EQ(walkCommands(slot(1)), R);
 }
 
+// His first remote bomb went off by another blast, which then wrote over its
+// centre; the trigger is for the one still waiting.
+TEST_F(ControlsTest, DetonateSkipsABombThatHasAlreadyGoneOff)
+{
+    startMatch(2, 0);
+    renderer.sprite().begin();
+    fieldObjects.create(2, 1, 5, 5, 2);
+    fieldObjects.create(2, 1, 7, 7, 2);
+    cellGrid.setCode(5, 5, CellCode::BlastMiddle);
+    fieldObjects.update();
+    ASSERT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Blasting);
+    cellGrid.setCode(5, 5, CellCode::BlastMiddle);
+    setKey(KeyCode::F, true);
+    inputSystem.updateMatchInput();
+    EXPECT_EQ(cellGrid.codeAt(7, 7), CellCode::BlastCentre);
+}
+
 }  // namespace
 }  // namespace game_test

@@ -36,14 +36,14 @@ protected:
     }
 };
 
-TEST_F(GhostTest, CellIsFoundOnItsFirstFrameOfPlay)
+TEST_F(GhostTest, CellIsKnownFromWhereItAppears)
 {
     Ghost g(1, 100, 40);
-    EXPECT_EQ(g.col, 0);
+    EXPECT_EQ(g.col, 5) << "known from where it appears";
     EXPECT_EQ(g.row, 0);
     sceneState = SceneState::Result;
     frames(g, 1);
-    EXPECT_EQ(g.col, 0) << "it stands outside play";
+    EXPECT_EQ(g.col, 5);
     sceneState = SceneState::Play;
     frames(g, 1);
     EXPECT_EQ(g.col, 5);
@@ -210,6 +210,23 @@ TEST_F(GhostTest, EliminatedPlayersGhostTakesHisKeys)
         frame();
     EXPECT_NEAR(playerRoster.ghosts[0].y, y0 - 6.0, 1e-9);
     EXPECT_EQ(playerRoster.ghosts[0].frameRow, 1);
+}
+
+// A new ghost far from (0, 0) neither slows a player standing there nor
+// vanishes when he is caught there.
+TEST_F(GhostTest, NewGhostStandsInItsOwnCellFromTheStart)
+{
+    Player& p = playerRoster.players[0];
+    ASSERT_EQ(p.col, 0);
+    ASSERT_EQ(p.row, 0);
+    playerRoster.addGhost(2, 280, 200);
+    p.checkCell();
+    EXPECT_FALSE(p.slowed);
+    p.startInvinciblePending = false;
+    cellGrid.setCode(0, 0, CellCode::BlastTip);
+    p.checkCell();
+    EXPECT_TRUE(p.dying);
+    EXPECT_FALSE(playerRoster.ghosts[0].dying);
 }
 
 }  // namespace

@@ -106,12 +106,15 @@ TEST_F(MovementTest, BlockedPlayerStepsOnlyUpToHisGridLine)
         const char* name;
         double x;
         Walk dir;
+        double speed;
         double endX;
     };
     const Case cases[] = {
-        {"on the line: does not move", 40, Walk::Left, 40},
-        {"half a pixel right of it: one step, past the line", 40.5, Walk::Left, 39.6},
-        {"left of the line walking right: overshoots by less than a step", 38.5, Walk::Right, 40.3},
+        {"on the line: does not move", 40, Walk::Left, 0.9, 40},
+        {"half a pixel right of it: ends on the line", 40.5, Walk::Left, 0.9, 40},
+        {"left of the line walking right: ends on the line", 38.5, Walk::Right, 0.9, 40},
+        {"a step longer than half a cell stops on the line", 40.5, Walk::Left, 9.0, 40},
+        {"and so from the other side", 39.5, Walk::Right, 9.0, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +123,7 @@ TEST_F(MovementTest, BlockedPlayerStepsOnlyUpToHisGridLine)
         cellGrid.setCode(2, 2, CellCode::SoftBlock);
         Player p = at(c.x, 72);
         ASSERT_EQ(p.col, 1);
+        p.speed = c.speed;
         command(p, c.dir);
         walk(p, 10);
         EXPECT_NEAR(p.x, c.endX, 1e-9);
@@ -349,6 +353,19 @@ TEST_F(MovementTest, PushFramesAddUpAcrossPauses)
     EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, SlideDir::None);
     walk(p, 1);
     EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, SlideDir::Right);
+}
+
+// His cell is known from his start corner, so the first step uses its checks:
+// player 2 holding right at the right edge stays on his row.
+TEST_F(MovementTest, FirstFrameUsesTheCellOfTheStartCorner)
+{
+    Player p(2);
+    EXPECT_EQ(p.col, 16);
+    EXPECT_EQ(p.row, 10);
+    command(p, Walk::Right);
+    walk(p, 1);
+    EXPECT_EQ(p.x, 280.0);
+    EXPECT_EQ(p.y, 200.0);
 }
 
 }  // namespace
