@@ -27,6 +27,12 @@ void InputSystem::updateMenuInput()
             }
         }
 
+        // Held over from the match, the menu never saw it pressed.
+        if (menuLatchesPending) {
+            toggleArmed[s] = toggleArmed[s] && !toggleDown[s];
+            buttonAArmed[s] = buttonAArmed[s] && !buttonADown[s];
+        }
+
         if (!toggleDown[s]) {
             toggleArmed[s] = true;
         } else if (toggleArmed[s]) {
@@ -58,4 +64,5 @@ void InputSystem::updateMenuInput()
             menuDone = true;
         }
     }
+    menuLatchesPending = false;
 }

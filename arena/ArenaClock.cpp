@@ -56,7 +56,12 @@ void Arena::update()
     updateClock();
     drawPlayerStatus();
 
-    if (!hurryActive && playerRoster.playersIn >= 2 && clockShows(0, 4, 5)) {
+    // Whatever the clock shows: it stands still once the match is over.
+    if (playerRoster.playersIn < 2) {
+        hurryActive = false;
+        return;
+    }
+    if (!hurryActive && clockShows(0, 4, 5)) {
         hurryActive = true;
         hurryStart = Clock::tick();
         return;
@@ -70,10 +75,6 @@ void Arena::update()
         return;
     }
     if (clockShows(0, 0, 7)) {
-        hurryActive = false;
-        return;
-    }
-    if (playerRoster.playersIn < 2) {
         hurryActive = false;
         return;
     }

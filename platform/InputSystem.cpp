@@ -21,6 +21,7 @@ bool InputSystem::init()
         toggleDown[slot] = false;
         toggleArmed[slot] = true;
     }
+    menuLatchesPending = false;
     return true;
 }
 

@@ -33,6 +33,8 @@ public:
     bool buttonBArmed[4] = {true, true, true, true};
     bool toggleDown[4] = {};
     bool toggleArmed[4] = {true, true, true, true};
+    // Set by the match: the next menu frame takes what is still held as already used.
+    bool menuLatchesPending = false;
 
 private:
     bool initialised_ = false;

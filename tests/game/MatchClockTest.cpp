@@ -292,5 +292,55 @@ TEST_F(MatchClockTest, HurryStopsWhenPlayersDropBelowTwo)
     EXPECT_FALSE(arena.hurryActive);
 }
 
+// Time runs out while one of the two is dying; his death ends under the
+// result, and the match stays a draw: no banner change, no win counted.
+TEST_F(MatchClockTest, TimeUpDrawStaysADrawWhenADeathEndsLater)
+{
+    playFrom(0, 0, 1);
+    Player& dying = playerRoster.players[1];
+    dying.dying = true;
+    dying.animStart = Clock::tick() - 2900;
+    frame();
+    ASSERT_EQ(sceneState, SceneState::Result);
+    ASSERT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
+    for (int i = 0; i < 100; ++i) {
+        frame();
+        ASSERT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner) << "frame " << i;
+    }
+    EXPECT_EQ(playerRoster.playersIn, 1) << "his death has ended";
+    EXPECT_FALSE(playerRoster.players[0].isWinner);
+    gameFlow.newGame();
+    EXPECT_EQ(playerRoster.players[0].winsOnes, 0);
+}
+
+// The last two die together just as the clock shows 0:30 or 0:20: the
+// clock stands still under the result, and the hurry must stop all the same.
+TEST_F(MatchClockTest, HurryEndsWithTheMatchWhateverTheClockShows)
+{
+    for (int tens : {3, 2}) {
+        SCOPED_TRACE(tens);
+        startNewGameFromTitle();
+        playFrom(0, 4, 6);
+        runUntil([] { return arena.hurryActive; }, 300);
+        arena.secondTens = tens;
+        arena.secondOnes = 1;
+        arena.clockTick = Clock::tick() - 1000;
+        for (Player& p : playerRoster.players) {
+            p.inPlay = false;
+            playerRoster.playersIn -= 1;
+        }
+        frame();
+        ASSERT_TRUE(arena.clockShows(0, tens, 0));
+        ASSERT_EQ(sceneState, SceneState::Result);
+        AudioLog::clear();
+        for (int i = 0; i < 500; ++i) {
+            frame();
+            ASSERT_FALSE(arena.hurryActive) << "frame " << i;
+        }
+        EXPECT_EQ(sounds(SoundEffect::HurryBombFalls), 0);
+        EXPECT_TRUE(fieldObjects.fallingBombs.empty());
+    }
+}
+
 }  // namespace
 }  // namespace game_test

@@ -191,5 +191,28 @@ TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
     EXPECT_EQ(sounds(5), 0);
 }
 
+// Up held from the match into the result moves the cursor only once it has
+// been released and pushed again.
+TEST_F(MenuInputTest, DirectionHeldFromTheMatchDoesNotMoveTheResultCursor)
+{
+    startNewGameFromTitle();
+    sceneState = SceneState::Play;
+    setKey(KeyCode::W, true);
+    setKey(KeyCode::I, true);
+    frame();
+    sceneState = SceneState::Result;
+    AudioLog::clear();
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_TRUE(resultScreen.continueSelected);
+    EXPECT_EQ(sounds(SoundEffect::MenuMove), 0);
+    setKey(KeyCode::W, false);
+    frame();
+    setKey(KeyCode::W, true);
+    frame();
+    EXPECT_FALSE(resultScreen.continueSelected);
+    EXPECT_EQ(sounds(SoundEffect::MenuMove), 1);
+}
+
 }  // namespace
 }  // namespace game_test
