@@ -1,0 +1,182 @@
+#include "support/FieldChecker.h"
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "app/SceneState.h"
+
+namespace {
+
+std::string at(const char* what, int col, int row)
+{
+    std::ostringstream s;
+    s << what << " at (" << col << ", " << row << ")";
+    return s.str();
+}
+
+bool inField(int col, int row) { return col >= 0 && col < GridColumns && row >= 0 && row < GridRows; }
+
+// The cell that holds the centre of the lower 16 x 16 square of a sprite
+// whose top-left corner is (x, y).
+std::pair<int, int> centreCell(double x, double y)
+{
+    return {static_cast<int>(std::floor((x + 8.0 - FieldOriginX) / CellSize)),
+            static_cast<int>(std::floor((y + 16.0 - FieldOriginY) / CellSize))};
+}
+
+struct LiveBomb {
+    const Bomb* bomb;
+    const char* kind;
+    bool mine;
+};
+
+// Bombs that lie in their cell: ticking, and for a hurry bomb landed.
+std::vector<LiveBomb> liveBombs()
+{
+    std::vector<LiveBomb> live;
+    auto add = [&](const std::vector<Bomb>& bombs, const char* kind, bool mine) {
+        for (const Bomb& b : bombs)
+            if (b.phase == BombPhase::Ticking)
+                live.push_back({&b, kind, mine});
+    };
+    add(fieldObjects.normalBombs, "normal bomb", false);
+    add(fieldObjects.piercingBombs, "piercing bomb", false);
+    add(fieldObjects.remoteBombs, "remote bomb", false);
+    add(fieldObjects.mines, "mine", true);
+    for (const FallingBomb& b : fieldObjects.fallingBombs)
+        if (!b.falling && b.phase == BombPhase::Ticking)
+            live.push_back({&b, "hurry bomb", false});
+    return live;
+}
+
+}  // namespace
+
+std::string FieldChecker::afterFrame()
+{
+    for (const std::string& broken : {checkCells(), checkBombs(), checkBlocks(), checkPlayers(), checkOutcome()})
+        if (!broken.empty())
+            return broken;
+    playersInBefore_ = playerRoster.playersIn;
+    return {};
+}
+
+std::string FieldChecker::checkCells() const
+{
+    for (int col = 0; col < GridColumns; ++col) {
+        for (int row = 0; row < GridRows; ++row) {
+            const int code = static_cast<int>(cellGrid.codeAt(col, row));
+            if (code < 0 || code > static_cast<int>(CellCode::Item))
+                return at("unknown cell code", col, row);
+            const bool pillarPlace = col % 2 == 1 && row % 2 == 1;
+            if ((code == static_cast<int>(CellCode::Pillar)) != pillarPlace)
+                return at("pillar missing or out of place", col, row);
+        }
+    }
+    return {};
+}
+
+std::string FieldChecker::checkBombs() const
+{
+    std::set<std::pair<int, int>> taken;
+    for (const LiveBomb& live : liveBombs()) {
+        const Bomb& b = *live.bomb;
+        if (!inField(b.col, b.row))
+            return at(live.kind, b.col, b.row) + " lies outside the field";
+        const CellCode code = cellGrid.codeAt(b.col, b.row);
+        // A blast code in the cell sets the bomb off at its next update.
+        const CellCode own = live.mine && b.frame == 3 ? CellCode::ArmedMine : CellCode::Bomb;
+        if (code != own && !isBlast(code))
+            return at(live.kind, b.col, b.row) + " lies in a cell whose code is " +
+                   std::to_string(static_cast<int>(code));
+        if (!taken.insert({b.col, b.row}).second)
+            return at("two live bombs share the cell", b.col, b.row);
+    }
+
+    for (const Player& player : playerRoster.players) {
+        int out = 0;
+        for (const LiveBomb& live : liveBombs())
+            if (live.bomb->owner == player.id && live.bomb->takesSlot)
+                ++out;
+        if (player.bombsOnField != out) {
+            std::ostringstream s;
+            s << "player " << player.id << " counts " << player.bombsOnField << " bombs on the field but has " << out;
+            return s.str();
+        }
+        if (player.bombsOnField > player.bombCapacity) {
+            std::ostringstream s;
+            s << "player " << player.id << " has " << player.bombsOnField << " bombs out, more than his "
+              << player.bombCapacity;
+            return s.str();
+        }
+    }
+    return {};
+}
+
+std::string FieldChecker::checkBlocks() const
+{
+    std::set<std::pair<int, int>> cells;
+    for (const Block& block : arena.blocks) {
+        if (!cells.insert({block.col, block.row}).second)
+            return at("two blocks", block.col, block.row);
+        if (cellGrid.codeAt(block.col, block.row) != CellCode::SoftBlock)
+            return at(block.breaking ? "breaking block has lost its cell" : "block has lost its cell", block.col,
+                      block.row);
+    }
+    return {};
+}
+
+std::string FieldChecker::checkPlayers() const
+{
+    int inPlay = 0;
+    for (const Player& player : playerRoster.players) {
+        if (player.x < 24.0 || player.x > 280.0 || player.y < 40.0 || player.y > 200.0)
+            return "player " + std::to_string(player.id) + " has left the field";
+        if (!player.inPlay)
+            continue;
+        ++inPlay;
+        const auto [col, row] = centreCell(player.x, player.y);
+        if (!inField(col, row))
+            return "player " + std::to_string(player.id) + " stands outside the grid";
+        const CellCode code = cellGrid.codeAt(col, row);
+        if (code == CellCode::Pillar || code == CellCode::SoftBlock)
+            return at(("player " + std::to_string(player.id) + " stands inside a pillar or block").c_str(), col, row);
+    }
+    if (playerRoster.playersIn != inPlay)
+        return "players in counts " + std::to_string(playerRoster.playersIn) + " but " + std::to_string(inPlay) +
+               " are in play";
+    for (const Ghost& ghost : playerRoster.ghosts) {
+        if (ghost.dying)
+            continue;  // rises out of the field as it vanishes
+        const auto [col, row] = centreCell(ghost.x, ghost.y);
+        if (!inField(col, row) || cellGrid.codeAt(col, row) == CellCode::Pillar)
+            return at(("ghost of player " + std::to_string(ghost.id) + " stands inside a pillar").c_str(), col, row);
+    }
+    return {};
+}
+
+std::string FieldChecker::checkOutcome()
+{
+    const int winner = playerRoster.winnerIndex;
+    const bool winnerInPlay = winner >= 0 && winner < static_cast<int>(playerRoster.players.size()) &&
+                              playerRoster.players[static_cast<std::size_t>(winner)].inPlay;
+    if (winner != -1 && winner != PlayerRoster::NoWinner && !winnerInPlay)
+        return "the winner " + std::to_string(winner) + " is not a player in play";
+
+    if (sceneState == SceneState::Result) {
+        if (noWinnerShown_ && winner != PlayerRoster::NoWinner)
+            return "a result shown without a winner now names player " + std::to_string(winner);
+        noWinnerShown_ = noWinnerShown_ || winner == PlayerRoster::NoWinner;
+    } else {
+        noWinnerShown_ = false;
+    }
+
+    // The clock's step early in a frame saw the players of the last one.
+    if (arena.hurryActive && playersInBefore_ < 2 && playerRoster.playersIn < 2)
+        return "the hurry runs with " + std::to_string(playerRoster.playersIn) + " players in";
+    return {};
+}
