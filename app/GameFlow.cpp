@@ -1,6 +1,7 @@
 #include "app/GameFlow.h"
 
 #include "app/ProgramObjects.h"
+#include "players/CpuPlayer.h"
 #include "app/SceneState.h"
 
 GameFlow::GameFlow() { sceneState = SceneState::Title; }
@@ -79,6 +80,8 @@ void GameFlow::newGame()
 {
     countMatch();
     playerRoster.resetForMatch();
+    for (CpuPlayer& cpu : cpuPlayers)
+        cpu.resetForMatch();
     fieldObjects.reset();
     arena.setupMatch();
     resultScreen.init();

@@ -12,6 +12,8 @@ void InputSystem::updateMenuInput()
     // otherwise find the intro scene and end the program.
     bool menuDone = false;
     for (int s = 0; s < totalPlayers && s < 4; ++s) {
+        if (computerSlot(s))
+            continue;
         if (s < joypadCount) {
             if (readJoypad(s)) {
                 const JoypadState& pad = joyState[s];

@@ -7,6 +7,7 @@
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgramObjects.h"
+#include "players/CpuPlayer.h"
 #include "app/ProgramValues.h"
 #include "app/Random.h"
 #include "platform/Clock.h"
@@ -79,6 +80,8 @@ int runProgram(const LaunchOptions& launch)
     }
     window.watchPresenter(&renderer.presenter());
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
+        cpuPlayers[k].seed(static_cast<uint32_t>(std::time(nullptr)) + 7919u * static_cast<uint32_t>(k));
     setWindowIcon(window);
 
     startConfirmed = true;
@@ -87,6 +90,7 @@ int runProgram(const LaunchOptions& launch)
     totalPlayers = 0;
     joypadCount = 0;
     keyboardPlayers = 0;
+    computerPlayers = 0;
     clearQuitRequest();
 
     if (!inputSystem.init()) {

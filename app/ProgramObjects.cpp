@@ -3,10 +3,12 @@
 #include "app/ProgramValues.h"
 #include "app/SceneState.h"
 #include "platform/PlatformLifetime.h"
+#include "players/CpuPlayer.h"
 
 int totalPlayers = 0;
 int joypadCount = 0;
 int keyboardPlayers = 0;
+int computerPlayers = 0;
 bool windowedMode = false;
 bool startConfirmed = true;
 bool appActive = false;
@@ -35,3 +37,4 @@ StageIntro stageIntro;
 PlayerRoster playerRoster;
 FieldObjects fieldObjects;
 GameFlow gameFlow;
+std::array<CpuPlayer, 4> cpuPlayers;

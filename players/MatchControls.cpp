@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "app/ProgramObjects.h"
+#include "players/CpuPlayer.h"
 #include "app/ProgramValues.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
@@ -49,6 +50,13 @@ Ghost* ghostAt(int g)
     return &playerRoster.ghosts[static_cast<std::size_t>(g)];
 }
 
+// A computer player answers for his slot as a joypad would, every frame.
+bool steerByComputer(int k, int32_t id, JoypadState& pad)
+{
+    cpuPlayers[static_cast<std::size_t>(k)].update(id, pad);
+    return true;
+}
+
 }  // namespace
 
 void InputSystem::updateMatchInput()
@@ -60,13 +68,15 @@ void InputSystem::updateMatchInput()
         if (player == nullptr)
             break;
 
-        if (k < joypadCount) {
+        const bool computer = computerSlot(k);
+        if (k < joypadCount || computer) {
             if (player->inPlay) {
-                if (readJoypad(k))
+                if (computer ? steerByComputer(k, player->id, joyState[k]) : readJoypad(k))
                     mapJoypadToPlayer(k);
             } else {
-                for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()); ++g)
-                    if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id && readJoypadForRecord(k, g))
+                for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()) && g < 4; ++g)
+                    if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id &&
+                        (computer ? steerByComputer(k, player->id, recordJoyState[g]) : readJoypadForRecord(k, g)))
                         mapJoypadToGhost(g);
             }
         } else {

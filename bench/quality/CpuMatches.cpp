@@ -1,0 +1,150 @@
+// How well four computer players play: seeded whole matches run headless at
+// full speed. Prints how many end with a winner before time runs out, how
+// many deaths were by a player's own bomb, the mean match length, and what a
+// frame of play costs. Run from the build folder, beside img/.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "app/Random.h"
+#include "app/SceneState.h"
+#include "platform/Clock.h"
+#include "platform/InputDevices.h"
+#include "players/CpuPlayer.h"
+
+namespace {
+
+constexpr uint32_t FrameMs = 16;
+constexpr int FrameLimit = (3600 + 5000 + 185000) / static_cast<int>(FrameMs);
+
+struct Tally {
+    int matches = 0;
+    int winners = 0;
+    int timeUps = 0;
+    int allOut = 0;
+    int deaths = 0;
+    int ownBomb = 0;
+    int hurryBomb = 0;
+    double playSeconds = 0.0;
+    std::vector<double> frameMicros;
+};
+
+bool covers(const Bomb& bomb, int32_t col, int32_t row)
+{
+    if (bomb.phase != BombPhase::Blasting)
+        return false;
+    if (bomb.col == col && bomb.row == row)
+        return true;
+    const int32_t dc[] = {-1, 1, 0, 0};
+    const int32_t dr[] = {0, 0, -1, 1};
+    for (std::size_t arm = 0; arm < 4; ++arm)
+        for (int32_t i = 1; i <= bomb.armLength[arm]; ++i)
+            if (bomb.col + dc[arm] * i == col && bomb.row + dr[arm] * i == row)
+                return true;
+    return false;
+}
+
+// Whose blasts lie on the cell where a player was caught.
+void blame(const Player& p, Tally& t)
+{
+    bool own = false;
+    bool hurry = false;
+    auto look = [&](const Bomb& b) {
+        if (covers(b, p.col, p.row)) {
+            own = own || b.owner == p.id;
+            hurry = hurry || b.owner == 0;
+        }
+    };
+    for (const auto* list : {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs,
+                             &fieldObjects.mines})
+        for (const Bomb& b : *list)
+            look(b);
+    for (const FallingBomb& b : fieldObjects.fallingBombs)
+        look(b);
+    t.deaths += 1;
+    t.ownBomb += own ? 1 : 0;
+    t.hurryBomb += hurry && !own ? 1 : 0;
+}
+
+void playMatch(uint32_t seed, Tally& t)
+{
+    seedRandom(seed);
+    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
+        cpuPlayers[k].seed(seed * 31u + static_cast<uint32_t>(k));
+    gameFlow.newGame();
+    sceneState = SceneState::Intro;
+    std::vector<bool> wasDying(playerRoster.players.size(), false);
+    int playFrames = 0;
+    for (int f = 0; f < FrameLimit && sceneState != SceneState::Result; ++f) {
+        Clock::advance(FrameMs);
+        const bool playing = sceneState == SceneState::Play;
+        const auto begin = std::chrono::steady_clock::now();
+        gameFlow.runFrame();
+        const auto end = std::chrono::steady_clock::now();
+        if (playing) {
+            ++playFrames;
+            t.frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+        }
+        for (std::size_t i = 0; i < playerRoster.players.size(); ++i) {
+            const Player& p = playerRoster.players[i];
+            if (p.dying && !wasDying[i])
+                blame(p, t);
+            wasDying[i] = p.dying;
+        }
+    }
+    t.matches += 1;
+    t.playSeconds += playFrames * FrameMs / 1000.0;
+    const int winner = playerRoster.winnerIndex;
+    if (winner >= 0 && winner < totalPlayers)
+        t.winners += 1;
+    else if (playerRoster.playersIn >= 2)
+        t.timeUps += 1;
+    else
+        t.allOut += 1;
+}
+
+double percentile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int matches = argc > 1 ? std::atoi(argv[1]) : 200;
+    const uint32_t firstSeed = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 1;
+    static InputScript script;
+    InputDevices::useScript(&script);
+    Clock::useManualTime(1000000);
+    if (!renderer.loadTextures() || !inputSystem.init()) {
+        std::fprintf(stderr, "run from the build folder, beside img/\n");
+        return 1;
+    }
+    totalPlayers = 4;
+    keyboardPlayers = 0;
+    computerPlayers = 4;
+    Tally t;
+    for (int m = 0; m < matches; ++m)
+        playMatch(firstSeed + static_cast<uint32_t>(m), t);
+    std::printf("matches                     %d\n", t.matches);
+    std::printf("won before time ran out     %d (%.1f%%)\n", t.winners, 100.0 * t.winners / std::max(t.matches, 1));
+    std::printf("everybody out, no winner    %d\n", t.allOut);
+    std::printf("time up, no winner          %d\n", t.timeUps);
+    std::printf("deaths                      %d\n", t.deaths);
+    std::printf("  by own bomb               %d (%.1f%%)\n", t.ownBomb, 100.0 * t.ownBomb / std::max(t.deaths, 1));
+    std::printf("  by a hurry bomb           %d\n", t.hurryBomb);
+    std::printf("mean match length          %.1f s of play\n", t.playSeconds / std::max(t.matches, 1));
+    std::printf("frame of play, median      %.1f us\n", percentile(t.frameMicros, 0.5));
+    std::printf("frame of play, 99th pct    %.1f us\n", percentile(t.frameMicros, 0.99));
+    std::printf("frame of play, worst       %.1f us\n", percentile(t.frameMicros, 1.0));
+    InputDevices::useScript(nullptr);
+    return 0;
+}

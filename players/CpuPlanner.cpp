@@ -1,0 +1,531 @@
+#include "players/CpuPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <queue>
+
+#include "arena/ItemType.h"
+
+namespace {
+
+constexpr int32_t Never = CpuView::Never;
+constexpr int32_t BlastMs = 675;
+constexpr int32_t MineArmMs = 2100;
+// Someone near an armed mine may step on it at any moment.
+constexpr int32_t MineWatchCells = 2;
+constexpr int32_t MineThreatMs = 2500;
+// An own remote bomb goes off when he says so, but never while he stands in
+// its way; until then he keeps out of it as out of a fused bomb.
+constexpr int32_t OwnRemoteGraceMs = 3000;
+constexpr int32_t OwnRemoteLeastMs = 400;
+// Standing in a ghost's cell slows a walker to a crawl.
+constexpr double GhostSlowdown = 5.0;
+constexpr int16_t NoCell = -1;
+
+struct Step {
+    int32_t dc;
+    int32_t dr;
+};
+constexpr std::array<Step, 4> steps = {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
+
+bool inGrid(int32_t col, int32_t row) { return col >= 0 && col < GridColumns && row >= 0 && row < GridRows; }
+
+std::size_t at(int32_t cell) { return static_cast<std::size_t>(cell); }
+
+int32_t margin(int32_t msPerFrame) { return 2 * msPerFrame + 60; }
+
+// The cells a bomb's blast would cover, laid on the field as it stands. A
+// crumbling block lets the blast on, as it may be gone by then.
+template <typename Visit>
+void forEachCovered(const CpuView& view, int32_t col, int32_t row, int32_t range, bool piercing, Visit&& visit)
+{
+    visit(CpuView::cellAt(col, row));
+    for (const Step& s : steps) {
+        for (int32_t i = 1; i <= range; ++i) {
+            const int32_t c = col + s.dc * i;
+            const int32_t r = row + s.dr * i;
+            if (!inGrid(c, r))
+                break;
+            const int32_t cell = CpuView::cellAt(c, r);
+            const CellCode code = view.code(cell);
+            if (code == CellCode::Pillar)
+                break;
+            if (!piercing && (code == CellCode::Item || (code == CellCode::SoftBlock && !view.breaking[at(cell)])))
+                break;
+            visit(cell);
+        }
+    }
+}
+
+template <typename Visit>
+void forEachBlasting(const CpuView::SeenBomb& b, Visit&& visit)
+{
+    visit(CpuView::cellAt(b.col, b.row));
+    for (std::size_t arm = 0; arm < steps.size(); ++arm)
+        for (int32_t i = 1; i <= b.armLength[arm]; ++i) {
+            const int32_t c = b.col + steps[arm].dc * i;
+            const int32_t r = b.row + steps[arm].dr * i;
+            if (inGrid(c, r))
+                visit(CpuView::cellAt(c, r));
+        }
+}
+
+void widen(CpuPlanner::Danger& d, int32_t from, int32_t to)
+{
+    d.from = std::min(d.from, from);
+    d.to = std::max(d.to, to);
+}
+
+bool overlaps(const CpuPlanner::Danger& d, int32_t from, int32_t to) { return d.any() && d.from <= to && from <= d.to; }
+
+bool walkable(const CpuView& view, int32_t cell)
+{
+    const CellCode code = view.code(cell);
+    if (code == CellCode::Empty || code == CellCode::Item || isBlast(code))
+        return view.item[at(cell)] != static_cast<int8_t>(static_cast<int>(ItemType::SpeedDown) + 1);
+    return false;
+}
+
+bool ghostIn(const CpuView& view, int32_t cell)
+{
+    for (const CpuView::Figure& g : view.ghosts)
+        if (g.alive && CpuView::cellAt(g.col, g.row) == cell)
+            return true;
+    return false;
+}
+
+// Pixel position of a cell's lines, as a player's sprite stands in it.
+double lineX(int32_t cell) { return 24.0 + 16.0 * CpuView::columnOf(cell); }
+double lineY(int32_t cell) { return 40.0 + 16.0 * CpuView::rowOf(cell); }
+
+int32_t msFor(double px, double step, int32_t msPerFrame)
+{
+    return static_cast<int32_t>(std::ceil(px / step)) * msPerFrame;
+}
+
+int32_t manhattan(int32_t a, int32_t b)
+{
+    return std::abs(CpuView::columnOf(a) - CpuView::columnOf(b)) + std::abs(CpuView::rowOf(a) - CpuView::rowOf(b));
+}
+
+double itemValue(int8_t seen, double speed)
+{
+    if (seen <= 0)
+        return 0.0;
+    switch (static_cast<ItemType>(seen - 1)) {
+    case ItemType::ExtraBomb: return 3.0;
+    case ItemType::SpeedUp: return speed < 2.0 ? 3.0 : 0.5;
+    case ItemType::FireUp: return 3.0;
+    case ItemType::PiercingBomb: return 2.0;
+    case ItemType::RemoteBomb: return 1.0;
+    case ItemType::Mine: return 0.5;
+    case ItemType::Shield: return 3.0;
+    case ItemType::SpeedDown: return 0.0;
+    case ItemType::Kick: return 2.0;
+    case ItemType::Surprise: return 1.0;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
+{
+    out.fill(Danger{});
+    const std::size_t n = view.bombs.size();
+    std::vector<int32_t> earliest(n, Never);
+    std::vector<int32_t> latest(n, Never);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CpuView::SeenBomb& b = view.bombs[i];
+        if (b.blasting)
+            continue;
+        const int32_t cell = CpuView::cellAt(b.col, b.row);
+        if (!b.inAir && isBlast(view.code(cell))) {
+            earliest[i] = latest[i] = 0;
+            continue;
+        }
+        switch (b.kind) {
+        case BombKind::Normal:
+        case BombKind::Piercing:
+        case BombKind::Falling:
+            earliest[i] = latest[i] = b.fuseLeftMs;
+            break;
+        case BombKind::Remote:
+            earliest[i] = b.owner == view.selfId ? std::max(OwnRemoteGraceMs - b.ageMs, OwnRemoteLeastMs) : 0;
+            break;
+        case BombKind::Mine:
+            if (b.armed) {
+                for (const CpuView::Figure& p : view.players)
+                    if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= MineWatchCells)
+                        earliest[i] = 0, latest[i] = MineThreatMs;
+            } else {
+                // Whoever still stands on it when it arms sets it off.
+                widen(out[at(cell)], std::max(MineArmMs - b.ageMs, 0), Never);
+            }
+            break;
+        }
+    }
+
+    // Chains: a blast that covers a bomb sets it off no later than itself.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const CpuView::SeenBomb& a = view.bombs[i];
+            if (a.blasting || earliest[i] >= Never)
+                continue;
+            forEachCovered(view, a.col, a.row, a.range, a.kind == BombKind::Piercing, [&](int32_t cell) {
+                for (std::size_t j = 0; j < n; ++j) {
+                    const CpuView::SeenBomb& b = view.bombs[j];
+                    if (j == i || b.blasting || b.inAir || CpuView::cellAt(b.col, b.row) != cell)
+                        continue;
+                    if (earliest[i] < earliest[j] || latest[i] < latest[j]) {
+                        earliest[j] = std::min(earliest[j], earliest[i]);
+                        latest[j] = std::min(latest[j], latest[i]);
+                        changed = true;
+                    }
+                }
+            });
+        }
+    }
+
+    const int32_t slack = margin(msPerFrame);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CpuView::SeenBomb& b = view.bombs[i];
+        if (b.blasting) {
+            const int32_t to = std::max(b.blastLeftMs, 0) + slack;
+            forEachBlasting(b, [&](int32_t cell) { widen(out[at(cell)], 0, to); });
+            continue;
+        }
+        if (earliest[i] >= Never)
+            continue;
+        const int32_t to = latest[i] >= Never ? Never : latest[i] + BlastMs + slack;
+        forEachCovered(view, b.col, b.row, b.range, b.kind == BombKind::Piercing,
+                       [&](int32_t cell) { widen(out[at(cell)], earliest[i], to); });
+    }
+    // A blast code that no bomb explains: a detonation asked for this frame.
+    for (int32_t cell = 0; cell < CellCount; ++cell)
+        if (isBlast(view.code(cell)))
+            widen(out[at(cell)], 0, slack);
+}
+
+void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walker& walker, Reach& out)
+{
+    out.arrive.fill(Never);
+    out.leavePrev.fill(Never);
+    out.prev.fill(NoCell);
+    const int32_t mpf = walker.msPerFrame;
+    const int32_t slack = margin(mpf);
+    using Entry = std::pair<int32_t, int32_t>;  // arrival, cell
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    std::array<bool, CellCount> done{};
+    out.arrive[at(walker.startCell)] = walker.startMs;
+    open.push({walker.startMs, walker.startCell});
+    while (!open.empty()) {
+        const auto [tu, u] = open.top();
+        open.pop();
+        if (done[at(u)])
+            continue;
+        done[at(u)] = true;
+        const bool fromStart = u == walker.startCell;
+        for (const Step& s : steps) {
+            const int32_t c = CpuView::columnOf(u) + s.dc;
+            const int32_t r = CpuView::rowOf(u) + s.dr;
+            if (!inGrid(c, r))
+                continue;
+            const int32_t v = CpuView::cellAt(c, r);
+            if (done[at(v)] || !walkable(view, v))
+                continue;
+            double px = 16.0;
+            if (fromStart && walker.exact)
+                px = std::abs(walker.x - lineX(v)) + std::abs(walker.y - lineY(v));
+            const double step = ghostIn(view, v) || ghostIn(view, u) ? walker.step / GhostSlowdown : walker.step;
+            const int32_t travel = msFor(px, step, mpf);
+            const int32_t half = msFor(8.0, step, mpf);
+            const int32_t exitU = msFor(std::max(px - 8.0, 0.0), step, mpf);
+
+            int32_t leave = tu;
+            const Danger& dv = danger[at(v)];
+            if (overlaps(dv, leave + travel - half - slack, leave + travel + half + slack)) {
+                // Wait for the blast to burn out, if the own cell stays clear meanwhile.
+                if (dv.to >= Never)
+                    continue;
+                leave = dv.to + slack + half - travel + 1;
+                const int32_t stayFrom = fromStart ? walker.startMs : tu - half;
+                if (overlaps(danger[at(u)], stayFrom, leave + exitU + slack))
+                    continue;
+            }
+            const int32_t ta = leave + travel;
+            if (ta < out.arrive[at(v)]) {
+                out.arrive[at(v)] = ta;
+                out.leavePrev[at(v)] = leave;
+                out.prev[at(v)] = static_cast<int16_t>(u);
+                open.push({ta, v});
+            }
+        }
+    }
+}
+
+bool CpuPlanner::safeToStay(const DangerMap& danger, int32_t cell, int32_t arrivalMs, const Walker& walker)
+{
+    const Danger& d = danger[at(cell)];
+    if (!d.any())
+        return true;
+    return d.to < arrivalMs - msFor(8.0, walker.step, walker.msPerFrame) - margin(walker.msPerFrame);
+}
+
+bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walker& walker)
+{
+    whatIf_ = view;
+    whatIf_.codes[at(cell)] = CellCode::Bomb;
+    CpuView::SeenBomb bomb;
+    bomb.col = CpuView::columnOf(cell);
+    bomb.row = CpuView::rowOf(cell);
+    bomb.range = view.self.blastRange;
+    bomb.owner = view.selfId;
+    const bool mine = view.self.bombKind == BombKind::Mine && !view.self.mineOut;
+    bomb.kind = view.self.bombKind == BombKind::Piercing ? BombKind::Piercing : BombKind::Normal;
+    // Every drop is planned as if its fuse ran: a remote bomb must be
+    // escaped before it may be set off, and a mine left before it arms.
+    bomb.fuseLeftMs = walker.startMs + (mine ? MineArmMs : 3000);
+    if (mine)
+        bomb.range = 0;
+    whatIf_.bombs.push_back(bomb);
+    assess(whatIf_, walker.msPerFrame, whatIfDanger_);
+    reach(whatIf_, whatIfDanger_, walker, whatIfReach_);
+    for (int32_t c = 0; c < CellCount; ++c) {
+        const int32_t ta = whatIfReach_.arrive[at(c)];
+        if (c != cell && ta < Never && safeToStay(whatIfDanger_, c, ta, walker))
+            return true;
+    }
+    return false;
+}
+
+bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next)
+{
+    whatIf_ = view;
+    const CpuView::SeenBomb& b = view.bombs[bombIndex];
+    whatIf_.codes[at(CpuView::cellAt(b.col, b.row))] = CellCode::BlastCentre;
+    assess(whatIf_, 17, whatIfDanger_);
+    for (const int32_t cell : {here, next})
+        if (whatIfDanger_[at(cell)].any() && whatIfDanger_[at(cell)].from < BlastMs + 1000)
+            return false;
+    return true;
+}
+
+int32_t CpuPlanner::detonationHits(const CpuView& view, std::size_t bombIndex)
+{
+    const CpuView::SeenBomb& b = view.bombs[bombIndex];
+    int32_t hits = 0;
+    for (const Step& s : steps)
+        for (int32_t i = 1; i <= b.range; ++i) {
+            const int32_t c = b.col + s.dc * i;
+            const int32_t r = b.row + s.dr * i;
+            if (!inGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
+                break;
+            if (view.code(CpuView::cellAt(c, r)) == CellCode::SoftBlock) {
+                hits += view.breaking[at(CpuView::cellAt(c, r))] ? 0 : 1;
+                break;
+            }
+            if (view.code(CpuView::cellAt(c, r)) == CellCode::Item)
+                break;
+        }
+    forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t cell) {
+        for (const CpuView::Figure& p : view.players)
+            if (p.alive && p.id != view.selfId && CpuView::cellAt(p.col, p.row) == cell)
+                hits += 3;
+    });
+    return hits;
+}
+
+CpuPlanner::Plan CpuPlanner::pathTo(int32_t goal, Aim aim, const Walker& walker) const
+{
+    Plan p;
+    p.aim = aim;
+    for (int32_t c = goal; c != NoCell; c = reach_.prev[at(c)]) {
+        p.path.push_back(c);
+        if (c == walker.startCell)
+            break;
+    }
+    std::reverse(p.path.begin(), p.path.end());
+    for (std::size_t i = 1; i < p.path.size(); ++i)
+        p.leaveAt.push_back(reach_.leavePrev[at(p.path[i])]);
+    return p;
+}
+
+CpuPlanner::Plan CpuPlanner::escapePlan(const CpuView& view, const Walker& walker) const
+{
+    int32_t best = NoCell;
+    for (int32_t c = 0; c < CellCount; ++c) {
+        const int32_t ta = reach_.arrive[at(c)];
+        if (ta < Never && safeToStay(danger_, c, ta, walker) && (best == NoCell || ta < reach_.arrive[at(best)]))
+            best = c;
+    }
+    if (best == NoCell) {
+        // Nowhere is safe for good: the cell whose blast comes last buys the most time.
+        int32_t latest = -Never;
+        for (int32_t c = 0; c < CellCount; ++c) {
+            if (reach_.arrive[at(c)] >= Never)
+                continue;
+            const int32_t from = danger_[at(c)].from - reach_.arrive[at(c)];
+            if (from > latest && walkable(view, c)) {
+                latest = from;
+                best = c;
+            }
+        }
+    }
+    if (best == NoCell)
+        return pathTo(walker.startCell, Aim::Stay, walker);
+    return pathTo(best, Aim::Escape, walker);
+}
+
+double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
+{
+    if (view.self.bombKind == BombKind::Mine && !view.self.mineOut) {
+        // A mine pays where the others walk: near one of them, in a passage.
+        for (const CpuView::Figure& p : view.players)
+            if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= 4)
+                return 1.5;
+        return 0.0;
+    }
+    double value = 0.0;
+    const bool piercing = view.self.bombKind == BombKind::Piercing;
+    // Blocks the arms would reach: the first of each arm, or all for piercing.
+    for (const Step& s : steps) {
+        for (int32_t i = 1; i <= view.self.blastRange; ++i) {
+            const int32_t c = CpuView::columnOf(cell) + s.dc * i;
+            const int32_t r = CpuView::rowOf(cell) + s.dr * i;
+            if (!inGrid(c, r))
+                break;
+            const int32_t hit = CpuView::cellAt(c, r);
+            const CellCode code = view.code(hit);
+            if (code == CellCode::Pillar)
+                break;
+            if (code == CellCode::SoftBlock) {
+                if (!view.breaking[at(hit)] && !doomed_[at(hit)])
+                    value += 1.0;
+                if (!piercing)
+                    break;
+            } else if (code == CellCode::Item) {
+                value -= 0.5;
+                if (!piercing)
+                    break;
+            }
+        }
+    }
+    forEachCovered(view, CpuView::columnOf(cell), CpuView::rowOf(cell), view.self.blastRange, piercing, [&](int32_t c) {
+        for (const CpuView::Figure& p : view.players)
+            if (p.alive && p.id != view.selfId && CpuView::cellAt(p.col, p.row) == c)
+                value += 3.0;
+    });
+    return value;
+}
+
+CpuPlanner::Plan CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice)
+{
+    const CpuView::Figure* me = view.player(view.selfId);
+    Plan stay;
+    if (me == nullptr || !me->alive)
+        return stay;
+    Walker walker;
+    walker.startCell = CpuView::cellAt(me->col, me->row);
+    walker.x = me->x;
+    walker.y = me->y;
+    walker.exact = true;
+    walker.step = view.self.slowed ? 0.1 : view.self.speed;
+    walker.msPerFrame = msPerFrame;
+    stay.path.push_back(walker.startCell);
+
+    assess(view, msPerFrame, danger_);
+    reach(view, danger_, walker, reach_);
+    if (danger_[at(walker.startCell)].any())
+        return escapePlan(view, walker);
+
+    // Blocks that a ticking bomb will break anyway are nobody's target.
+    doomed_.fill(false);
+    for (const CpuView::SeenBomb& b : view.bombs) {
+        if (b.blasting)
+            continue;
+        for (const Step& s : steps)
+            for (int32_t i = 1; i <= b.range; ++i) {
+                const int32_t c = b.col + s.dc * i;
+                const int32_t r = b.row + s.dr * i;
+                if (!inGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
+                    break;
+                if (view.code(CpuView::cellAt(c, r)) == CellCode::SoftBlock) {
+                    doomed_[at(CpuView::cellAt(c, r))] = true;
+                    if (b.kind != BombKind::Piercing)
+                        break;
+                }
+            }
+    }
+
+    struct Candidate {
+        double score;
+        int32_t cell;
+        Aim aim;
+    };
+    std::vector<Candidate> candidates;
+    std::uniform_real_distribution<double> jitter(0.85, 1.15);
+    const bool canDrop = view.self.bombsOnField < view.self.bombCapacity ||
+                         (view.self.bombKind == BombKind::Mine && !view.self.mineOut);
+    for (int32_t c = 0; c < CellCount; ++c) {
+        const int32_t ta = reach_.arrive[at(c)];
+        if (ta >= Never || !safeToStay(danger_, c, ta, walker))
+            continue;
+        const double soon = 1.0 + ta / 1000.0;
+        const double value = itemValue(view.item[at(c)], view.self.speed);
+        if (value > 0.0)
+            candidates.push_back({value * 1.2 / soon * jitter(dice), c, Aim::Item});
+        if (canDrop && view.code(c) == CellCode::Empty) {
+            const double drop = dropValue(view, c);
+            if (drop > 0.0)
+                candidates.push_back({drop / soon * jitter(dice), c, Aim::Drop});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    int checks = 0;
+    for (const Candidate& cand : candidates) {
+        if (cand.aim == Aim::Item)
+            return pathTo(cand.cell, Aim::Item, walker);
+        if (checks++ >= 6)
+            break;
+        Walker there = walker;
+        if (cand.cell != walker.startCell) {
+            there.startCell = cand.cell;
+            there.exact = false;
+            there.startMs = reach_.arrive[at(cand.cell)];
+            there.step = view.self.speed;
+        }
+        if (dropLeavesEscape(view, cand.cell, there)) {
+            Plan p = pathTo(cand.cell, Aim::Drop, walker);
+            p.dropAtGoal = true;
+            return p;
+        }
+    }
+
+    // Nothing to take or break near: close in on the nearest of the others.
+    const CpuView::Figure* prey = nullptr;
+    for (const CpuView::Figure& p : view.players)
+        if (p.alive && p.id != view.selfId &&
+            (prey == nullptr || manhattan(CpuView::cellAt(p.col, p.row), walker.startCell) <
+                                    manhattan(CpuView::cellAt(prey->col, prey->row), walker.startCell)))
+            prey = &p;
+    if (prey == nullptr)
+        return stay;
+    const int32_t target = CpuView::cellAt(prey->col, prey->row);
+    int32_t best = walker.startCell;
+    double bestCost = manhattan(best, target);
+    for (int32_t c = 0; c < CellCount; ++c) {
+        const int32_t ta = reach_.arrive[at(c)];
+        if (ta >= Never || !safeToStay(danger_, c, ta, walker))
+            continue;
+        const double cost = manhattan(c, target) + ta / 2000.0;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = c;
+        }
+    }
+    return pathTo(best, Aim::Hunt, walker);
+}

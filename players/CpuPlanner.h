@@ -1,0 +1,87 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "players/CpuView.h"
+
+// A computer player's thinking on the grid: when a blast can be in each
+// cell, how soon each cell can be reached without being caught on the way,
+// and where to go next and whether to drop a bomb there.
+class CpuPlanner {
+public:
+    // The times (ms from now) between which a blast may lie in a cell; none
+    // when from > to.
+    struct Danger {
+        int32_t from = CpuView::Never;
+        int32_t to = -1;
+        bool any() const { return from <= to; }
+    };
+    using DangerMap = std::array<Danger, CellCount>;
+
+    // Where the walk starts and how fast it goes.
+    struct Walker {
+        int32_t startCell = 0;
+        // The sprite's exact position; when not exact he stands on the
+        // start cell's lines.
+        double x = 0.0;
+        double y = 0.0;
+        bool exact = false;
+        int32_t startMs = 0;
+        double step = 0.9;
+        int32_t msPerFrame = 17;
+    };
+
+    // Earliest arrival on each cell's lines, the cell before it on the way,
+    // and when to leave that cell (a wait lets a blast burn out first).
+    struct Reach {
+        std::array<int32_t, CellCount> arrive{};
+        std::array<int32_t, CellCount> leavePrev{};
+        std::array<int16_t, CellCount> prev{};
+    };
+
+    enum class Aim { Stay, Escape, Item, Drop, Hunt };
+
+    struct Plan {
+        Aim aim = Aim::Stay;
+        // From the own cell to the goal; one cell when staying.
+        std::vector<int32_t> path;
+        // For each cell of the path but the last, when to leave it (ms from now).
+        std::vector<int32_t> leaveAt;
+        bool dropAtGoal = false;
+    };
+
+    // Decides what the view's own player does next.
+    Plan plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice);
+
+    // The blast windows of every bomb and blast in the view, chains included.
+    static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out);
+    static void reach(const CpuView& view, const DangerMap& danger, const Walker& walker, Reach& out);
+    // Whether a cell reached at arrivalMs can be stayed in for good.
+    static bool safeToStay(const DangerMap& danger, int32_t cell, int32_t arrivalMs, const Walker& walker);
+    // Whether a bomb of his own dropped in the cell at dropMs still leaves a
+    // cell he can reach in time and stay in.
+    bool dropLeavesEscape(const CpuView& view, int32_t cell, const Walker& walker);
+
+    // Whether setting off his remote bomb now spares the cells he is in
+    // and about to enter, chains included.
+    bool detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next);
+    // What setting it off would do: enemies and blocks in its blast.
+    static int32_t detonationHits(const CpuView& view, std::size_t bombIndex);
+
+    const DangerMap& danger() const { return danger_; }
+
+private:
+    Plan escapePlan(const CpuView& view, const Walker& walker) const;
+    Plan pathTo(int32_t goal, Aim aim, const Walker& walker) const;
+    double dropValue(const CpuView& view, int32_t cell) const;
+
+    DangerMap danger_{};
+    Reach reach_{};
+    // Scratch for the what-if of a drop.
+    CpuView whatIf_;
+    DangerMap whatIfDanger_{};
+    Reach whatIfReach_{};
+    std::array<bool, CellCount> doomed_{};
+};

@@ -1,0 +1,232 @@
+#include "players/CpuPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "app/ProgramObjects.h"
+#include "platform/KeyCodes.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// How long it takes to see and react, and how much that varies.
+constexpr uint32_t ReactionMs = 110;
+constexpr int32_t ReactionJitterMs = 70;
+constexpr int32_t FullDeflection = 1000;
+constexpr int32_t DefaultFrameMs = 17;
+
+struct Step {
+    int32_t dc;
+    int32_t dr;
+};
+// Left, right, up, down: the order in which the game reads a stick.
+constexpr std::array<Step, 4> steps = {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
+
+void push(JoypadState& pad, int32_t dir)
+{
+    if (dir < 0)
+        return;
+    const Step& s = steps[static_cast<std::size_t>(dir)];
+    pad.x = s.dc * FullDeflection;
+    pad.y = s.dr * FullDeflection;
+}
+
+int32_t directionTo(int32_t from, int32_t to)
+{
+    const int32_t dc = CpuView::columnOf(to) - CpuView::columnOf(from);
+    const int32_t dr = CpuView::rowOf(to) - CpuView::rowOf(from);
+    for (std::size_t d = 0; d < steps.size(); ++d)
+        if (steps[d].dc == dc && steps[d].dr == dr)
+            return static_cast<int32_t>(d);
+    return -1;
+}
+
+// Back onto the cell's lines, so that the next turn is clean.
+int32_t towardLines(const Player& p, int32_t cell)
+{
+    const double dx = 24.0 + 16.0 * CpuView::columnOf(cell) - p.x;
+    const double dy = 40.0 + 16.0 * CpuView::rowOf(cell) - p.y;
+    const double near = std::max(p.speed, 1.0);
+    if (std::abs(dx) > near)
+        return dx < 0 ? 0 : 1;
+    if (std::abs(dy) > near)
+        return dy < 0 ? 2 : 3;
+    return -1;
+}
+
+const Player* playerWithId(int32_t id)
+{
+    for (const Player& p : playerRoster.players)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+void CpuPlayer::seed(uint32_t value) { dice_.seed(value == 0 ? 1u : value); }
+
+void CpuPlayer::resetForMatch()
+{
+    plan_ = CpuPlanner::Plan{};
+    thinkPending_ = true;
+    bombPressPending_ = false;
+    detonatePressPending_ = false;
+    buttonsHeld_ = false;
+    ghostDir_ = -1;
+    tickSeen_ = false;
+    frameMs_.fill(0);
+}
+
+int32_t CpuPlayer::msPerFrame() const
+{
+    const int32_t longest = *std::max_element(frameMs_.begin(), frameMs_.end());
+    return longest <= 0 ? DefaultFrameMs : std::clamp(longest, 8, 50);
+}
+
+void CpuPlayer::update(int32_t playerId, JoypadState& pad)
+{
+    const uint32_t now = Clock::tick();
+    if (tickSeen_) {
+        frameMs_[frameSlot_] = ticksBetween(lastTick_, now);
+        frameSlot_ = (frameSlot_ + 1) % frameMs_.size();
+    }
+    lastTick_ = now;
+    tickSeen_ = true;
+
+    pad = JoypadState{};
+    // A press counts once; the button goes up for a frame before the next.
+    if (buttonsHeld_) {
+        buttonsHeld_ = false;
+        return;
+    }
+    const Player* me = playerWithId(playerId);
+    if (me == nullptr)
+        return;
+    if (thinkPending_ || ticksBetween(nextThink_, now) >= 0)
+        think(playerId, now);
+    if (me->inPlay)
+        steerPlayer(playerId, now, pad);
+    else
+        steerGhost(playerId, pad);
+}
+
+void CpuPlayer::think(int32_t playerId, uint32_t now)
+{
+    thinkPending_ = false;
+    std::uniform_int_distribution<int32_t> jitter(0, ReactionJitterMs);
+    nextThink_ = now + ReactionMs + static_cast<uint32_t>(jitter(dice_));
+    view_.capture(playerId, msPerFrame());
+    planTick_ = now;
+    const Player* me = playerWithId(playerId);
+    if (me == nullptr || !me->inPlay) {
+        // A ghost has no bombs: it only haunts the nearest player still in.
+        ghostDir_ = -1;
+        const CpuView::Figure* ghost = nullptr;
+        for (const CpuView::Figure& g : view_.ghosts)
+            if (g.id == playerId && g.alive)
+                ghost = &g;
+        if (ghost == nullptr)
+            return;
+        const int32_t start = CpuView::cellAt(ghost->col, ghost->row);
+        std::array<int16_t, CellCount> firstDir;
+        firstDir.fill(-1);
+        std::deque<int32_t> open{start};
+        firstDir[static_cast<std::size_t>(start)] = 4;
+        while (!open.empty()) {
+            const int32_t u = open.front();
+            open.pop_front();
+            for (const CpuView::Figure& p : view_.players)
+                if (p.alive && CpuView::cellAt(p.col, p.row) == u) {
+                    ghostDir_ = u == start ? -1 : firstDir[static_cast<std::size_t>(u)];
+                    return;
+                }
+            for (std::size_t d = 0; d < steps.size(); ++d) {
+                const int32_t c = CpuView::columnOf(u) + steps[d].dc;
+                const int32_t r = CpuView::rowOf(u) + steps[d].dr;
+                if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows)
+                    continue;
+                const int32_t v = CpuView::cellAt(c, r);
+                if (firstDir[static_cast<std::size_t>(v)] >= 0 || view_.code(v) == CellCode::Pillar)
+                    continue;
+                firstDir[static_cast<std::size_t>(v)] =
+                    static_cast<int16_t>(u == start ? static_cast<int32_t>(d) : firstDir[static_cast<std::size_t>(u)]);
+                open.push_back(v);
+            }
+        }
+        return;
+    }
+    plan_ = planner_.plan(view_, msPerFrame(), dice_);
+    const int32_t here = CpuView::cellAt(me->col, me->row);
+    considerDetonating(here, plan_.path.size() > 1 ? plan_.path[1] : here);
+}
+
+void CpuPlayer::considerDetonating(int32_t here, int32_t next)
+{
+    for (std::size_t i = 0; i < view_.bombs.size(); ++i) {
+        const CpuView::SeenBomb& b = view_.bombs[i];
+        if (b.kind != BombKind::Remote || b.owner != view_.selfId || b.blasting)
+            continue;
+        // Only the oldest of his remote bombs answers the button.
+        const bool worth = CpuPlanner::detonationHits(view_, i) >= 3 || b.ageMs > 2500;
+        if (worth && planner_.detonationSpares(view_, i, here, next))
+            detonatePressPending_ = true;
+        return;
+    }
+}
+
+void CpuPlayer::steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad)
+{
+    const Player* me = playerWithId(playerId);
+    if (me == nullptr || me->dying || me->isWinner)
+        return;
+    if (detonatePressPending_) {
+        detonatePressPending_ = false;
+        pad.buttons[1] = KeyDown;
+        buttonsHeld_ = true;
+    }
+    const int32_t here = CpuView::cellAt(me->col, me->row);
+    const auto found = std::find(plan_.path.begin(), plan_.path.end(), here);
+    if (found == plan_.path.end()) {
+        // Pushed off the way (a kick, a slip past a corner): look again.
+        thinkPending_ = true;
+        push(pad, towardLines(*me, here));
+        return;
+    }
+    const std::size_t i = static_cast<std::size_t>(found - plan_.path.begin());
+    if (i + 1 == plan_.path.size()) {
+        if (plan_.dropAtGoal && cellGrid.codeAt(me->col, me->row) == CellCode::Empty) {
+            // Stand still for the press, so the bomb lands in the cell that was weighed.
+            plan_.dropAtGoal = false;
+            pad.buttons[0] = KeyDown;
+            buttonsHeld_ = true;
+            thinkPending_ = true;
+            return;
+        }
+        push(pad, towardLines(*me, here));
+        return;
+    }
+    const int32_t next = plan_.path[i + 1];
+    const bool waiting = i < plan_.leaveAt.size() && ticksBetween(planTick_, now) < plan_.leaveAt[i];
+    // Never into a cell that is burning right now, whatever the plan said.
+    const bool burning = isBlast(cellGrid.codeAt(CpuView::columnOf(next), CpuView::rowOf(next)));
+    if (waiting || burning) {
+        push(pad, towardLines(*me, here));
+        return;
+    }
+    push(pad, directionTo(here, next));
+}
+
+void CpuPlayer::steerGhost(int32_t playerId, JoypadState& pad)
+{
+    for (const Ghost& g : playerRoster.ghosts) {
+        if (g.id != playerId || g.dying)
+            continue;
+        if (ghostDir_ >= 0)
+            push(pad, ghostDir_);
+        else
+            push(pad, towardLines(g, CpuView::cellAt(g.col, g.row)));
+        return;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "platform/JoypadState.h"
+#include "players/CpuPlanner.h"
+#include "players/CpuView.h"
+
+// A computer player in one slot: every frame of play it pushes the stick and
+// the buttons of a joypad of its own, as a person at a pad would.
+class CpuPlayer {
+public:
+    // Its own dice, apart from the game's, so that a seeded game without
+    // computer players draws exactly what it always drew.
+    void seed(uint32_t value);
+    void resetForMatch();
+    // Reads the field, thinks when its reaction time has passed, and writes
+    // what its pad shows in this frame.
+    void update(int32_t playerId, JoypadState& pad);
+
+    const CpuPlanner::Plan& plan() const { return plan_; }
+
+private:
+    void think(int32_t playerId, uint32_t now);
+    void steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad);
+    void steerGhost(int32_t playerId, JoypadState& pad);
+    void considerDetonating(int32_t here, int32_t next);
+    int32_t msPerFrame() const;
+
+    std::minstd_rand dice_{1};
+    CpuView view_;
+    CpuPlanner planner_;
+    CpuPlanner::Plan plan_;
+    uint32_t planTick_ = 0;
+    uint32_t nextThink_ = 0;
+    bool thinkPending_ = true;
+    bool bombPressPending_ = false;
+    bool detonatePressPending_ = false;
+    bool buttonsHeld_ = false;
+    int32_t ghostDir_ = -1;
+    uint32_t lastTick_ = 0;
+    bool tickSeen_ = false;
+    // The last frames' lengths; the longest of them paces the plans.
+    std::array<int32_t, 8> frameMs_{};
+    std::size_t frameSlot_ = 0;
+};
+
+// By player slot; only the computer slots use theirs.
+extern std::array<CpuPlayer, 4> cpuPlayers;

@@ -1,0 +1,143 @@
+#include "players/CpuView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ProgramObjects.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int32_t FuseMs = 3000;
+constexpr int32_t BlastMs = 675;
+
+// Where a kicked bomb will come to rest: the last free cell ahead of it.
+void restingCell(const Bomb& bomb, int32_t& col, int32_t& row)
+{
+    col = bomb.col;
+    row = bomb.row;
+    int32_t dc = 0;
+    int32_t dr = 0;
+    switch (bomb.slideDir) {
+    case SlideDir::Up: dr = -1; break;
+    case SlideDir::Down: dr = 1; break;
+    case SlideDir::Left: dc = -1; break;
+    case SlideDir::Right: dc = 1; break;
+    case SlideDir::None: return;
+    }
+    for (;;) {
+        const int32_t c = col + dc;
+        const int32_t r = row + dr;
+        if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows)
+            return;
+        const CellCode code = cellGrid.codeAt(c, r);
+        if (code != CellCode::Empty && code != CellCode::Item)
+            return;
+        for (const Player& p : playerRoster.players)
+            if (p.col == c && p.row == r)
+                return;
+        col = c;
+        row = r;
+    }
+}
+
+CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now)
+{
+    CpuView::SeenBomb b;
+    restingCell(bomb, b.col, b.row);
+    b.range = bomb.range;
+    b.owner = bomb.owner;
+    b.kind = kind;
+    b.ageMs = ticksBetween(bomb.placedAt, now);
+    if (bomb.phase == BombPhase::Blasting) {
+        b.blasting = true;
+        b.col = bomb.col;
+        b.row = bomb.row;
+        b.armLength = bomb.armLength;
+        b.blastLeftMs = BlastMs - ticksBetween(bomb.animStart, now);
+        return b;
+    }
+    const bool fused = kind == BombKind::Normal || kind == BombKind::Piercing || kind == BombKind::Falling;
+    if (fused)
+        b.fuseLeftMs = std::max(FuseMs - b.ageMs, 0);
+    b.armed = kind == BombKind::Mine && cellGrid.codeAt(bomb.col, bomb.row) == CellCode::ArmedMine;
+    return b;
+}
+
+CpuView::Figure figureOf(const Player& p, bool alive)
+{
+    CpuView::Figure f;
+    f.id = p.id;
+    f.col = p.col;
+    f.row = p.row;
+    f.x = p.x;
+    f.y = p.y;
+    f.alive = alive;
+    return f;
+}
+
+}  // namespace
+
+void CpuView::capture(int32_t ownId, int32_t msPerFrame)
+{
+    const uint32_t now = Clock::tick();
+    selfId = ownId;
+    for (int32_t cell = 0; cell < CellCount; ++cell)
+        codes[static_cast<std::size_t>(cell)] = cellGrid.codeAt(CpuView::columnOf(cell), CpuView::rowOf(cell));
+    breaking.fill(false);
+    for (const Block& block : arena.blocks)
+        if (block.breaking)
+            breaking[static_cast<std::size_t>(CpuView::cellAt(block.col, block.row))] = true;
+    item.fill(0);
+    for (const Item& it : arena.items)
+        if (!it.burning && !it.gone)
+            item[static_cast<std::size_t>(CpuView::cellAt(it.col, it.row))] = static_cast<int8_t>(static_cast<int>(it.type) + 1);
+
+    bombs.clear();
+    const std::pair<const std::vector<Bomb>*, BombKind> kinds[] = {
+        {&fieldObjects.normalBombs, BombKind::Normal},
+        {&fieldObjects.piercingBombs, BombKind::Piercing},
+        {&fieldObjects.remoteBombs, BombKind::Remote},
+        {&fieldObjects.mines, BombKind::Mine},
+    };
+    for (const auto& [list, kind] : kinds)
+        for (const Bomb& bomb : *list)
+            bombs.push_back(seen(bomb, kind, now));
+    for (const FallingBomb& bomb : fieldObjects.fallingBombs) {
+        SeenBomb b = seen(bomb, BombKind::Falling, now);
+        if (bomb.falling) {
+            // The fuse starts on landing; the fall itself is in plain sight.
+            const double frames = std::ceil((16.0 * bomb.row + 48.0 - bomb.fallY) / std::max(bomb.fallSpeed, 0.1));
+            b.fuseLeftMs = FuseMs + static_cast<int32_t>(std::max(frames, 0.0)) * msPerFrame;
+            b.ageMs = 0;
+            b.inAir = true;
+        }
+        bombs.push_back(b);
+    }
+
+    players.clear();
+    for (const Player& p : playerRoster.players) {
+        players.push_back(figureOf(p, p.inPlay && !p.dying && !p.isWinner));
+        if (p.id == ownId) {
+            self.speed = p.speed;
+            self.slowed = p.slowed;
+            self.blastRange = p.blastRange;
+            self.bombsOnField = p.bombsOnField;
+            self.bombCapacity = p.bombCapacity;
+            self.bombKind = static_cast<BombKind>(p.bombKind);
+            self.mineOut = p.mineOut;
+            self.canKick = p.canKick;
+        }
+    }
+    ghosts.clear();
+    for (const Ghost& g : playerRoster.ghosts)
+        ghosts.push_back(figureOf(g, !g.dying));
+}
+
+const CpuView::Figure* CpuView::player(int32_t id) const
+{
+    for (const Figure& f : players)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
