@@ -15,13 +15,13 @@ constexpr int32_t MineArmMs = 2100;
 // Someone near an armed mine may step on it at any moment.
 constexpr int32_t MineWatchCells = 2;
 constexpr int32_t MineThreatMs = 2500;
-// An own remote bomb goes off when he says so, but never while he stands in
-// its way; until then he keeps out of it as out of a fused bomb.
-constexpr int32_t OwnRemoteGraceMs = 3000;
-constexpr int32_t OwnRemoteLeastMs = 400;
 // Standing in a ghost's cell slows a walker to a crawl.
 constexpr double GhostSlowdown = 5.0;
 constexpr int16_t NoCell = -1;
+constexpr int32_t StickToGoalMs = 300;
+constexpr int32_t GhostKeepAway = 2;
+constexpr int32_t GhostNoDrop = 4;
+constexpr double StickToGoal = 1.3;
 
 struct Step {
     int32_t dc;
@@ -35,8 +35,9 @@ std::size_t at(int32_t cell) { return static_cast<std::size_t>(cell); }
 
 int32_t margin(int32_t msPerFrame) { return 2 * msPerFrame + 60; }
 
-// The cells a bomb's blast would cover, laid on the field as it stands. A
-// crumbling block lets the blast on, as it may be gone by then.
+// The cells a bomb's blast may cover, laid on the field as it stands. A
+// crumbling block lets the blast on, as it may be gone by then, and so does
+// an item, which anybody may take away before the bomb goes off.
 template <typename Visit>
 void forEachCovered(const CpuView& view, int32_t col, int32_t row, int32_t range, bool piercing, Visit&& visit)
 {
@@ -51,7 +52,7 @@ void forEachCovered(const CpuView& view, int32_t col, int32_t row, int32_t range
             const CellCode code = view.code(cell);
             if (code == CellCode::Pillar)
                 break;
-            if (!piercing && (code == CellCode::Item || (code == CellCode::SoftBlock && !view.breaking[at(cell)])))
+            if (!piercing && code == CellCode::SoftBlock && !view.breaking[at(cell)])
                 break;
             visit(cell);
         }
@@ -71,13 +72,7 @@ void forEachBlasting(const CpuView::SeenBomb& b, Visit&& visit)
         }
 }
 
-void widen(CpuPlanner::Danger& d, int32_t from, int32_t to)
-{
-    d.from = std::min(d.from, from);
-    d.to = std::max(d.to, to);
-}
-
-bool overlaps(const CpuPlanner::Danger& d, int32_t from, int32_t to) { return d.any() && d.from <= to && from <= d.to; }
+void widen(CpuPlanner::Danger& d, int32_t from, int32_t to) { d.add(from, to); }
 
 bool walkable(const CpuView& view, int32_t cell)
 {
@@ -85,6 +80,11 @@ bool walkable(const CpuView& view, int32_t cell)
     if (code == CellCode::Empty || code == CellCode::Item || isBlast(code))
         return view.item[at(cell)] != static_cast<int8_t>(static_cast<int>(ItemType::SpeedDown) + 1);
     return false;
+}
+
+int32_t manhattan(int32_t a, int32_t b)
+{
+    return std::abs(CpuView::columnOf(a) - CpuView::columnOf(b)) + std::abs(CpuView::rowOf(a) - CpuView::rowOf(b));
 }
 
 bool ghostIn(const CpuView& view, int32_t cell)
@@ -95,6 +95,16 @@ bool ghostIn(const CpuView& view, int32_t cell)
     return false;
 }
 
+// How far the nearest walking ghost is, in steps (it passes through all but pillars).
+int32_t ghostDistance(const CpuView& view, int32_t cell)
+{
+    int32_t nearest = Never;
+    for (const CpuView::Figure& g : view.ghosts)
+        if (g.alive)
+            nearest = std::min(nearest, manhattan(CpuView::cellAt(g.col, g.row), cell));
+    return nearest;
+}
+
 // Pixel position of a cell's lines, as a player's sprite stands in it.
 double lineX(int32_t cell) { return 24.0 + 16.0 * CpuView::columnOf(cell); }
 double lineY(int32_t cell) { return 40.0 + 16.0 * CpuView::rowOf(cell); }
@@ -102,11 +112,6 @@ double lineY(int32_t cell) { return 40.0 + 16.0 * CpuView::rowOf(cell); }
 int32_t msFor(double px, double step, int32_t msPerFrame)
 {
     return static_cast<int32_t>(std::ceil(px / step)) * msPerFrame;
-}
-
-int32_t manhattan(int32_t a, int32_t b)
-{
-    return std::abs(CpuView::columnOf(a) - CpuView::columnOf(b)) + std::abs(CpuView::rowOf(a) - CpuView::rowOf(b));
 }
 
 double itemValue(int8_t seen, double speed)
@@ -130,6 +135,81 @@ double itemValue(int8_t seen, double speed)
 
 }  // namespace
 
+int32_t CpuPlanner::Danger::earliest() const
+{
+    int32_t first = Never;
+    for (int32_t i = 0; i < count; ++i)
+        first = std::min(first, spans[at(i)].from);
+    return first;
+}
+
+void CpuPlanner::Danger::add(int32_t from, int32_t to)
+{
+    // Spans that touch become one.
+    for (int32_t i = 0; i < count; ++i) {
+        Span& s = spans[at(i)];
+        if (from <= s.to && s.from <= to) {
+            s.from = std::min(s.from, from);
+            s.to = std::max(s.to, to);
+            return;
+        }
+    }
+    if (count < static_cast<int32_t>(spans.size())) {
+        spans[at(count++)] = {from, to};
+        return;
+    }
+    // Full: the new span joins the nearest one, which only widens the danger.
+    Span* nearest = &spans[0];
+    int32_t gap = Never;
+    for (Span& s : spans) {
+        const int32_t g = std::max(s.from - to, from - s.to);
+        if (g < gap) {
+            gap = g;
+            nearest = &s;
+        }
+    }
+    nearest->from = std::min(nearest->from, from);
+    nearest->to = std::max(nearest->to, to);
+}
+
+bool CpuPlanner::Danger::overlaps(int32_t from, int32_t to) const
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (spans[at(i)].from <= to && from <= spans[at(i)].to)
+            return true;
+    return false;
+}
+
+int32_t CpuPlanner::Danger::firstClear(int32_t from, int32_t length) const
+{
+    int32_t start = from;
+    for (int32_t round = 0; round <= count; ++round) {
+        bool moved = false;
+        for (int32_t i = 0; i < count; ++i) {
+            const Span& s = spans[at(i)];
+            if (s.from <= start + length && start <= s.to) {
+                if (s.to >= Never)
+                    return Never;
+                start = s.to + 1;
+                moved = true;
+            }
+        }
+        if (!moved)
+            return start;
+    }
+    return overlaps(start, start + length) ? Never : start;
+}
+
+bool CpuPlanner::Danger::overBy(int32_t time) const
+{
+    if (noStay)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (spans[at(i)].to >= time)
+            return false;
+    return true;
+}
+
 void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
 {
     out.fill(Danger{});
@@ -152,7 +232,7 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
             earliest[i] = latest[i] = b.fuseLeftMs;
             break;
         case BombKind::Remote:
-            earliest[i] = b.owner == view.selfId ? std::max(OwnRemoteGraceMs - b.ageMs, OwnRemoteLeastMs) : 0;
+            forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t c) { out[at(c)].noStay = true; });
             break;
         case BombKind::Mine:
             if (b.armed) {
@@ -244,15 +324,14 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
             const int32_t half = msFor(8.0, step, mpf);
             const int32_t exitU = msFor(std::max(px - 8.0, 0.0), step, mpf);
 
-            int32_t leave = tu;
-            const Danger& dv = danger[at(v)];
-            if (overlaps(dv, leave + travel - half - slack, leave + travel + half + slack)) {
-                // Wait for the blast to burn out, if the own cell stays clear meanwhile.
-                if (dv.to >= Never)
-                    continue;
-                leave = dv.to + slack + half - travel + 1;
+            // Wait for a blast to burn out first, if the own cell stays clear meanwhile.
+            const int32_t clear = danger[at(v)].firstClear(tu + travel - half - slack, 2 * (half + slack));
+            if (clear >= Never)
+                continue;
+            const int32_t leave = clear - travel + half + slack;
+            if (leave > tu) {
                 const int32_t stayFrom = fromStart ? walker.startMs : tu - half;
-                if (overlaps(danger[at(u)], stayFrom, leave + exitU + slack))
+                if (danger[at(u)].overlaps(stayFrom, leave + exitU + slack))
                     continue;
             }
             const int32_t ta = leave + travel;
@@ -268,10 +347,7 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
 
 bool CpuPlanner::safeToStay(const DangerMap& danger, int32_t cell, int32_t arrivalMs, const Walker& walker)
 {
-    const Danger& d = danger[at(cell)];
-    if (!d.any())
-        return true;
-    return d.to < arrivalMs - msFor(8.0, walker.step, walker.msPerFrame) - margin(walker.msPerFrame);
+    return danger[at(cell)].overBy(arrivalMs - msFor(8.0, walker.step, walker.msPerFrame) - margin(walker.msPerFrame));
 }
 
 bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walker& walker)
@@ -308,7 +384,7 @@ bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, in
     whatIf_.codes[at(CpuView::cellAt(b.col, b.row))] = CellCode::BlastCentre;
     assess(whatIf_, 17, whatIfDanger_);
     for (const int32_t cell : {here, next})
-        if (whatIfDanger_[at(cell)].any() && whatIfDanger_[at(cell)].from < BlastMs + 1000)
+        if (whatIfDanger_[at(cell)].overlaps(0, BlastMs + 1000))
             return false;
     return true;
 }
@@ -356,10 +432,16 @@ CpuPlanner::Plan CpuPlanner::pathTo(int32_t goal, Aim aim, const Walker& walker)
 CpuPlanner::Plan CpuPlanner::escapePlan(const CpuView& view, const Walker& walker) const
 {
     int32_t best = NoCell;
+    int32_t bestTime = Never;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = reach_.arrive[at(c)];
-        if (ta < Never && safeToStay(danger_, c, ta, walker) && (best == NoCell || ta < reach_.arrive[at(best)]))
+        if (ta >= Never || !safeToStay(danger_, c, ta, walker))
+            continue;
+        const int32_t time = c == lastGoal_ ? ta - StickToGoalMs : ta;
+        if (time < bestTime) {
+            bestTime = time;
             best = c;
+        }
     }
     if (best == NoCell) {
         // Nowhere is safe for good: the cell whose blast comes last buys the most time.
@@ -367,7 +449,7 @@ CpuPlanner::Plan CpuPlanner::escapePlan(const CpuView& view, const Walker& walke
         for (int32_t c = 0; c < CellCount; ++c) {
             if (reach_.arrive[at(c)] >= Never)
                 continue;
-            const int32_t from = danger_[at(c)].from - reach_.arrive[at(c)];
+            const int32_t from = danger_[at(c)].earliest() - reach_.arrive[at(c)];
             if (from > latest && walkable(view, c)) {
                 latest = from;
                 best = c;
@@ -423,6 +505,14 @@ double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
 
 CpuPlanner::Plan CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice)
 {
+    Plan p = choose(view, msPerFrame, dice);
+    lastGoal_ = p.path.empty() ? -1 : p.path.back();
+    lastAim_ = p.aim;
+    return p;
+}
+
+CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice)
+{
     const CpuView::Figure* me = view.player(view.selfId);
     Plan stay;
     if (me == nullptr || !me->alive)
@@ -440,6 +530,24 @@ CpuPlanner::Plan CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::
     reach(view, danger_, walker, reach_);
     if (danger_[at(walker.startCell)].any())
         return escapePlan(view, walker);
+    // A ghost that catches him slows him to a crawl: keep well away.
+    if (ghostDistance(view, walker.startCell) <= GhostKeepAway) {
+        int32_t best = NoCell;
+        double bestCost = 0.0;
+        for (int32_t c = 0; c < CellCount; ++c) {
+            const int32_t ta = reach_.arrive[at(c)];
+            const int32_t away = ghostDistance(view, c);
+            if (ta >= Never || away <= GhostKeepAway || !safeToStay(danger_, c, ta, walker))
+                continue;
+            const double cost = ta / 1000.0 - std::min(away, 8) * 0.3;
+            if (best == NoCell || cost < bestCost) {
+                best = c;
+                bestCost = cost;
+            }
+        }
+        if (best != NoCell)
+            return pathTo(best, Aim::Escape, walker);
+    }
 
     // Blocks that a ticking bomb will break anyway are nobody's target.
     doomed_.fill(false);
@@ -475,12 +583,13 @@ CpuPlanner::Plan CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::
             continue;
         const double soon = 1.0 + ta / 1000.0;
         const double value = itemValue(view.item[at(c)], view.self.speed);
+        const double again = c == lastGoal_ ? StickToGoal : 1.0;
         if (value > 0.0)
-            candidates.push_back({value * 1.2 / soon * jitter(dice), c, Aim::Item});
-        if (canDrop && view.code(c) == CellCode::Empty) {
+            candidates.push_back({value * 1.2 / soon * jitter(dice) * (lastAim_ == Aim::Item ? again : 1.0), c, Aim::Item});
+        if (canDrop && view.code(c) == CellCode::Empty && ghostDistance(view, c) > GhostNoDrop) {
             const double drop = dropValue(view, c);
             if (drop > 0.0)
-                candidates.push_back({drop / soon * jitter(dice), c, Aim::Drop});
+                candidates.push_back({drop / soon * jitter(dice) * (lastAim_ == Aim::Drop ? again : 1.0), c, Aim::Drop});
         }
     }
     std::sort(candidates.begin(), candidates.end(),
@@ -521,7 +630,7 @@ CpuPlanner::Plan CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::
         const int32_t ta = reach_.arrive[at(c)];
         if (ta >= Never || !safeToStay(danger_, c, ta, walker))
             continue;
-        const double cost = manhattan(c, target) + ta / 2000.0;
+        const double cost = manhattan(c, target) + ta / 2000.0 - (c == lastGoal_ ? 0.5 : 0.0);
         if (cost < bestCost) {
             bestCost = cost;
             best = c;

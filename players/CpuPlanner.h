@@ -11,12 +11,30 @@
 // and where to go next and whether to drop a bomb there.
 class CpuPlanner {
 public:
-    // The times (ms from now) between which a blast may lie in a cell; none
-    // when from > to.
+    // The times (ms from now) between which a blast may lie in a cell: a
+    // fire burning now and a bomb's blast to come are kept apart, so that a
+    // walker may pass between them.
     struct Danger {
-        int32_t from = CpuView::Never;
-        int32_t to = -1;
-        bool any() const { return from <= to; }
+        struct Span {
+            int32_t from;
+            int32_t to;
+        };
+        std::array<Span, 3> spans{};
+        int32_t count = 0;
+        // In the blast of a remote bomb: it may go off at any moment, so he
+        // must not stay there, but passing through beats standing still. (His
+        // own goes off only once he is out of it.)
+        bool noStay = false;
+
+        bool any() const { return count > 0 || noStay; }
+        int32_t earliest() const;
+        void add(int32_t from, int32_t to);
+        bool overlaps(int32_t from, int32_t to) const;
+        // The earliest start at or after `from` of a stay of `length` ms
+        // that meets no blast; Never when there is none.
+        int32_t firstClear(int32_t from, int32_t length) const;
+        // Whether it is over for good by then.
+        bool overBy(int32_t time) const;
     };
     using DangerMap = std::array<Danger, CellCount>;
 
@@ -54,6 +72,8 @@ public:
 
     // Decides what the view's own player does next.
     Plan plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice);
+    // A new match: no goal to stick to.
+    void forgetGoal() { lastGoal_ = -1; }
 
     // The blast windows of every bomb and blast in the view, chains included.
     static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out);
@@ -73,6 +93,7 @@ public:
     const DangerMap& danger() const { return danger_; }
 
 private:
+    Plan choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice);
     Plan escapePlan(const CpuView& view, const Walker& walker) const;
     Plan pathTo(int32_t goal, Aim aim, const Walker& walker) const;
     double dropValue(const CpuView& view, int32_t cell) const;
@@ -84,4 +105,8 @@ private:
     DangerMap whatIfDanger_{};
     Reach whatIfReach_{};
     std::array<bool, CellCount> doomed_{};
+    // The goal of the last plan: kept unless another is clearly better, so
+    // that two equal choices do not take turns.
+    int32_t lastGoal_ = -1;
+    Aim lastAim_ = Aim::Stay;
 };

@@ -15,6 +15,10 @@ constexpr uint32_t ReactionMs = 110;
 constexpr int32_t ReactionJitterMs = 70;
 constexpr int32_t FullDeflection = 1000;
 constexpr int32_t DefaultFrameMs = 17;
+// A ghost sits on a player this long, then roams off.
+constexpr int32_t HauntMs = 1000;
+constexpr int32_t RoamMinMs = 2000;
+constexpr int32_t RoamMaxMs = 3500;
 
 struct Step {
     int32_t dc;
@@ -70,11 +74,15 @@ void CpuPlayer::seed(uint32_t value) { dice_.seed(value == 0 ? 1u : value); }
 void CpuPlayer::resetForMatch()
 {
     plan_ = CpuPlanner::Plan{};
+    planner_.forgetGoal();
     thinkPending_ = true;
     bombPressPending_ = false;
     detonatePressPending_ = false;
     buttonsHeld_ = false;
     ghostDir_ = -1;
+    ghostRoamDir_ = 0;
+    ghostRoamUntil_ = 0;
+    hauntSince_ = 0;
     tickSeen_ = false;
     frameMs_.fill(0);
 }
@@ -104,7 +112,10 @@ void CpuPlayer::update(int32_t playerId, JoypadState& pad)
     const Player* me = playerWithId(playerId);
     if (me == nullptr)
         return;
-    if (thinkPending_ || ticksBetween(nextThink_, now) >= 0)
+    // A drop is weighed again where it is to be made, on the field as it is then.
+    const bool atDropCell = plan_.dropAtGoal && plan_.path.size() > 1 &&
+                            plan_.path.back() == CpuView::cellAt(me->col, me->row);
+    if (thinkPending_ || atDropCell || ticksBetween(nextThink_, now) >= 0)
         think(playerId, now);
     if (me->inPlay)
         steerPlayer(playerId, now, pad);
@@ -130,6 +141,27 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
         if (ghost == nullptr)
             return;
         const int32_t start = CpuView::cellAt(ghost->col, ghost->row);
+        if (ticksBetween(ghostRoamUntil_, now) < 0) {
+            // Roaming: on in one direction, a new one where a pillar stands.
+            const int32_t c = CpuView::columnOf(start) + steps[static_cast<std::size_t>(ghostRoamDir_)].dc;
+            const int32_t r = CpuView::rowOf(start) + steps[static_cast<std::size_t>(ghostRoamDir_)].dr;
+            if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows || view_.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
+                ghostRoamDir_ = std::uniform_int_distribution<int32_t>(0, 3)(dice_);
+            ghostDir_ = ghostRoamDir_;
+            return;
+        }
+        bool haunting = false;
+        for (const CpuView::Figure& p : view_.players)
+            haunting = haunting || (p.alive && CpuView::cellAt(p.col, p.row) == start);
+        if (!haunting) {
+            hauntSince_ = now;
+        } else if (ticksBetween(hauntSince_, now) > HauntMs) {
+            // Enough of one victim for now: drift off for a while.
+            ghostRoamUntil_ = now + static_cast<uint32_t>(std::uniform_int_distribution<int32_t>(RoamMinMs, RoamMaxMs)(dice_));
+            ghostRoamDir_ = std::uniform_int_distribution<int32_t>(0, 3)(dice_);
+            ghostDir_ = ghostRoamDir_;
+            return;
+        }
         std::array<int16_t, CellCount> firstDir;
         firstDir.fill(-1);
         std::deque<int32_t> open{start};
@@ -196,7 +228,7 @@ void CpuPlayer::steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad)
     }
     const std::size_t i = static_cast<std::size_t>(found - plan_.path.begin());
     if (i + 1 == plan_.path.size()) {
-        if (plan_.dropAtGoal && cellGrid.codeAt(me->col, me->row) == CellCode::Empty) {
+        if (plan_.dropAtGoal && plan_.path.size() == 1 && cellGrid.codeAt(me->col, me->row) == CellCode::Empty) {
             // Stand still for the press, so the bomb lands in the cell that was weighed.
             plan_.dropAtGoal = false;
             pad.buttons[0] = KeyDown;

@@ -39,6 +39,9 @@ private:
     bool detonatePressPending_ = false;
     bool buttonsHeld_ = false;
     int32_t ghostDir_ = -1;
+    int32_t ghostRoamDir_ = 0;
+    uint32_t ghostRoamUntil_ = 0;
+    uint32_t hauntSince_ = 0;
     uint32_t lastTick_ = 0;
     bool tickSeen_ = false;
     // The last frames' lengths; the longest of them paces the plans.

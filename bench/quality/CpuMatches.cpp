@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "app/ProgramObjects.h"
@@ -32,6 +35,64 @@ struct Tally {
     double playSeconds = 0.0;
     std::vector<double> frameMicros;
 };
+
+bool verbose = false;
+// What each player was up to lately, told when his own bomb gets him.
+std::deque<std::string> recent[4];
+
+void remember(std::size_t i, const std::string& line)
+{
+    recent[i].push_back(line);
+    if (recent[i].size() > 40)
+        recent[i].pop_front();
+}
+
+std::string describe(const Player& p, const CpuPlanner::Plan& plan)
+{
+    static const char* aims[] = {"stay", "escape", "item", "drop", "hunt"};
+    char text[160];
+    std::snprintf(text, sizeof text, "t=%u (%.1f,%.1f) cell %d,%d %s%s path", Clock::tick(), p.x, p.y, p.col, p.row,
+                  aims[static_cast<int>(plan.aim)], plan.dropAtGoal ? "+drop" : "");
+    std::string s = text;
+    for (std::size_t k = 0; k < plan.path.size(); ++k) {
+        const int32_t c = plan.path[k];
+        std::snprintf(text, sizeof text, " %d,%d", CpuView::columnOf(c), CpuView::rowOf(c));
+        s += text;
+        if (k < plan.leaveAt.size() && plan.leaveAt[k] > 0) {
+            std::snprintf(text, sizeof text, "@%d", plan.leaveAt[k]);
+            s += text;
+        }
+    }
+    return s;
+}
+
+void dumpField(const Player& victim)
+{
+    std::printf("player %d caught at %d,%d t=%u\n", victim.id, victim.col, victim.row, Clock::tick());
+    for (int r = 0; r < GridRows; ++r) {
+        std::string line;
+        for (int c = 0; c < GridColumns; ++c) {
+            char ch = ".#SBAcmtI"[static_cast<int>(cellGrid.codeAt(c, r))];
+            for (const Player& p : playerRoster.players)
+                if (p.inPlay && p.col == c && p.row == r)
+                    ch = static_cast<char>('0' + p.id);
+            line += ch;
+        }
+        std::printf("  %s\n", line.c_str());
+    }
+    for (const auto* list : {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs,
+                             &fieldObjects.mines})
+        for (const Bomb& b : *list)
+            std::printf("  bomb %s owner %d at %d,%d range %d phase %d placed %u slide %d\n",
+                        list == &fieldObjects.normalBombs     ? "normal"
+                        : list == &fieldObjects.piercingBombs ? "piercing"
+                        : list == &fieldObjects.remoteBombs   ? "remote"
+                                                              : "mine",
+                        b.owner, b.col, b.row, b.range, static_cast<int>(b.phase), b.placedAt,
+                        static_cast<int>(b.slideDir));
+    for (const std::string& line : recent[victim.id - 1])
+        std::printf("    %s\n", line.c_str());
+}
 
 bool covers(const Bomb& bomb, int32_t col, int32_t row)
 {
@@ -66,6 +127,8 @@ void blame(const Player& p, Tally& t)
     for (const FallingBomb& b : fieldObjects.fallingBombs)
         look(b);
     t.deaths += 1;
+    if (own && verbose)
+        dumpField(p);
     t.ownBomb += own ? 1 : 0;
     t.hurryBomb += hurry && !own ? 1 : 0;
 }
@@ -77,6 +140,8 @@ void playMatch(uint32_t seed, Tally& t)
         cpuPlayers[k].seed(seed * 31u + static_cast<uint32_t>(k));
     gameFlow.newGame();
     sceneState = SceneState::Intro;
+    for (auto& r : recent)
+        r.clear();
     std::vector<bool> wasDying(playerRoster.players.size(), false);
     int playFrames = 0;
     for (int f = 0; f < FrameLimit && sceneState != SceneState::Result; ++f) {
@@ -91,6 +156,11 @@ void playMatch(uint32_t seed, Tally& t)
         }
         for (std::size_t i = 0; i < playerRoster.players.size(); ++i) {
             const Player& p = playerRoster.players[i];
+            if (verbose && playing) {
+                const std::string line = describe(p, cpuPlayers[i].plan());
+                if (recent[i].empty() || recent[i].back().substr(recent[i].back().find(')')) != line.substr(line.find(')')))
+                    remember(i, line);
+            }
             if (p.dying && !wasDying[i])
                 blame(p, t);
             wasDying[i] = p.dying;
@@ -119,6 +189,11 @@ double percentile(std::vector<double> v, double q)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "-v") == 0) {
+        verbose = true;
+        --argc;
+        ++argv;
+    }
     const int matches = argc > 1 ? std::atoi(argv[1]) : 200;
     const uint32_t firstSeed = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 1;
     static InputScript script;
