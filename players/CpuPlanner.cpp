@@ -13,13 +13,14 @@ constexpr int32_t Never = CpuView::Never;
 constexpr int32_t BlastMs = 675;
 constexpr int32_t MineArmMs = 2100;
 // Someone near an armed mine may step on it at any moment.
-constexpr int32_t MineWatchCells = 2;
-constexpr int32_t MineThreatMs = 2500;
+constexpr int32_t MineWatchCells = 1;
+constexpr int32_t MineThreatMs = 1500;
 // Standing in a ghost's cell slows a walker to a crawl.
 constexpr double GhostSlowdown = 5.0;
 constexpr int16_t NoCell = -1;
 constexpr int32_t StickToGoalMs = 300;
 constexpr int32_t GhostKeepAway = 2;
+constexpr int32_t EscapeCellsWanted = 2;
 constexpr int32_t GhostNoDrop = 4;
 constexpr double StickToGoal = 1.3;
 
@@ -369,12 +370,14 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     whatIf_.bombs.push_back(bomb);
     assess(whatIf_, walker.msPerFrame, whatIfDanger_);
     reach(whatIf_, whatIfDanger_, walker, whatIfReach_);
+    // One way out can be shut by somebody else's bomb: ask for a second.
+    int32_t ways = 0;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = whatIfReach_.arrive[at(c)];
         if (c != cell && ta < Never && safeToStay(whatIfDanger_, c, ta, walker))
-            return true;
+            ways += 1;
     }
-    return false;
+    return ways >= EscapeCellsWanted;
 }
 
 bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next)

@@ -81,7 +81,7 @@ void CpuPlayer::resetForMatch()
     buttonsHeld_ = false;
     ghostDir_ = -1;
     ghostRoamDir_ = 0;
-    ghostRoamUntil_ = 0;
+    roaming_ = false;
     hauntSince_ = 0;
     tickSeen_ = false;
     frameMs_.fill(0);
@@ -141,7 +141,8 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
         if (ghost == nullptr)
             return;
         const int32_t start = CpuView::cellAt(ghost->col, ghost->row);
-        if (ticksBetween(ghostRoamUntil_, now) < 0) {
+        roaming_ = roaming_ && ticksBetween(ghostRoamUntil_, now) < 0;
+        if (roaming_) {
             // Roaming: on in one direction, a new one where a pillar stands.
             const int32_t c = CpuView::columnOf(start) + steps[static_cast<std::size_t>(ghostRoamDir_)].dc;
             const int32_t r = CpuView::rowOf(start) + steps[static_cast<std::size_t>(ghostRoamDir_)].dr;
@@ -157,6 +158,7 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
             hauntSince_ = now;
         } else if (ticksBetween(hauntSince_, now) > HauntMs) {
             // Enough of one victim for now: drift off for a while.
+            roaming_ = true;
             ghostRoamUntil_ = now + static_cast<uint32_t>(std::uniform_int_distribution<int32_t>(RoamMinMs, RoamMaxMs)(dice_));
             ghostRoamDir_ = std::uniform_int_distribution<int32_t>(0, 3)(dice_);
             ghostDir_ = ghostRoamDir_;

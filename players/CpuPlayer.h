@@ -40,6 +40,7 @@ private:
     bool buttonsHeld_ = false;
     int32_t ghostDir_ = -1;
     int32_t ghostRoamDir_ = 0;
+    bool roaming_ = false;
     uint32_t ghostRoamUntil_ = 0;
     uint32_t hauntSince_ = 0;
     uint32_t lastTick_ = 0;

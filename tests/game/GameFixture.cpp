@@ -2,6 +2,7 @@
 
 #include "app/Random.h"
 #include "platform/Clock.h"
+#include "players/CpuPlayer.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
@@ -60,6 +61,7 @@ void GameTest::SetUp()
 
     totalPlayers = 2;
     keyboardPlayers = 2;
+    computerPlayers = 0;
     clearQuitRequest();
 
     // Opens the scripted devices and arms every latch.
@@ -72,6 +74,10 @@ void GameTest::SetUp()
     playerRoster = PlayerRoster{};
     fieldObjects = FieldObjects{};
     gameFlow = GameFlow{};
+    for (std::size_t k = 0; k < cpuPlayers.size(); ++k) {
+        cpuPlayers[k] = CpuPlayer{};
+        cpuPlayers[k].seed(777u + static_cast<uint32_t>(k));
+    }
     titleScreen.init();
 }
 

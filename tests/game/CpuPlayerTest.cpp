@@ -1,0 +1,263 @@
+#include "GameFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "field/BombKind.h"
+#include "platform/Clock.h"
+#include "players/CpuPlanner.h"
+#include "players/CpuPlayer.h"
+
+namespace game_test {
+namespace {
+
+// A small field written as text in the top-left corner, pillars all around
+// it; one keyboard player (slot 0, who does nothing) and one computer player
+// (slot 1), neither of them invincible.
+//   '.' Empty  '#' Pillar  'S' soft block  'I' item (an extra bomb)
+//   'C' the computer player  'X' the computer player on a fresh bomb of his
+//   'B' a fresh bomb of his  'P' the person  'b' a fresh bomb of the person's
+class CpuPlayerTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        keyboardPlayers = 1;
+        computerPlayers = 1;
+        totalPlayers = 2;
+        startNewGameFromTitle();
+        sceneState = SceneState::Play;
+        for (Player& p : playerRoster.players) {
+            p.startInvinciblePending = false;
+            p.invincible = false;
+        }
+    }
+
+    Player& person() { return playerRoster.players[0]; }
+    Player& cpu() { return playerRoster.players[1]; }
+
+    static void standAt(Player& p, int col, int row)
+    {
+        p.x = 24.0 + 16.0 * col;
+        p.y = 40.0 + 16.0 * row;
+        p.col = col;
+        p.row = row;
+    }
+
+    void layField(const std::vector<std::string>& rows)
+    {
+        cellGrid.clear();
+        arena.blocks.clear();
+        arena.items.clear();
+        fieldObjects.reset();
+        for (int col = 0; col < GridColumns; ++col)
+            for (int row = 0; row < GridRows; ++row)
+                cellGrid.setCode(col, row, CellCode::Pillar);
+        standAt(person(), 16, 10);
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+            for (int col = 0; col < static_cast<int>(rows[static_cast<std::size_t>(row)].size()); ++col) {
+                const char c = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                cellGrid.setCode(col, row, c == '#' ? CellCode::Pillar : CellCode::Empty);
+                switch (c) {
+                case 'S': arena.blocks.emplace_back(arena.stageTexture, col, row); break;
+                case 'I': arena.items.emplace_back(col, row, ItemType::ExtraBomb); break;
+                case 'C': standAt(cpu(), col, row); break;
+                case 'X':
+                    standAt(cpu(), col, row);
+                    dropFor(cpu(), col, row, 0);
+                    break;
+                case 'B': dropFor(cpu(), col, row, 0); break;
+                case 'P': standAt(person(), col, row); break;
+                case 'b': dropFor(person(), col, row, 0); break;
+                default: break;
+                }
+            }
+        }
+    }
+
+    // A bomb of the player's, dropped agoMs before now.
+    static void dropFor(Player& p, int col, int row, uint32_t agoMs)
+    {
+        fieldObjects.create(static_cast<int32_t>(BombKind::Normal), p.id, col, row, p.blastRange);
+        fieldObjects.normalBombs.back().placedAt = Clock::tick() - agoMs;
+        p.bombsOnField += 1;
+    }
+
+    // Runs frames of play, failing as soon as the computer player stands in
+    // a blast; stops early when `done` holds.
+    template <typename Done>
+    void playFor(uint32_t ms, Done done)
+    {
+        for (uint32_t t = 0; t < ms; t += FrameMs) {
+            frame();
+            ASSERT_FALSE(isBlast(cellGrid.codeAt(cpu().col, cpu().row)))
+                << "in a blast at " << cpu().col << "," << cpu().row << " after " << t << " ms";
+            ASSERT_FALSE(cpu().dying);
+            if (done())
+                return;
+        }
+    }
+    void playFor(uint32_t ms)
+    {
+        playFor(ms, [] { return false; });
+    }
+};
+
+struct FieldCase {
+    const char* name;
+    std::vector<std::string> rows;
+};
+
+TEST_F(CpuPlayerTest, LeavesItsOwnFreshBombForACellTheBlastMisses)
+{
+    const FieldCase cases[] = {
+        {"corridor corner", {"X...", "###.", "###."}},
+        {"open crossing", {".....", ".#.#.", "..X..", ".#.#.", "....."}},
+        {"dead end behind him", {"#X...", "###.#", "###.."}},
+        {"beside it, the way past it shut", {"#.CB...", "#.###.#", "#.....#"}},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        layField(c.rows);
+        playFor(4000);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(fieldObjects.normalBombs.empty()) << "his bomb has gone off meanwhile";
+    }
+}
+
+TEST_F(CpuPlayerTest, BoxedInByBlocksBombsHisWayOut)
+{
+    layField({
+        ".......",
+        ".SSSSS.",
+        ".SC..S.",
+        ".S#S.S.",
+        ".SSS.S.",
+        ".SSSSS.",
+        ".......",
+    });
+    const std::size_t blocks = arena.blocks.size();
+    auto outside = [this] {
+        return cpu().col == 0 || cpu().col == 6 || cpu().row == 0 || cpu().row == 6;
+    };
+    playFor(30000, outside);
+    if (HasFatalFailure())
+        return;
+    EXPECT_LT(arena.blocks.size(), blocks) << "blocks broken";
+    EXPECT_TRUE(outside()) << "still boxed in at " << cpu().col << "," << cpu().row;
+}
+
+// A bomb of the person's lies beside the way to an item: its blast crosses
+// the way at some moment of the walk. The computer player waits for it or
+// hurries past, but is never in the blast.
+TEST_F(CpuPlayerTest, NeverStepsIntoACellABlastReachesBeforeHeIsOut)
+{
+    for (const uint32_t fuseLeft : {300u, 600u, 900u, 1200u, 1600u, 2000u}) {
+        SCOPED_TRACE(fuseLeft);
+        layField({
+            "C...I",
+            "###.#",
+            "###b#",
+            "P####",
+        });
+        fieldObjects.normalBombs.back().placedAt = Clock::tick() - (3000 - fuseLeft);
+        playFor(6000, [this] { return cpu().bombCapacity == 2; });
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(cpu().bombCapacity, 2) << "took the item after all";
+    }
+}
+
+TEST_F(CpuPlayerTest, WalksOverToANearbyItem)
+{
+    layField({
+        ".........",
+        ".#.#.#.#.",
+        "..C......",
+        ".#.#.#.#.",
+        "......I..",
+    });
+    playFor(3000, [this] { return cpu().bombCapacity == 2; });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(cpu().bombCapacity, 2);
+    EXPECT_EQ(cellGrid.codeAt(6, 4), CellCode::Empty);
+}
+
+TEST_F(CpuPlayerTest, HisGhostHauntsThePlayerStillIn)
+{
+    layField({
+        ".........",
+        ".#.#.#.#.",
+        "C.......P",
+    });
+    // Out, but the match goes on, as it would with a third player still in.
+    cpu().inPlay = false;
+    playerRoster.ghostPending[1] = false;
+    playerRoster.addGhost(cpu().id, 24.0, 72.0);
+    bool reached = false;
+    for (int f = 0; f < 1000 && !reached; ++f) {
+        frame();
+        const Ghost& g = playerRoster.ghosts.front();
+        reached = g.col == person().col && g.row == person().row;
+    }
+    EXPECT_TRUE(reached);
+}
+
+// What the planner makes of a field, without walking it.
+class CpuPlannerTest : public CpuPlayerTest {
+protected:
+    CpuPlanner::DangerMap assessNow()
+    {
+        CpuView view;
+        view.capture(cpu().id, 8);
+        CpuPlanner::DangerMap danger;
+        CpuPlanner::assess(view, 8, danger);
+        return danger;
+    }
+    static const CpuPlanner::Danger& at(const CpuPlanner::DangerMap& d, int col, int row)
+    {
+        return d[static_cast<std::size_t>(CpuView::cellAt(col, row))];
+    }
+};
+
+TEST_F(CpuPlannerTest, ABombInAnotherBlastGoesOffWithIt)
+{
+    layField({"C.b.b....", "#########"});
+    // The right-hand bomb is fresh, the left one almost done: its blast sets the other off.
+    fieldObjects.normalBombs[0].placedAt = Clock::tick() - 2500;
+    const CpuPlanner::DangerMap danger = assessNow();
+    EXPECT_LE(at(danger, 6, 0).earliest(), 500) << "the fresh bomb's far arm burns with the chain";
+    EXPECT_FALSE(at(danger, 7, 0).any()) << "beyond the fresh bomb's range";
+    EXPECT_TRUE(at(danger, 0, 0).overlaps(500, 600));
+}
+
+TEST_F(CpuPlannerTest, AnItemDoesNotStopTheBlastHeFears)
+{
+    // Anybody may take the item before the bomb goes off.
+    person().blastRange = 3;
+    layField({"C.I.b", "#####"});
+    const CpuPlanner::DangerMap danger = assessNow();
+    EXPECT_TRUE(at(danger, 1, 0).any()) << "beyond the item";
+}
+
+TEST_F(CpuPlannerTest, ABurningBlastAndABlastToComeLeaveAGapBetweenThem)
+{
+    layField({"C.", "#.", "#.", "#.", "#."});
+    // One bomb goes off now and burns the crossing (1, 1) for 675 ms; a
+    // fresh one further down reaches it after its three seconds.
+    fieldObjects.create(static_cast<int32_t>(BombKind::Normal), person().id, 1, 2, 1);
+    fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3100;
+    fieldObjects.update();
+    ASSERT_TRUE(isBlast(cellGrid.codeAt(1, 1)));
+    fieldObjects.create(static_cast<int32_t>(BombKind::Normal), person().id, 1, 4, 3);
+    const CpuPlanner::DangerMap danger = assessNow();
+    const CpuPlanner::Danger& crossing = at(danger, 1, 1);
+    EXPECT_TRUE(crossing.overlaps(0, 100)) << "burning now";
+    EXPECT_FALSE(crossing.overlaps(1200, 2500)) << "clear between the two";
+    EXPECT_TRUE(crossing.overlaps(3000, 3100)) << "the fresh bomb's blast";
+}
+
+}  // namespace
+}  // namespace game_test
