@@ -41,6 +41,10 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard)
         const WindowEvent event = window.pumpOne();
         if (event == WindowEvent::Quit)
             break;
+        if (event == WindowEvent::FocusGained || event == WindowEvent::FocusLost) {
+            appActive = event == WindowEvent::FocusGained;
+            continue;
+        }
         if (event == WindowEvent::Handled)
             continue;
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "app/ProgramValues.h"
 #include "platform/ScreenPresenter.h"
 
 namespace {
@@ -108,10 +107,10 @@ WindowEvent GameWindow::pumpOne()
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            appActive = true;
-        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            appActive = false;
-        else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            return WindowEvent::FocusGained;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            return WindowEvent::FocusLost;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             destroy();
         break;
     case SDL_KEYDOWN:

@@ -7,6 +7,8 @@ struct SDL_Window;
 enum class WindowEvent {
     None,      // nothing was waiting
     Handled,   // an event was handled; look again
+    FocusGained,
+    FocusLost,
     Quit,      // the window was destroyed: the main loop ends
 };
 
@@ -26,7 +28,7 @@ public:
     void destroy();
     bool exists() const { return window_ != nullptr; }
 
-    // Handles one waiting event, if any: focus changes set appActive,
+    // Handles one waiting event, if any: focus changes are reported,
     // Escape and the close button destroy the window.
     WindowEvent pumpOne();
     // Where a reset of the render targets is reported.
