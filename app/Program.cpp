@@ -101,6 +101,7 @@ int runProgram(const LaunchOptions& launch)
         showErrorMessage(InputFailedMessage);
         return 0;
     }
+    joypadCount = inputSystem.joypadsFound();
 
     if (launch.skipDialog)
         takeDefaultOptions(launch.windowedMode);

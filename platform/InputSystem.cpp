@@ -1,6 +1,5 @@
 #include "platform/InputSystem.h"
 
-#include "app/ProgramValues.h"
 #include "platform/InputDevices.h"
 
 InputSystem::~InputSystem() { release(); }
@@ -12,7 +11,7 @@ bool InputSystem::init()
     if (!InputDevices::open(found))
         return false;
     initialised_ = true;
-    joypadCount = found;
+    joypadsFound_ = found;
     for (int slot = 0; slot < 4; ++slot) {
         buttonADown[slot] = false;
         buttonAArmed[slot] = true;

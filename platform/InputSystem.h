@@ -9,7 +9,9 @@ class InputSystem {
 public:
     ~InputSystem();
 
+    // Opens the devices and arms every latch; false when input cannot start.
     bool init();
+    int joypadsFound() const { return joypadsFound_; }
     bool readJoypad(int k);
     bool readJoypadForRecord(int k, int j);
     bool readKeyboard();
@@ -38,4 +40,5 @@ public:
 
 private:
     bool initialised_ = false;
+    int joypadsFound_ = 0;
 };

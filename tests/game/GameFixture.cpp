@@ -64,8 +64,7 @@ void GameTest::SetUp()
     computerPlayers = 0;
     clearQuitRequest();
 
-    // Opens the scripted devices and arms every latch.
-    ASSERT_TRUE(inputSystem.init());
+    startInput();
     cellGrid.clear();
     titleScreen = TitleScreen{};
     arena = Arena{};
@@ -105,6 +104,12 @@ int GameTest::framesUntilSceneChanges(int maxFrames)
         ++n;
     }
     return n;
+}
+
+void GameTest::startInput()
+{
+    ASSERT_TRUE(inputSystem.init());
+    joypadCount = inputSystem.joypadsFound();
 }
 
 void GameTest::setKey(uint8_t code, bool down) { input->keys[code] = down ? 0x80 : 0x00; }

@@ -35,6 +35,8 @@ protected:
     // Runs frames until the scene changes or maxFrames have run; returns frames run.
     int framesUntilSceneChanges(int maxFrames);
     void setKey(uint8_t code, bool down);
+    // Opens the scripted devices and arms every latch, as the start-up does.
+    void startInput();
 
     uint32_t pixel(int x, int y) const { return renderer.sprite().pixel(x, y); }
     static uint32_t texel(TextureId id, int x, int y) { return renderer.texture(id).at(x, y); }

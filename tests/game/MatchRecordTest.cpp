@@ -66,7 +66,7 @@ protected:
     {
         GameTest::SetUp();
         input->joypadCount = 2;
-        ASSERT_TRUE(inputSystem.init());
+        startInput();
         keyboardPlayers = 2;
         totalPlayers = 4;
         AudioLog::clear();

@@ -17,7 +17,7 @@ protected:
     {
         GameTest::SetUp();
         input->joypadCount = 2;
-        ASSERT_TRUE(inputSystem.init());
+        startInput();
         ASSERT_EQ(joypadCount, 2);
         keyboardPlayers = 2;
         totalPlayers = 4;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/ProgramValues.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
@@ -28,7 +27,7 @@ TEST_F(InputSystemTest, StartCountsScriptedJoypadsAndResetsTheLatches)
         input.buttonBDown[2] = true;
         input.toggleArmed[3] = false;
         ASSERT_TRUE(input.init());
-        EXPECT_EQ(joypadCount, std::min(count, 4));
+        EXPECT_EQ(input.joypadsFound(), std::min(count, 4));
         for (int slot = 0; slot < 4; ++slot) {
             EXPECT_FALSE(input.buttonADown[slot] || input.buttonBDown[slot] || input.toggleDown[slot]);
             EXPECT_TRUE(input.buttonAArmed[slot] && input.buttonBArmed[slot] && input.toggleArmed[slot]);
@@ -104,9 +103,8 @@ TEST(InputDevicesReal, StartWithNoJoypadsAndAnIdleKeyboard)
 {
     testing_support::stopScriptingInput();
     InputSystem input;
-    joypadCount = -1;
     ASSERT_TRUE(input.init());
-    EXPECT_EQ(joypadCount, 0);
+    EXPECT_EQ(input.joypadsFound(), 0);
     EXPECT_FALSE(input.readJoypad(0));
     input.keyState[KeyCode::Escape] = KeyDown;
     ASSERT_TRUE(input.readKeyboard());

@@ -160,6 +160,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot start the input or load the pictures (run in the folder with img/)\n");
         return 1;
     }
+    joypadCount = inputSystem.joypadsFound();
     keyboardPlayers = 2;
     totalPlayers = 4;
 
