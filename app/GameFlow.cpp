@@ -1,8 +1,10 @@
 #include "app/GameFlow.h"
 
+#include "app/MenuInput.h"
 #include "app/ProgramObjects.h"
 #include "players/CpuPlayer.h"
 #include "app/SceneState.h"
+#include "players/MatchControls.h"
 
 GameFlow::GameFlow() { sceneState = SceneState::Title; }
 
@@ -20,7 +22,7 @@ void GameFlow::runFrame()
         switch (sceneState) {
         case SceneState::Title:
             note("updateMenuInput");
-            inputSystem.updateMenuInput();
+            updateMenuInput(inputSystem);
             note("TitleScreen::draw");
             titleScreen.draw();
             break;
@@ -47,10 +49,10 @@ void GameFlow::runFieldSequence(bool playing, bool resultShown)
 {
     if (playing) {
         note("updateMatchInput");
-        inputSystem.updateMatchInput();
+        updateMatchInput(inputSystem);
     } else if (resultShown) {
         note("updateMenuInput");
-        inputSystem.updateMenuInput();
+        updateMenuInput(inputSystem);
     }
     note("Arena::update");
     arena.update();

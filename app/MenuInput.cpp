@@ -1,11 +1,12 @@
-// The shared input of the title and result menus.
+#include "app/MenuInput.h"
+
 #include "app/ProgramObjects.h"
 #include "app/ProgramValues.h"
 #include "app/SceneState.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
 
-void InputSystem::updateMenuInput()
+void updateMenuInput(InputSystem& input)
 {
     // Once a confirm has started a match or quit, the later players' presses
     // in the same frame are taken up without acting: a second confirm would
@@ -15,30 +16,30 @@ void InputSystem::updateMenuInput()
         if (computerSlot(s))
             continue;
         if (s < joypadCount) {
-            if (readJoypad(s)) {
-                const JoypadState& pad = joyState[s];
-                toggleDown[s] = pad.y <= -1000 || pad.y >= 1000;
-                buttonADown[s] = isDown(pad.buttons[0]);
+            if (input.readJoypad(s)) {
+                const JoypadState& pad = input.joyState[s];
+                input.toggleDown[s] = pad.y <= -1000 || pad.y >= 1000;
+                input.buttonADown[s] = isDown(pad.buttons[0]);
             }
         } else {
             const int keyboardPlayer = s - joypadCount + 1;
-            if ((keyboardPlayer == 1 || keyboardPlayer == 2) && readKeyboard()) {
+            if ((keyboardPlayer == 1 || keyboardPlayer == 2) && input.readKeyboard()) {
                 const KeySet& keys = keySets[keyboardPlayer - 1];
-                toggleDown[s] = isDown(keyState[keys.up]) || isDown(keyState[keys.down]);
-                buttonADown[s] = isDown(keyState[keys.bomb]);
+                input.toggleDown[s] = isDown(input.keyState[keys.up]) || isDown(input.keyState[keys.down]);
+                input.buttonADown[s] = isDown(input.keyState[keys.bomb]);
             }
         }
 
         // Held over from the match, the menu never saw it pressed.
-        if (menuLatchesPending) {
-            toggleArmed[s] = toggleArmed[s] && !toggleDown[s];
-            buttonAArmed[s] = buttonAArmed[s] && !buttonADown[s];
+        if (input.menuLatchesPending) {
+            input.toggleArmed[s] = input.toggleArmed[s] && !input.toggleDown[s];
+            input.buttonAArmed[s] = input.buttonAArmed[s] && !input.buttonADown[s];
         }
 
-        if (!toggleDown[s]) {
-            toggleArmed[s] = true;
-        } else if (toggleArmed[s]) {
-            toggleArmed[s] = false;
+        if (!input.toggleDown[s]) {
+            input.toggleArmed[s] = true;
+        } else if (input.toggleArmed[s]) {
+            input.toggleArmed[s] = false;
             if (!menuDone) {
                 if (sceneState == SceneState::Title)
                     titleScreen.startSelected = !titleScreen.startSelected;
@@ -48,10 +49,10 @@ void InputSystem::updateMenuInput()
             }
         }
 
-        if (!buttonADown[s]) {
-            buttonAArmed[s] = true;
-        } else if (buttonAArmed[s]) {
-            buttonAArmed[s] = false;
+        if (!input.buttonADown[s]) {
+            input.buttonAArmed[s] = true;
+        } else if (input.buttonAArmed[s]) {
+            input.buttonAArmed[s] = false;
             if (menuDone)
                 continue;
             const bool playOn = (sceneState == SceneState::Title && titleScreen.startSelected) ||
@@ -66,5 +67,5 @@ void InputSystem::updateMenuInput()
             menuDone = true;
         }
     }
-    menuLatchesPending = false;
+    input.menuLatchesPending = false;
 }

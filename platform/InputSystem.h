@@ -17,14 +17,6 @@ public:
     bool readKeyboard();
     void release();
 
-    void updateMenuInput();
-    void updateMatchInput();
-    void mapJoypadToPlayer(int k);
-    void mapKeySetToPlayer(int set, int k);
-    void mapJoypadToGhost(int g);
-    void mapKeySetToGhost(int set, int g);
-    void detonateRemote(int k);
-
     JoypadState joyState[4];
     JoypadState recordJoyState[4];
     uint8_t keyState[256] = {};

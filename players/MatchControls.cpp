@@ -1,4 +1,5 @@
-// Turns the joypads and keys into the players' commands during play.
+#include "players/MatchControls.h"
+
 #include <cstddef>
 
 #include "app/ProgramObjects.h"
@@ -57,97 +58,45 @@ bool steerByComputer(int k, int32_t id, JoypadState& pad)
     return true;
 }
 
-}  // namespace
-
-void InputSystem::updateMatchInput()
-{
-    menuLatchesPending = true;
-    int keyboardSlot = 0;
-    for (int k = 0; k < totalPlayers && k < 4; ++k) {
-        Player* player = slotPlayer(k);
-        if (player == nullptr)
-            break;
-
-        const bool computer = computerSlot(k);
-        if (k < joypadCount || computer) {
-            if (player->inPlay) {
-                if (computer ? steerByComputer(k, player->id, joyState[k]) : readJoypad(k))
-                    mapJoypadToPlayer(k);
-            } else {
-                for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()) && g < 4; ++g)
-                    if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id &&
-                        (computer ? steerByComputer(k, player->id, recordJoyState[g]) : readJoypadForRecord(k, g)))
-                        mapJoypadToGhost(g);
-            }
-        } else {
-            keyboardSlot += 1;
-            // There are only two key sets; a slot beyond them has no keys.
-            if (validSet(keyboardSlot) && readKeyboard()) {
-                if (player->inPlay) {
-                    mapKeySetToPlayer(keyboardSlot, k);
-                } else {
-                    for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()); ++g)
-                        if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id)
-                            mapKeySetToGhost(keyboardSlot, g);
-                }
-            }
-        }
-
-        if (!buttonADown[k]) {
-            buttonAArmed[k] = true;
-        } else if (buttonAArmed[k]) {
-            buttonAArmed[k] = false;
-            player->requestBomb();
-        }
-
-        if (!buttonBDown[k]) {
-            buttonBArmed[k] = true;
-        } else if (buttonBArmed[k]) {
-            buttonBArmed[k] = false;
-            detonateRemote(k);
-        }
-    }
-}
-
-void InputSystem::mapJoypadToPlayer(int k)
+void mapJoypadToPlayer(InputSystem& input, int k)
 {
     Player* player = slotPlayer(k);
     if (player == nullptr || k >= 4)
         return;
-    const JoypadState& pad = joyState[k];
+    const JoypadState& pad = input.joyState[k];
     setWalk(*player, fromPad(pad));
-    buttonADown[k] = isDown(pad.buttons[0]);
-    buttonBDown[k] = isDown(pad.buttons[1]);
+    input.buttonADown[k] = isDown(pad.buttons[0]);
+    input.buttonBDown[k] = isDown(pad.buttons[1]);
 }
 
-void InputSystem::mapKeySetToPlayer(int set, int k)
+void mapKeySetToPlayer(InputSystem& input, int set, int k)
 {
     Player* player = slotPlayer(k);
     if (player == nullptr || k >= 4 || !validSet(set))
         return;
     const KeySet& keys = keySets[set - 1];
-    setWalk(*player, fromKeys(keyState, keys));
-    buttonADown[k] = isDown(keyState[keys.bomb]);
-    buttonBDown[k] = isDown(keyState[keys.detonate]);
+    setWalk(*player, fromKeys(input.keyState, keys));
+    input.buttonADown[k] = isDown(input.keyState[keys.bomb]);
+    input.buttonBDown[k] = isDown(input.keyState[keys.detonate]);
 }
 
-void InputSystem::mapJoypadToGhost(int g)
+void mapJoypadToGhost(const InputSystem& input, int g)
 {
     Ghost* ghost = ghostAt(g);
     if (ghost == nullptr || g >= 4)
         return;
-    setWalk(*ghost, fromPad(recordJoyState[g]));
+    setWalk(*ghost, fromPad(input.recordJoyState[g]));
 }
 
-void InputSystem::mapKeySetToGhost(int set, int g)
+void mapKeySetToGhost(const InputSystem& input, int set, int g)
 {
     Ghost* ghost = ghostAt(g);
     if (ghost == nullptr || !validSet(set))
         return;
-    setWalk(*ghost, fromKeys(keyState, keySets[set - 1]));
+    setWalk(*ghost, fromKeys(input.keyState, keySets[set - 1]));
 }
 
-void InputSystem::detonateRemote(int k)
+void detonateRemote(int k)
 {
     const Player* player = slotPlayer(k);
     if (player == nullptr)
@@ -160,5 +109,58 @@ void InputSystem::detonateRemote(int k)
         bomb.slideDir = SlideDir::None;
         bomb.setCell(0, 0, CellCode::BlastCentre);
         return;
+    }
+}
+
+}  // namespace
+
+void updateMatchInput(InputSystem& input)
+{
+    input.menuLatchesPending = true;
+    int keyboardSlot = 0;
+    for (int k = 0; k < totalPlayers && k < 4; ++k) {
+        Player* player = slotPlayer(k);
+        if (player == nullptr)
+            break;
+
+        const bool computer = computerSlot(k);
+        if (k < joypadCount || computer) {
+            if (player->inPlay) {
+                if (computer ? steerByComputer(k, player->id, input.joyState[k]) : input.readJoypad(k))
+                    mapJoypadToPlayer(input, k);
+            } else {
+                for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()) && g < 4; ++g)
+                    if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id &&
+                        (computer ? steerByComputer(k, player->id, input.recordJoyState[g])
+                                  : input.readJoypadForRecord(k, g)))
+                        mapJoypadToGhost(input, g);
+            }
+        } else {
+            keyboardSlot += 1;
+            // There are only two key sets; a slot beyond them has no keys.
+            if (validSet(keyboardSlot) && input.readKeyboard()) {
+                if (player->inPlay) {
+                    mapKeySetToPlayer(input, keyboardSlot, k);
+                } else {
+                    for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()); ++g)
+                        if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id)
+                            mapKeySetToGhost(input, keyboardSlot, g);
+                }
+            }
+        }
+
+        if (!input.buttonADown[k]) {
+            input.buttonAArmed[k] = true;
+        } else if (input.buttonAArmed[k]) {
+            input.buttonAArmed[k] = false;
+            player->requestBomb();
+        }
+
+        if (!input.buttonBDown[k]) {
+            input.buttonBArmed[k] = true;
+        } else if (input.buttonBArmed[k]) {
+            input.buttonBArmed[k] = false;
+            detonateRemote(k);
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "GameFixture.h"
 
+#include "players/MatchControls.h"
+
 namespace game_test {
 namespace {
 
@@ -61,7 +63,7 @@ TEST_F(ControlsTest, EachSlotHasItsOwnDevice)
             setKey(c.key, true);
         input->joypads[0].x = c.padX;
         input->joypads[0].y = c.padY;
-        inputSystem.updateMatchInput();
+        updateMatchInput(inputSystem);
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(walkCommands(slot(k)), k == c.slot ? c.walk : 0) << k;
             EXPECT_EQ(slot(k).bombRequested, k == c.slot && c.bomb) << k;
@@ -85,7 +87,7 @@ TEST_F(ControlsTest, OnlyTheEndOfTheStickWalks)
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         input->joypads[1].x = c.x;
         input->joypads[1].y = c.y;
-        inputSystem.updateMatchInput();
+        updateMatchInput(inputSystem);
         EXPECT_EQ(walkCommands(slot(1)), c.walk);
     }
 }
@@ -114,7 +116,7 @@ TEST_F(ControlsTest, KeysOfNobodysSlotDoNothing)
         fieldObjects.create(2, 2, 8, 8, 2);
         for (uint8_t k : c.keys)
             setKey(k, true);
-        inputSystem.updateMatchInput();
+        updateMatchInput(inputSystem);
         for (int k = 0; k < c.players; ++k) {
             EXPECT_EQ(walkCommands(slot(k)), 0);
             EXPECT_FALSE(slot(k).bombRequested);
@@ -132,7 +134,7 @@ TEST_F(ControlsTest, HeldBombButtonRequestsOneBomb)
     int requests[2] = {};
     auto run = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            inputSystem.updateMatchInput();
+            updateMatchInput(inputSystem);
             for (int k = 0; k < 2; ++k) {
                 requests[k] += slot(k).bombRequested ? 1 : 0;
                 slot(k).bombRequested = false;
@@ -176,10 +178,10 @@ TEST_F(ControlsTest, DetonateSetsOffHisOldestRemoteBombFirst)
     fieldObjects.remoteBombs[1].slideDir = SlideDir::Left;
     auto press = [&] {
         setKey(KeyCode::F, true);
-        inputSystem.updateMatchInput();
-        inputSystem.updateMatchInput();  // held: nothing more
+        updateMatchInput(inputSystem);
+        updateMatchInput(inputSystem);  // held: nothing more
         setKey(KeyCode::F, false);
-        inputSystem.updateMatchInput();
+        updateMatchInput(inputSystem);
     };
     press();
     EXPECT_EQ(cellGrid.codeAt(5, 5), CellCode::BlastCentre);
@@ -219,7 +221,7 @@ TEST_F(ControlsTest, OutOfPlayHisDeviceWalksHisGhostOnly)
             for (uint8_t k : {KeyCode::I, KeyCode::P, KeyCode::Semicolon})
                 setKey(k, true);
         }
-        inputSystem.updateMatchInput();
+        updateMatchInput(inputSystem);
         EXPECT_EQ(walkCommands(playerRoster.ghosts[1]), U);
         EXPECT_EQ(walkCommands(playerRoster.ghosts[0]), 0);
         EXPECT_EQ(walkCommands(out), 0);
@@ -249,19 +251,19 @@ TEST_F(ControlsTest, GhostFollowsTheEndsOfHisOwnStick)
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         input->joypads[1].x = c.x;
         input->joypads[1].y = c.y;
-        inputSystem.updateMatchInput();
+        updateMatchInput(inputSystem);
         EXPECT_EQ(walkCommands(ghost), c.walk);
         EXPECT_EQ(walkCommands(slot(0)), L);
     }
 
     input->joypads[1].x = 1000;
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     input->joypads[1].x = 0;
     input->joypadReadFails[1] = true;
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     EXPECT_EQ(walkCommands(ghost), R) << "a failed read keeps his ghost's commands";
     input->joypadReadFails[1] = false;
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     EXPECT_EQ(walkCommands(ghost), 0);
 }
 
@@ -269,24 +271,24 @@ TEST_F(ControlsTest, FailedReadKeepsTheLastCommands)
 {
     startMatch(2, 1);
     input->joypads[0].x = -1000;
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     ASSERT_EQ(walkCommands(slot(0)), L);
 
     input->joypads[0].x = 0;
     input->joypadReadFails[0] = true;
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     EXPECT_EQ(walkCommands(slot(0)), L);
 
     input->joypadReadFails[0] = false;
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     EXPECT_EQ(walkCommands(slot(0)), 0);
 
     // The keyboard too.
     setKey(KeyCode::D, true);
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     input->keyboardReadFails = true;
     setKey(KeyCode::D, false);
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     EXPECT_EQ(walkCommands(slot(1)), R);
 }
 
@@ -303,7 +305,7 @@ TEST_F(ControlsTest, DetonateSkipsABombThatHasAlreadyGoneOff)
     ASSERT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Blasting);
     cellGrid.setCode(5, 5, CellCode::BlastMiddle);
     setKey(KeyCode::F, true);
-    inputSystem.updateMatchInput();
+    updateMatchInput(inputSystem);
     EXPECT_EQ(cellGrid.codeAt(7, 7), CellCode::BlastCentre);
 }
 
