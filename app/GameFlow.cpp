@@ -1,10 +1,17 @@
 #include "app/GameFlow.h"
 
 #include "app/MenuInput.h"
-#include "app/ProgramObjects.h"
-#include "players/CpuPlayer.h"
 #include "app/SceneState.h"
+#include "app/TitleScreen.h"
+#include "arena/Arena.h"
+#include "arena/ResultScreen.h"
+#include "arena/StageIntro.h"
+#include "field/FieldObjects.h"
+#include "platform/InputSystem.h"
+#include "platform/Renderer.h"
+#include "players/CpuPlayer.h"
 #include "players/MatchControls.h"
+#include "players/PlayerRoster.h"
 
 GameFlow::GameFlow() { sceneState = SceneState::Title; }
 

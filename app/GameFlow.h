@@ -22,3 +22,5 @@ private:
     void note(const char* step);
     void runFieldSequence(bool playing, bool resultShown);
 };
+
+extern GameFlow gameFlow;

@@ -1,10 +1,14 @@
 #include "app/MenuInput.h"
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
 #include "app/SceneState.h"
+#include "app/TitleScreen.h"
+#include "arena/ResultScreen.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
 
 void updateMenuInput(InputSystem& input)
 {

@@ -4,17 +4,22 @@
 #include <string>
 
 #include "app/FramePacer.h"
+#include "app/GameFlow.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
-#include "app/ProgramObjects.h"
-#include "players/CpuPlayer.h"
 #include "app/ProgramValues.h"
 #include "app/Random.h"
+#include "app/TitleScreen.h"
 #include "platform/Clock.h"
 #include "platform/DataPath.h"
 #include "platform/GameWindow.h"
+#include "platform/InputSystem.h"
 #include "platform/InstanceGuard.h"
+#include "platform/MusicPlayer.h"
 #include "platform/PngLoader.h"
+#include "platform/Renderer.h"
+#include "platform/SoundBank.h"
+#include "players/CpuPlayer.h"
 
 namespace {
 

@@ -1,9 +1,22 @@
-#include "app/ProgramObjects.h"
-
+// The program-wide objects. They are defined here, in this order, so they are
+// built in this order before main and torn down in the reverse order after it:
+// sound first, graphics last. Each is declared at the foot of its class's header.
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
 #include "app/SceneState.h"
+#include "app/TitleScreen.h"
+#include "arena/Arena.h"
+#include "arena/CellGrid.h"
+#include "arena/ResultScreen.h"
+#include "arena/StageIntro.h"
+#include "field/FieldObjects.h"
+#include "platform/InputSystem.h"
+#include "platform/MusicPlayer.h"
 #include "platform/PlatformLifetime.h"
+#include "platform/Renderer.h"
+#include "platform/SoundBank.h"
 #include "players/CpuPlayer.h"
+#include "players/PlayerRoster.h"
 
 int totalPlayers = 0;
 int joypadCount = 0;

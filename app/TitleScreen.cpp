@@ -1,6 +1,7 @@
 #include "app/TitleScreen.h"
 
-#include "app/ProgramObjects.h"
+#include "platform/Renderer.h"
+#include "platform/TextureId.h"
 
 void TitleScreen::init()
 {

@@ -13,3 +13,5 @@ public:
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
 };
+
+extern TitleScreen titleScreen;

@@ -1,8 +1,13 @@
 #include "arena/Arena.h"
 
-#include "app/ProgramObjects.h"
 #include "app/Random.h"
+#include "arena/Block.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
 #include "platform/Clock.h"
+#include "platform/Renderer.h"
+#include "platform/TextureId.h"
 
 namespace {
 

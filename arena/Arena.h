@@ -70,3 +70,5 @@ public:
 private:
     void drawIcon(const Texture* texture, const SourceRect* src);
 };
+
+extern Arena arena;

@@ -1,10 +1,18 @@
-#include "app/ProgramObjects.h"
 #include "app/ProgramValues.h"
 #include "app/Random.h"
 #include "app/SceneState.h"
 #include "arena/Arena.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
 #include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
+#include "platform/MusicPlayer.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

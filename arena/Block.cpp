@@ -1,9 +1,13 @@
 #include "arena/Block.h"
 
-#include "app/ProgramObjects.h"
 #include "app/Random.h"
+#include "arena/Arena.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
 #include "arena/GridGeometry.h"
+#include "arena/Item.h"
 #include "platform/Clock.h"
+#include "platform/Renderer.h"
 
 namespace {
 constexpr int32_t IntactTileX = 320;

@@ -16,3 +16,5 @@ public:
 private:
     std::array<CellCode, CellCount> cells_{};
 };
+
+extern CellGrid cellGrid;

@@ -1,8 +1,12 @@
 #include "arena/Item.h"
 
-#include "app/ProgramObjects.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
 #include "arena/GridGeometry.h"
+#include "arena/ItemType.h"
 #include "platform/Clock.h"
+#include "platform/Renderer.h"
+#include "platform/TextureId.h"
 
 const std::array<ItemType, 23> itemDropTable = {
     ItemType::ExtraBomb,    ItemType::ExtraBomb,    ItemType::ExtraBomb, ItemType::ExtraBomb,

@@ -1,7 +1,9 @@
 #include "arena/ResultScreen.h"
 
-#include "app/ProgramObjects.h"
 #include "app/ProgramValues.h"
+#include "platform/Renderer.h"
+#include "platform/TextureId.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 constexpr uint32_t White = 0xFFFFFFFF;

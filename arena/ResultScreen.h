@@ -15,3 +15,5 @@ public:
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
 };
+
+extern ResultScreen resultScreen;

@@ -1,8 +1,13 @@
 #include "arena/StageIntro.h"
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/SceneState.h"
 #include "platform/Clock.h"
+#include "platform/MusicPlayer.h"
+#include "platform/Renderer.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
+#include "platform/TextureId.h"
 
 namespace {
 

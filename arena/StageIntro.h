@@ -23,3 +23,5 @@ public:
     std::array<bool, 9> frameSoundPending{};
     bool numberSoundPending = false;
 };
+
+extern StageIntro stageIntro;

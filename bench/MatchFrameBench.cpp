@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
 #include "app/Random.h"
 #include "app/SceneState.h"
 #include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
+#include "platform/InputSystem.h"
+#include "platform/Renderer.h"
 
 namespace {
 

@@ -1,8 +1,17 @@
 #include "field/Bomb.h"
 
-#include "app/ProgramObjects.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
 #include "arena/GridGeometry.h"
+#include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
+#include "platform/Renderer.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
+#include "platform/TextureId.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

@@ -1,10 +1,17 @@
 #include <array>
 
-#include "app/ProgramObjects.h"
 #include "app/Random.h"
+#include "arena/Arena.h"
+#include "arena/Block.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
 #include "arena/GridGeometry.h"
+#include "arena/Item.h"
 #include "field/Bomb.h"
+#include "field/BombKind.h"
 #include "platform/Clock.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
 
 namespace {
 

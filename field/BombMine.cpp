@@ -1,6 +1,9 @@
-#include "app/ProgramObjects.h"
+#include "arena/CellCode.h"
 #include "field/Bomb.h"
+#include "field/BombKind.h"
 #include "platform/Clock.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 void Bomb::updateMine()
 {

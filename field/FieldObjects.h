@@ -24,3 +24,5 @@ public:
     std::vector<Bomb> mines;
     std::vector<FallingBomb> fallingBombs;
 };
+
+extern FieldObjects fieldObjects;

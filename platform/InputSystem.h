@@ -34,3 +34,5 @@ private:
     bool initialised_ = false;
     int joypadsFound_ = 0;
 };
+
+extern InputSystem inputSystem;

@@ -23,3 +23,5 @@ private:
     bool mixInit_ = false;
     int current_ = -1;
 };
+
+extern MusicPlayer musicPlayer;

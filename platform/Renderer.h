@@ -47,3 +47,5 @@ private:
 
 // File of each picture, in TextureId order.
 extern const char* const textureFiles[TextureCount];
+
+extern Renderer renderer;

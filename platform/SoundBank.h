@@ -20,3 +20,5 @@ private:
     std::array<Mix_Chunk*, SoundEffectCount> chunks_{};
     bool audioOpen_ = false;
 };
+
+extern SoundBank soundBank;

@@ -4,9 +4,15 @@
 #include <cmath>
 #include <deque>
 
-#include "app/ProgramObjects.h"
-#include "platform/KeyCodes.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
+#include "field/BombKind.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
+#include "players/Ghost.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

@@ -3,8 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ProgramObjects.h"
+#include "arena/Arena.h"
+#include "arena/Block.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
+#include "arena/Item.h"
+#include "field/Bomb.h"
+#include "field/BombKind.h"
+#include "field/FallingBomb.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
+#include "players/Ghost.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 #include "players/Ghost.h"
 
-#include "app/ProgramObjects.h"
 #include "app/SceneState.h"
+#include "arena/CellCode.h"
 #include "platform/Clock.h"
+#include "platform/Renderer.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
+#include "players/Player.h"
 
 namespace {
 

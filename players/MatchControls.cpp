@@ -2,11 +2,17 @@
 
 #include <cstddef>
 
-#include "app/ProgramObjects.h"
-#include "players/CpuPlayer.h"
 #include "app/ProgramValues.h"
+#include "arena/CellCode.h"
+#include "field/Bomb.h"
+#include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
+#include "players/CpuPlayer.h"
+#include "players/Ghost.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

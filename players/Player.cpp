@@ -1,8 +1,9 @@
 #include "players/Player.h"
 
-#include "app/ProgramObjects.h"
 #include "app/SceneState.h"
 #include "platform/Clock.h"
+#include "platform/Renderer.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

@@ -1,9 +1,18 @@
 // What a player does to the field, and what his cell does to him.
-#include "app/ProgramObjects.h"
 #include "app/Random.h"
+#include "arena/Arena.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/Item.h"
+#include "arena/ItemType.h"
 #include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
+#include "players/Ghost.h"
 #include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ProgramObjects.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "players/Ghost.h"
 #include "players/Player.h"
 
 namespace {

@@ -1,8 +1,11 @@
 #include "players/PlayerRoster.h"
 
-#include "app/ProgramObjects.h"
 #include "app/ProgramValues.h"
 #include "app/SceneState.h"
+#include "platform/SoundBank.h"
+#include "platform/SoundEffectId.h"
+#include "players/Ghost.h"
+#include "players/Player.h"
 
 PlayerRoster::PlayerRoster()
 {

@@ -24,3 +24,5 @@ public:
     std::array<bool, 4> ghostPending{};
     bool firstMatch = true;
 };
+
+extern PlayerRoster playerRoster;

@@ -11,13 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
 #include "app/Random.h"
 #include "app/SceneState.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
+#include "field/Bomb.h"
+#include "field/BombKind.h"
+#include "field/FallingBomb.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
+#include "platform/InputSystem.h"
+#include "platform/Renderer.h"
 #include "players/CpuPlayer.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

@@ -5,13 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
 #include "app/SceneState.h"
+#include "app/TitleScreen.h"
+#include "arena/Arena.h"
+#include "arena/CellGrid.h"
+#include "arena/ResultScreen.h"
+#include "arena/StageIntro.h"
+#include "field/FieldObjects.h"
 #include "platform/AudioLog.h"
 #include "platform/InputDevices.h"
+#include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
+#include "platform/Renderer.h"
+#include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
+#include "players/PlayerRoster.h"
 
 namespace game_test {
 

@@ -9,12 +9,13 @@
 #include <thread>
 #include <atomic>
 
-#include "app/ProgramObjects.h"
-#include "app/ProgramValues.h"
 #include "app/Program.h"
+#include "app/ProgramValues.h"
 #include "app/SceneState.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
+#include "platform/Renderer.h"
+#include "platform/TextureId.h"
 #include "program/ProgramProcess.h"
 
 namespace fs = std::filesystem;

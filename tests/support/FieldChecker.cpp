@@ -6,9 +6,20 @@
 #include <utility>
 #include <vector>
 
-#include "app/ProgramObjects.h"
 #include "app/ProgramValues.h"
 #include "app/SceneState.h"
+#include "arena/Arena.h"
+#include "arena/Block.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
+#include "field/Bomb.h"
+#include "field/BombKind.h"
+#include "field/FallingBomb.h"
+#include "field/FieldObjects.h"
+#include "players/Ghost.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

@@ -1,10 +1,20 @@
 #include "support/SoakPlayers.h"
 
-#include "app/ProgramObjects.h"
 #include "app/SceneState.h"
+#include "arena/Arena.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
+#include "arena/Item.h"
+#include "field/Bomb.h"
+#include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/AudioLog.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
+#include "platform/SoundEffectId.h"
+#include "players/Player.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 

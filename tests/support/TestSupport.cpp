@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "app/ProgramObjects.h"
 #include "platform/Clock.h"
+#include "platform/Renderer.h"
 
 #include <cstdlib>
 

@@ -12,14 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
 #include "app/Random.h"
 #include "app/SceneState.h"
+#include "app/TitleScreen.h"
+#include "arena/CellCode.h"
+#include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
+#include "arena/Item.h"
+#include "arena/ItemType.h"
 #include "platform/AudioLog.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
+#include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
+#include "platform/Renderer.h"
+#include "platform/TextureId.h"
 
 namespace {
 

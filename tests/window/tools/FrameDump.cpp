@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
+#include "app/TitleScreen.h"
+#include "platform/Renderer.h"
 
 namespace {
 
