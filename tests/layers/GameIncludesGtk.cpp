@@ -1,0 +1,2 @@
+// Must not compile: the toolkit is the shell's.
+#include <gtk/gtk.h>

@@ -1,0 +1,2 @@
+// Must not compile: the game reaches SDL through the platform's own headers only.
+#include <SDL.h>
