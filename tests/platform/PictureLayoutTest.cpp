@@ -58,6 +58,10 @@ const PictureSize sizes[] = {
     {"img/conti.png", 80, 64},     {"img/eye.png", 320, 240},     {"img/eyeNum.png", 400, 80},
     {"img/ready.png", 128, 128},   {"img/hurry.png", 256, 64},    {"img/boomman.png", 256, 120},
     {"img/boomdan.png", 64, 128},  {"resources/ico.png", 32, 32},
+    // The desktop icon in each size of the hicolor theme.
+    {"resources/icons/16x16/blastpit.png", 16, 16},   {"resources/icons/32x32/blastpit.png", 32, 32},
+    {"resources/icons/48x48/blastpit.png", 48, 48},   {"resources/icons/64x64/blastpit.png", 64, 64},
+    {"resources/icons/128x128/blastpit.png", 128, 128}, {"resources/icons/256x256/blastpit.png", 256, 256},
 };
 
 TEST(PictureLayout, EveryPictureHasItsSizeAndNoVisibleKeyGreen)
@@ -170,6 +174,21 @@ TEST(PictureLayout, WindowIconHasRealTransparency)
     ASSERT_TRUE(ico.ok);
     EXPECT_EQ(ico.at(0, 31) >> 24, 0u);
     EXPECT_EQ(ico.at(14, 19) >> 24, 0xFFu);
+}
+
+// A desktop shows the icons over its own background: each size is a bomb in
+// the middle with see-through corners.
+TEST(PictureLayout, DesktopIconsAreSeeThroughRoundTheBomb)
+{
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string path = "resources/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/blastpit.png";
+        SCOPED_TRACE(path);
+        const Decoded icon = decode(path);
+        ASSERT_TRUE(icon.ok);
+        EXPECT_EQ(icon.at(0, size - 1) >> 24, 0u);
+        EXPECT_EQ(icon.at(size / 2, size * 5 / 8) >> 24, 0xFFu);
+        EXPECT_GT(opaqueTexels(icon, 0, 0, size, size), size * size / 4);
+    }
 }
 
 }  // namespace

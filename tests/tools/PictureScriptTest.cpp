@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "pictures/PictureScript.h"
 
@@ -51,6 +52,16 @@ TEST(PictureScript, SpritesAndTextFollowTheirLegendAndGlyphs)
     EXPECT_EQ(drawn.canvas.at(7, 2), Red);
 }
 
+TEST(PictureScript, ScaledSpritesBlowEachTexelUpToASquare)
+{
+    const Drawn drawn = drawOne("legend l r=red\nsprite s l\nr.\n.r\nend\n"
+                                "picture a.png 8 8\nsprite s 1 1 scale=3\nend\n");
+    ASSERT_TRUE(drawn.ok) << drawn.error;
+    for (const auto& [x, y, red] : {std::tuple{1, 1, true}, {3, 3, true}, {4, 1, false}, {4, 4, true},
+                                    {6, 6, true}, {7, 7, false}, {1, 4, false}})
+        EXPECT_EQ(drawn.canvas.at(x, y), red ? Red : 0u) << x << "," << y;
+}
+
 TEST(PictureScript, MistakesAreReportedWhereTheyAre)
 {
     const struct {
@@ -66,6 +77,8 @@ TEST(PictureScript, MistakesAreReportedWhereTheyAre)
         {"font f 2\nglyph a\n##\n#\nend\n", "t.txt:5: glyph rows differ in width"},
         {"colour g #00FF00\n", "t.txt:2: opaque pure green is the game's see-through key"},
         {"picture ../a.png 8 8\nend\n", "t.txt:2: picture paths stay inside the output folder"},
+        {"sprite s stage\nx\nend\npicture a.png 8 8\nsprite s 0 0 scale=0\nend\n",
+         "t.txt:6: a sprite's scale is a whole number from 1 to 64"},
     };
     for (const auto& c : cases) {
         const Drawn drawn = drawOne(c.source);

@@ -601,6 +601,9 @@ bool PictureScript::drawSprite(const Step& step, const std::string& name, int x,
     const Sprite& sprite = found->second;
     const std::string legend = option(step.options, "legend", sprite.legend.c_str());
     const std::string flip = option(step.options, "flip", "");
+    int scale = 1;
+    if (!evaluate(option(step.options, "scale", "1"), scale) || scale < 1 || scale > 64)
+        return fail(step.line, "a sprite's scale is a whole number from 1 to 64");
     const int height = static_cast<int>(sprite.rows.size());
     const int width = static_cast<int>(sprite.rows.front().size());
     for (int row = 0; row < height; ++row)
@@ -613,7 +616,8 @@ bool PictureScript::drawSprite(const Step& step, const std::string& name, int x,
                 return false;
             const int dx = flip.find('x') != std::string::npos ? width - 1 - col : col;
             const int dy = flip.find('y') != std::string::npos ? height - 1 - row : row;
-            step.canvas.put(x + dx, y + dy, argb);
+            // Each texel of the grid becomes a square of scale x scale.
+            step.canvas.fillRect(x + dx * scale, y + dy * scale, scale, scale, argb);
         }
     return true;
 }
@@ -622,7 +626,7 @@ bool PictureScript::runSprite(Step& step)
 {
     int x = 0, y = 0;
     if (step.args.size() != 3 || !evaluate(step.args[1], x) || !evaluate(step.args[2], y))
-        return usage(step, ": NAME X Y [flip=x|y|xy] [legend=NAME]");
+        return usage(step, ": NAME X Y [flip=x|y|xy] [legend=NAME] [scale=N]");
     return drawSprite(step, step.args[0], x, y);
 }
 
