@@ -38,11 +38,28 @@ void showVersion(CommandLine& line, const char*)
     line.output = "blastpit " BLASTPIT_VERSION "\n";
 }
 
+void chooseComputerPlayers(CommandLine& line, const char* value)
+{
+    const std::string_view count = value;
+    if (count.size() != 1 || count[0] < '0' || count[0] > '3') {
+        fail(line, "option '--cpu' takes a number from 0 to 3, not '" + std::string(count) + "'");
+        return;
+    }
+    line.launch.computerPlayers = count[0] - '0';
+}
+
 constexpr Option Options[] = {
     {"--window", nullptr, "play in a 640 x 480 window, without the start-up dialog",
-     [](CommandLine& line, const char*) { line.launch = {true, true}; }},
+     [](CommandLine& line, const char*) {
+         line.launch.skipDialog = true;
+         line.launch.windowedMode = true;
+     }},
     {"--fullscreen", nullptr, "play full screen, without the start-up dialog",
-     [](CommandLine& line, const char*) { line.launch = {true, false}; }},
+     [](CommandLine& line, const char*) {
+         line.launch.skipDialog = true;
+         line.launch.windowedMode = false;
+     }},
+    {"--cpu", "N", "let N computer players (0 to 3) fill the free player slots", chooseComputerPlayers},
     {"--help", nullptr, "show this help and exit", showHelp},
     {"--version", nullptr, "show the version and exit", showVersion},
 };

@@ -5,4 +5,6 @@ struct LaunchOptions {
     // Take the options dialog's defaults for the players without showing it.
     bool skipDialog = false;
     bool windowedMode = false;
+    // Computer players in the free slots (0..3); the dialog starts with them chosen.
+    int computerPlayers = 0;
 };

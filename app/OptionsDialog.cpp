@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,7 @@ StartOptions currentOptions()
 {
     StartOptions options;
     options.keyboardPlayers = keyboardPlayers;
+    options.computerPlayers = computerPlayers;
     options.totalPlayers = totalPlayers;
     options.windowedMode = windowedMode;
     options.startConfirmed = startConfirmed;
@@ -29,6 +31,7 @@ StartOptions currentOptions()
 void storeOptions(const StartOptions& options)
 {
     keyboardPlayers = options.keyboardPlayers;
+    computerPlayers = options.computerPlayers;
     totalPlayers = options.totalPlayers;
     windowedMode = options.windowedMode;
     startConfirmed = options.startConfirmed;
@@ -56,7 +59,14 @@ void takeDefaultOptions(bool windowed)
 {
     StartOptions options = currentOptions();
     options.windowedMode = windowed;
-    OptionsRules(joypadCount).confirm(0, options);
+    const OptionsRules rules(joypadCount);
+    if (options.computerPlayers > 0) {
+        // Computer players asked for: as few people as they allow.
+        options.keyboardPlayers = rules.minKeyboardPlayers(options.computerPlayers);
+        rules.confirmChoices(options);
+    } else {
+        rules.confirm(0, options);
+    }
     storeOptions(options);
 }
 
@@ -89,8 +99,9 @@ bool OptionsDialog::build()
     GObject* combo = gtk_builder_get_object(builder, "1009");
     GObject* fullScreen = gtk_builder_get_object(builder, "1013");
     GObject* windowed = gtk_builder_get_object(builder, "1014");
+    GObject* computers = gtk_builder_get_object(builder, "1016");
     if (!GTK_IS_DIALOG(dialog) || !GTK_IS_COMBO_BOX_TEXT(combo) || !GTK_IS_TOGGLE_BUTTON(fullScreen) ||
-        !GTK_IS_TOGGLE_BUTTON(windowed)) {
+        !GTK_IS_TOGGLE_BUTTON(windowed) || !GTK_IS_COMBO_BOX_TEXT(computers)) {
         std::fprintf(stderr, "%s: the options dialog's controls are missing\n", path.c_str());
         if (GTK_IS_WIDGET(dialog))
             gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -102,15 +113,21 @@ bool OptionsDialog::build()
 
     setLabel(control("1005"), rules_.joypadText());
     setLabel(control("1007"), rules_.keyboardText());
-    for (const std::string& entry : rules_.entries())
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), entry.c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
-    setLabel(control("1011"), rules_.initialPlayerText());
+    // No computer players unless the command line asked for some; then as
+    // few people as they allow.
+    const int cpus = std::max(options_.computerPlayers, 0);
+    options_.keyboardPlayers = cpus > 0 ? rules_.minKeyboardPlayers(cpus) : rules_.minKeyboardPlayers();
+    options_.computerPlayers = std::clamp(cpus, rules_.minComputerPlayers(options_.keyboardPlayers),
+                                          rules_.maxComputerPlayers(options_.keyboardPlayers));
+    fillKeyboardEntries();
+    fillComputerEntries();
+    setLabel(control("1011"), rules_.playerText(options_.keyboardPlayers, options_.computerPlayers));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(options_.windowedMode ? windowed : fullScreen), TRUE);
 
     // Connected only now, so that filling in the dialog writes nothing.
     g_signal_connect(dialog_, "response", G_CALLBACK(onResponse), this);
     g_signal_connect(combo, "changed", G_CALLBACK(onEntryChanged), this);
+    g_signal_connect(computers, "changed", G_CALLBACK(onComputerEntryChanged), this);
     g_signal_connect(fullScreen, "toggled", G_CALLBACK(onFullScreenToggled), this);
     g_signal_connect(windowed, "toggled", G_CALLBACK(onWindowToggled), this);
 
@@ -143,8 +160,9 @@ void OptionsDialog::close()
         return;
     // Our handlers point at this object; none may run once it is gone.
     g_signal_handlers_disconnect_by_data(dialog_, this);
-    if (GtkWidget* combo = control("1009"))
-        g_signal_handlers_disconnect_by_data(combo, this);
+    for (const char* id : {"1009", "1016"})
+        if (GtkWidget* combo = control(id))
+            g_signal_handlers_disconnect_by_data(combo, this);
     if (GtkWidget* button = control("1013"))
         g_signal_handlers_disconnect_by_data(button, this);
     if (GtkWidget* button = control("1014"))
@@ -164,7 +182,7 @@ void OptionsDialog::onResponse(GtkWidget*, int response, OptionsDialog* self)
 {
     // Cancel, Escape and the close box all end the program.
     if (response == GTK_RESPONSE_OK)
-        self->rules_.confirm(self->selectedEntry(), self->options_);
+        self->rules_.confirmChoices(self->options_);
     else
         self->rules_.cancel(self->options_);
     storeOptions(self->options_);
@@ -172,8 +190,48 @@ void OptionsDialog::onResponse(GtkWidget*, int response, OptionsDialog* self)
 
 void OptionsDialog::onEntryChanged(GtkWidget*, OptionsDialog* self)
 {
-    setLabel(self->control("1011"), self->rules_.selectEntry(self->selectedEntry(), self->options_));
+    if (self->refilling_)
+        return;
+    setLabel(self->control("1011"), self->rules_.chooseKeyboardEntry(self->selectedEntry(), self->options_));
+    self->fillComputerEntries();
     storeOptions(self->options_);
+}
+
+void OptionsDialog::onComputerEntryChanged(GtkWidget* combo, OptionsDialog* self)
+{
+    if (self->refilling_)
+        return;
+    const int index = gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+    setLabel(self->control("1011"), self->rules_.chooseComputerEntry(index, self->options_));
+    self->fillKeyboardEntries();
+    storeOptions(self->options_);
+}
+
+void OptionsDialog::fillEntries(const char* id, const std::vector<std::string>& entries, int active)
+{
+    GtkWidget* combo = control(id);
+    if (combo == nullptr)
+        return;
+    // Refilling a list is no choice of the user's.
+    refilling_ = true;
+    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(combo));
+    for (const std::string& entry : entries)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), entry.c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), active);
+    refilling_ = false;
+}
+
+void OptionsDialog::fillKeyboardEntries()
+{
+    const int computers = options_.computerPlayers;
+    fillEntries("1009", rules_.keyboardEntries(computers),
+                options_.keyboardPlayers - rules_.minKeyboardPlayers(computers));
+}
+
+void OptionsDialog::fillComputerEntries()
+{
+    const int keyboard = options_.keyboardPlayers;
+    fillEntries("1016", rules_.computerEntries(keyboard), options_.computerPlayers - rules_.minComputerPlayers(keyboard));
 }
 
 void OptionsDialog::onFullScreenToggled(GtkWidget* button, OptionsDialog* self)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/OptionsRules.h"
 
 typedef struct _GtkBuilder GtkBuilder;
@@ -27,7 +30,7 @@ public:
     // Loads the layout and fills in its texts and choices; false when there
     // is no display or the layout cannot be read.
     bool build();
-    // A control by its layout id: "1005", "1007", "1009", "1011", "1013",
+    // A control by its layout id: "1005", "1007", "1009", "1011", "1016", "1013",
     // "1014", "OK", "Cancel"; nullptr before build().
     GtkWidget* control(const char* id) const;
     GtkWidget* window() const { return dialog_; }
@@ -39,14 +42,19 @@ public:
 private:
     static void onResponse(GtkWidget* dialog, int response, OptionsDialog* self);
     static void onEntryChanged(GtkWidget* combo, OptionsDialog* self);
+    static void onComputerEntryChanged(GtkWidget* combo, OptionsDialog* self);
     static void onFullScreenToggled(GtkWidget* button, OptionsDialog* self);
     static void onWindowToggled(GtkWidget* button, OptionsDialog* self);
 
     int selectedEntry() const;
+    void fillEntries(const char* id, const std::vector<std::string>& entries, int active);
+    void fillKeyboardEntries();
+    void fillComputerEntries();
     void close();
 
     OptionsRules rules_;
     StartOptions options_;
     GtkBuilder* builder_ = nullptr;
     GtkWidget* dialog_ = nullptr;
+    bool refilling_ = false;
 };

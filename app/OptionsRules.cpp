@@ -9,6 +9,7 @@ constexpr int MaxJoypads = 4;
 constexpr int MaxPlayers = 4;
 constexpr int MinPlayers = 2;
 constexpr int MaxKeyboardSets = 2;
+constexpr int MaxComputerPlayers = 3;
 
 std::string format(const char* pattern, int value)
 {
@@ -73,7 +74,82 @@ std::string OptionsRules::selectEntry(int selectedIndex, StartOptions& options) 
 void OptionsRules::confirm(int selectedIndex, StartOptions& options) const
 {
     options.keyboardPlayers = keyboardPlayersFor(selectedIndex);
-    options.totalPlayers = options.keyboardPlayers + joypadCount_;
+    options.computerPlayers = std::clamp(options.computerPlayers, minComputerPlayers(options.keyboardPlayers),
+                                         maxComputerPlayers(options.keyboardPlayers));
+    options.totalPlayers = options.keyboardPlayers + joypadCount_ + options.computerPlayers;
+}
+
+int OptionsRules::minKeyboardPlayers(int computers) const
+{
+    return computers > 0 ? std::max(1 - joypadCount_, 0) : minKeyboard_;
+}
+
+int OptionsRules::maxKeyboardPlayers(int computers) const
+{
+    return std::min(maxKeyboard_, MaxPlayers - joypadCount_ - std::max(computers, 0));
+}
+
+std::vector<std::string> OptionsRules::keyboardEntries(int computers) const
+{
+    std::vector<std::string> list;
+    for (int count = minKeyboardPlayers(computers); count <= maxKeyboardPlayers(computers); ++count)
+        list.push_back(format("%d人参加", count));
+    return list;
+}
+
+int OptionsRules::minComputerPlayers(int keyboard) const
+{
+    return std::max(MinPlayers - joypadCount_ - keyboard, 0);
+}
+
+int OptionsRules::maxComputerPlayers(int keyboard) const
+{
+    // Nobody at the machine: no match for computer players alone.
+    if (joypadCount_ + keyboard < 1)
+        return 0;
+    return std::clamp(MaxPlayers - joypadCount_ - keyboard, 0, MaxComputerPlayers);
+}
+
+std::vector<std::string> OptionsRules::computerEntries(int keyboard) const
+{
+    std::vector<std::string> list;
+    for (int count = minComputerPlayers(keyboard); count <= maxComputerPlayers(keyboard); ++count)
+        list.push_back(count == 0 ? std::string("CPUなし") : format("CPU %d人", count));
+    return list;
+}
+
+std::string OptionsRules::playerText(int keyboard, int computers) const
+{
+    return format("プレイヤー数：%d人", keyboard + joypadCount_ + computers);
+}
+
+std::string OptionsRules::chooseKeyboardEntry(int index, StartOptions& options) const
+{
+    const int computers = options.computerPlayers;
+    options.keyboardPlayers = minKeyboardPlayers(computers) +
+                              std::clamp(index, 0, std::max(maxKeyboardPlayers(computers) - minKeyboardPlayers(computers), 0));
+    options.computerPlayers = std::clamp(computers, minComputerPlayers(options.keyboardPlayers),
+                                         maxComputerPlayers(options.keyboardPlayers));
+    return playerText(options.keyboardPlayers, options.computerPlayers);
+}
+
+std::string OptionsRules::chooseComputerEntry(int index, StartOptions& options) const
+{
+    const int keyboard = options.keyboardPlayers;
+    const int least = minComputerPlayers(keyboard);
+    options.computerPlayers = least + std::clamp(index, 0, std::max(maxComputerPlayers(keyboard) - least, 0));
+    options.keyboardPlayers = std::clamp(keyboard, minKeyboardPlayers(options.computerPlayers),
+                                         maxKeyboardPlayers(options.computerPlayers));
+    return playerText(options.keyboardPlayers, options.computerPlayers);
+}
+
+void OptionsRules::confirmChoices(StartOptions& options) const
+{
+    options.keyboardPlayers = std::clamp(options.keyboardPlayers, minKeyboardPlayers(options.computerPlayers),
+                                         maxKeyboardPlayers(options.computerPlayers));
+    options.computerPlayers = std::clamp(options.computerPlayers, minComputerPlayers(options.keyboardPlayers),
+                                         maxComputerPlayers(options.keyboardPlayers));
+    options.totalPlayers = options.keyboardPlayers + joypadCount_ + options.computerPlayers;
 }
 
 void OptionsRules::cancel(StartOptions& options) const { options.startConfirmed = false; }

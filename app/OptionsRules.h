@@ -5,6 +5,8 @@
 // The start-up choices that the options dialog writes.
 struct StartOptions {
     int keyboardPlayers = 0;
+    // In the slots after the people.
+    int computerPlayers = 0;
     int totalPlayers = 0;
     bool windowedMode = false;
     bool startConfirmed = true;
@@ -37,6 +39,24 @@ public:
     // Combo box changed: returns the new text of control 1011.
     std::string selectEntry(int selectedIndex, StartOptions& options) const;
     void confirm(int selectedIndex, StartOptions& options) const;
+
+    // Computer players fill free slots; with one or more of them a single
+    // person is enough. The keyboard entries offered depend on how many
+    // computer players are chosen, and the computer entries on how many
+    // keyboard players; with none chosen everything is as above.
+    int minKeyboardPlayers(int computers) const;
+    int maxKeyboardPlayers(int computers) const;
+    std::vector<std::string> keyboardEntries(int computers) const;
+    int minComputerPlayers(int keyboard) const;
+    int maxComputerPlayers(int keyboard) const;
+    std::vector<std::string> computerEntries(int keyboard) const;  // control 1016
+    std::string playerText(int keyboard, int computers) const;
+    // An entry of either list chosen: the other count is kept when it still
+    // fits, else moved to the nearest that does. Returns the new text of 1011.
+    std::string chooseKeyboardEntry(int index, StartOptions& options) const;
+    std::string chooseComputerEntry(int index, StartOptions& options) const;
+    // OK with the counts chosen so far.
+    void confirmChoices(StartOptions& options) const;
     void cancel(StartOptions& options) const;
     void chooseFullScreen(StartOptions& options) const;
     void chooseWindow(StartOptions& options) const;

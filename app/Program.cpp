@@ -108,6 +108,7 @@ int runProgram(const LaunchOptions& launch)
     }
     joypadCount = inputSystem.joypadsFound();
 
+    computerPlayers = launch.computerPlayers;
     if (launch.skipDialog)
         takeDefaultOptions(launch.windowedMode);
     else

@@ -25,6 +25,7 @@ public:
     void updateClock();
     void drawPlayerStatus();
     void drawStatusDigit(int32_t advance, int32_t digit);
+    void drawComputerSign();
     void updateHurry();
     void dropHurryBomb();
     void updateReady();

@@ -30,6 +30,9 @@ constexpr std::array<HurryPhase, 3> hurryPhases = {{
 }};
 
 constexpr std::array<float, 4> statusIconX = {30.0f, 90.0f, 195.0f, 255.0f};
+// The "CPU" plate in img/icon.png, and where it stands: just under the icons.
+constexpr SourceRect ComputerSign{64, 32, 80, 39};
+constexpr float ComputerSignY = 22.0f;
 
 constexpr int32_t ColonGlyph = 10;
 
@@ -134,6 +137,8 @@ void Arena::drawPlayerStatus()
         glyphRow = player.inPlay ? 3 : 4;
         srcRect = SourceRect{16 * glyphColumn, 16 * glyphRow, 16 * glyphColumn + 16, 16 * glyphRow + 16};
         drawIcon(iconTexture, &srcRect);
+        if (computerSlot(i))
+            drawComputerSign();
         if (player.winsTens > 0) {
             drawStatusDigit(20, player.winsTens);
             drawStatusDigit(10, player.winsOnes);
@@ -142,6 +147,16 @@ void Arena::drawPlayerStatus()
         }
         glyphColumn += 1;
     }
+}
+
+void Arena::drawComputerSign()
+{
+    // A small plate under the icon of a player that the computer steers.
+    const DrawPos icon = drawPos;
+    drawPos.y = ComputerSignY;
+    srcRect = ComputerSign;
+    drawIcon(iconTexture, &srcRect);
+    drawPos = icon;
 }
 
 void Arena::drawStatusDigit(int32_t advance, int32_t digit)

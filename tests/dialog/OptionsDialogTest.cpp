@@ -58,6 +58,7 @@ protected:
         windowedMode = windowed;
         startConfirmed = true;
         keyboardPlayers = 0;
+        computerPlayers = 0;
         totalPlayers = 0;
     }
 };
@@ -115,6 +116,52 @@ TEST_F(OptionsDialogTest, ChosenEntryUpdatesThePlayerLineAndOkWritesTheTotals)
     EXPECT_EQ(totalPlayers, 3);
     EXPECT_TRUE(startConfirmed);
     EXPECT_FALSE(windowedMode);
+}
+
+TEST_F(OptionsDialogTest, ComputerPlayersJoinFromTheirOwnListAndLetOnePersonPlay)
+{
+    startWith(0, false);
+    OptionsDialog dialog;
+    ASSERT_TRUE(dialog.build());
+    GtkWidget* keyboard = dialog.control("1009");
+    GtkWidget* computers = dialog.control("1016");
+    ASSERT_NE(computers, nullptr);
+    EXPECT_EQ(comboEntries(computers), (std::vector<std::string>{"CPUなし", "CPU 1人", "CPU 2人"}));
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(computers)), 0);
+    EXPECT_EQ(comboEntries(keyboard), (std::vector<std::string>{"2人参加"}));
+
+    // One computer player lets the keyboard offer a single person.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(computers), 1);
+    EXPECT_EQ(labelText(dialog.control("1011")), "プレイヤー数：3人");
+    EXPECT_EQ(comboEntries(keyboard), (std::vector<std::string>{"1人参加", "2人参加"}));
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(keyboard)), 1) << "still two on the keyboard";
+
+    gtk_combo_box_set_active(GTK_COMBO_BOX(keyboard), 0);
+    EXPECT_EQ(comboEntries(computers), (std::vector<std::string>{"CPU 1人", "CPU 2人", "CPU 3人"}));
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(computers)), 0) << "still one computer player";
+    gtk_combo_box_set_active(GTK_COMBO_BOX(computers), 2);
+    EXPECT_EQ(labelText(dialog.control("1011")), "プレイヤー数：4人");
+    EXPECT_EQ(totalPlayers, 0);
+
+    gtk_button_clicked(GTK_BUTTON(dialog.control("OK")));
+    EXPECT_EQ(keyboardPlayers, 1);
+    EXPECT_EQ(computerPlayers, 3);
+    EXPECT_EQ(totalPlayers, 4);
+}
+
+TEST_F(OptionsDialogTest, ComputerPlayersAskedForOnTheCommandLineAreChosenWhenItOpens)
+{
+    startWith(1, false);
+    computerPlayers = 2;
+    OptionsDialog dialog;
+    ASSERT_TRUE(dialog.build());
+    EXPECT_EQ(comboEntries(dialog.control("1009")), (std::vector<std::string>{"0人参加", "1人参加"}));
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(dialog.control("1009"))), 0);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(dialog.control("1016"))), 1);
+    EXPECT_EQ(labelText(dialog.control("1011")), "プレイヤー数：3人");
+    gtk_button_clicked(GTK_BUTTON(dialog.control("OK")));
+    EXPECT_EQ(keyboardPlayers, 0);
+    EXPECT_EQ(totalPlayers, 3);
 }
 
 TEST_F(OptionsDialogTest, RadioButtonsWriteTheScreenModeAtOnceAndItSurvivesCancel)
@@ -196,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, OptionsDialogAnswerTest,
 // parts count as the combo box).
 std::string focusedControl(GtkWindow* window)
 {
-    static const char* const ids[] = {"1009", "1013", "1014", "OK", "Cancel"};
+    static const char* const ids[] = {"1009", "1013", "1014", "OK", "Cancel", "1016"};
     for (GtkWidget* widget = gtk_window_get_focus(window); widget != nullptr;
          widget = gtk_widget_get_parent(widget)) {
         const char* name = gtk_buildable_get_name(GTK_BUILDABLE(widget));

@@ -122,6 +122,91 @@ TEST(OptionsRules, StraySelectionCountsAsTheNearestEntry)
     }
 }
 
+struct ComputerCase {
+    int joypads;
+    int keyboard;
+    std::vector<std::string> computerEntries;
+};
+
+TEST(OptionsRules, ComputerPlayersAreOfferedUpToTheFreeSlotsAndOnlyWithSomebodyAtTheMachine)
+{
+    const ComputerCase cases[] = {
+        {0, 2, {"CPUなし", "CPU 1人", "CPU 2人"}},
+        {0, 1, {"CPU 1人", "CPU 2人", "CPU 3人"}},
+        {1, 0, {"CPU 1人", "CPU 2人", "CPU 3人"}},
+        {1, 1, {"CPUなし", "CPU 1人", "CPU 2人"}},
+        {2, 0, {"CPUなし", "CPU 1人", "CPU 2人"}},
+        {2, 2, {"CPUなし"}},
+        {3, 1, {"CPUなし"}},
+        {4, 0, {"CPUなし"}},
+    };
+    for (const ComputerCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.joypads) + " joypads, " + std::to_string(c.keyboard) + " on the keyboard");
+        EXPECT_EQ(OptionsRules(c.joypads).computerEntries(c.keyboard), c.computerEntries);
+    }
+}
+
+TEST(OptionsRules, WithComputerPlayersOneKeyboardPlayerIsEnough)
+{
+    const OptionsRules rules(0);
+    EXPECT_EQ(rules.keyboardEntries(0), rules.entries());
+    EXPECT_EQ(rules.keyboardEntries(1), (std::vector<std::string>{"1人参加", "2人参加"}));
+    EXPECT_EQ(rules.keyboardEntries(3), (std::vector<std::string>{"1人参加"}));
+
+    // From the defaults: one computer player, then one keyboard player, then three computer players.
+    StartOptions options;
+    options.keyboardPlayers = rules.minKeyboardPlayers();
+    EXPECT_EQ(rules.chooseComputerEntry(1, options), "プレイヤー数：3人");
+    EXPECT_EQ(options.keyboardPlayers, 2);
+    EXPECT_EQ(rules.chooseKeyboardEntry(0, options), "プレイヤー数：2人");
+    EXPECT_EQ(options.keyboardPlayers, 1);
+    EXPECT_EQ(options.computerPlayers, 1);
+    EXPECT_EQ(rules.chooseComputerEntry(2, options), "プレイヤー数：4人");
+    EXPECT_EQ(options.computerPlayers, 3);
+    EXPECT_EQ(options.totalPlayers, 0) << "OK settles the total";
+    rules.confirmChoices(options);
+    EXPECT_EQ(options.totalPlayers, 4);
+
+    // Back to no computer players: the lone keyboard player gets a partner again.
+    rules.chooseComputerEntry(0, options);
+    EXPECT_EQ(options.computerPlayers, 1) << "with one person the first entry is one computer player";
+    options.keyboardPlayers = 2;
+    rules.chooseComputerEntry(0, options);
+    EXPECT_EQ(options.computerPlayers, 0);
+    EXPECT_EQ(options.keyboardPlayers, 2);
+}
+
+TEST(OptionsRules, EveryChoiceOfEitherListGivesTwoToFourPlayersWithSomebodyAtTheMachine)
+{
+    for (int joypads = 0; joypads <= 4; ++joypads) {
+        const OptionsRules rules(joypads);
+        for (int computers = 0; computers <= 3; ++computers) {
+            for (int keyboard = 0; keyboard <= 2; ++keyboard) {
+                for (int index = -1; index <= 4; ++index) {
+                    SCOPED_TRACE(std::to_string(joypads) + "/" + std::to_string(keyboard) + "/" +
+                                 std::to_string(computers) + " entry " + std::to_string(index));
+                    for (bool keyboardList : {true, false}) {
+                        StartOptions options;
+                        options.keyboardPlayers = keyboard;
+                        options.computerPlayers = computers;
+                        if (keyboardList)
+                            rules.chooseKeyboardEntry(index, options);
+                        else
+                            rules.chooseComputerEntry(index, options);
+                        rules.confirmChoices(options);
+                        EXPECT_GE(options.totalPlayers, 2);
+                        EXPECT_LE(options.totalPlayers, 4);
+                        EXPECT_GE(options.keyboardPlayers + joypads, 1);
+                        EXPECT_LE(options.keyboardPlayers, 2);
+                        EXPECT_GE(options.computerPlayers, 0);
+                        EXPECT_LE(options.computerPlayers, 3);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(OptionsRules, ScreenModeAndCancelTouchOnlyTheirOwnValue)
 {
     const OptionsRules rules(1);

@@ -205,6 +205,16 @@ TEST_F(CpuPlayerTest, HisGhostHauntsThePlayerStillIn)
     EXPECT_TRUE(reached);
 }
 
+TEST_F(CpuPlayerTest, TheStatusBarMarksHisIconWithTheComputerSign)
+{
+    frame();
+    // The sign's texels stand under the second icon (x 90), not under the first (x 30).
+    EXPECT_EQ(pixel(90, 22), texel(TextureId::Icon, 64, 32));
+    EXPECT_EQ(pixel(90 + 15, 22 + 6), texel(TextureId::Icon, 79, 38));
+    EXPECT_NE(pixel(90, 29), texel(TextureId::Icon, 64, 39));
+    EXPECT_NE(pixel(30, 22), texel(TextureId::Icon, 64, 32));
+}
+
 // What the planner makes of a field, without walking it.
 class CpuPlannerTest : public CpuPlayerTest {
 protected:

@@ -73,4 +73,36 @@ TEST(CommandLineTest, AnythingUnknownIsOneLineOnStandardErrorAndExitCodeTwo)
     }
 }
 
+TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToThree)
+{
+    struct CpuCase {
+        std::vector<const char*> args;
+        int computers;
+        bool skipDialog;
+    };
+    const CpuCase cases[] = {
+        {{}, 0, false},
+        {{"--cpu", "3"}, 3, false},
+        {{"--cpu=1"}, 1, false},
+        {{"--cpu", "2", "--window"}, 2, true},
+        {{"--fullscreen", "--cpu", "0"}, 0, true},
+    };
+    for (const CpuCase& c : cases) {
+        const CommandLine line = parse(c.args);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+        EXPECT_TRUE(line.runGame);
+        EXPECT_EQ(line.launch.computerPlayers, c.computers);
+        EXPECT_EQ(line.launch.skipDialog, c.skipDialog);
+    }
+    for (const std::vector<const char*>& wrong :
+         std::vector<std::vector<const char*>>{{"--cpu", "4"}, {"--cpu", "-1"}, {"--cpu", "x"}, {"--cpu", "12"},
+                                               {"--cpu=", "1"}, {"--cpu"}}) {
+        const CommandLine line = parse(wrong);
+        SCOPED_TRACE(wrong.back());
+        EXPECT_FALSE(line.runGame);
+        EXPECT_EQ(line.exitCode, 2);
+        EXPECT_EQ(line.error.rfind("blastpit: ", 0), 0u);
+    }
+}
+
 }  // namespace
