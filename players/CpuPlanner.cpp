@@ -20,7 +20,6 @@ constexpr double GhostSlowdown = 5.0;
 constexpr int16_t NoCell = -1;
 constexpr int32_t StickToGoalMs = 300;
 constexpr int32_t GhostKeepAway = 2;
-constexpr int32_t EscapeCellsWanted = 2;
 constexpr int32_t GhostNoDrop = 4;
 constexpr double StickToGoal = 1.3;
 
@@ -370,14 +369,12 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     whatIf_.bombs.push_back(bomb);
     assess(whatIf_, walker.msPerFrame, whatIfDanger_);
     reach(whatIf_, whatIfDanger_, walker, whatIfReach_);
-    // One way out can be shut by somebody else's bomb: ask for a second.
-    int32_t ways = 0;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = whatIfReach_.arrive[at(c)];
         if (c != cell && ta < Never && safeToStay(whatIfDanger_, c, ta, walker))
-            ways += 1;
+            return true;
     }
-    return ways >= EscapeCellsWanted;
+    return false;
 }
 
 bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next)
