@@ -1,0 +1,92 @@
+// The game itself with four scripted joypads, for measuring a four-player
+// match in a real window: the title menu is confirmed, the players walk
+// and lay bombs at random, and each result is confirmed into the next match.
+//
+// Prints "first-frame <ms since the epoch>" after the first frame, and for
+// every pause of more than 50 ms between frames (the window was inactive)
+// "resumed <ms since the epoch> <the next eight frame intervals in ms>".
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/Program.h"
+#include "app/SceneState.h"
+#include "platform/InputDevices.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+InputScript script;
+uint32_t seed = 12345;
+
+uint32_t nextRandom()
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+}
+
+long long epochMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+long long lastFrameMs = 0;
+long long resumedAtMs = 0;
+long long intervals[8] = {};
+int intervalsLeft = 0;
+
+void noteTiming(long frame)
+{
+    const long long now = epochMs();
+    if (frame == 1) {
+        std::printf("first-frame %lld\n", now);
+        std::fflush(stdout);
+    } else if (now - lastFrameMs > 50) {
+        resumedAtMs = now;
+        intervalsLeft = 8;
+    } else if (intervalsLeft > 0) {
+        intervals[8 - intervalsLeft] = now - lastFrameMs;
+        if (--intervalsLeft == 0) {
+            std::printf("resumed %lld", resumedAtMs);
+            for (long long ms : intervals)
+                std::printf(" %lld", ms);
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    lastFrameMs = now;
+}
+
+void drive(long frame)
+{
+    noteTiming(frame);
+    const bool menu = sceneState == SceneState::Title || sceneState == SceneState::Result;
+    for (int k = 0; k < 4; ++k) {
+        JoypadState& pad = script.joypads[k];
+        if (menu) {
+            // Confirm on the first menu entry: start, or the next match.
+            pad.x = 0;
+            pad.y = 0;
+            pad.buttons[0] = (k == 0 && frame % 20 < 10) ? KeyDown : 0;
+            continue;
+        }
+        if (nextRandom() % 40 == 0) {
+            static constexpr int32_t steps[5][2] = {{0, 0}, {-1000, 0}, {1000, 0}, {0, -1000}, {0, 1000}};
+            const auto& step = steps[nextRandom() % 5];
+            pad.x = step[0];
+            pad.y = step[1];
+        }
+        pad.buttons[0] = nextRandom() % 60 == 0 ? KeyDown : 0;
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    script.joypadCount = 4;
+    InputDevices::useScript(&script);
+    setFrameObserver(drive);
+    return runProgram();
+}
