@@ -2,7 +2,58 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
 #include "platform/SpriteBatch.h"
+
+namespace {
+
+enum class Choice { Automatic, Direct, Accelerated };
+
+Choice chosenPath()
+{
+    const char* forced = SDL_getenv("BLASTPIT_PRESENTATION");
+    if (forced != nullptr && std::strcmp(forced, "direct") == 0)
+        return Choice::Direct;
+    if (forced != nullptr && std::strcmp(forced, "accelerated") == 0)
+        return Choice::Accelerated;
+    return Choice::Automatic;
+}
+
+// An OpenGL renderer drawn by the CPU (Mesa's llvmpipe, softpipe or swrast)
+// is no acceleration: it spends more than the direct path ever would.
+bool drawnBySoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_ACCELERATED) == 0)
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(GlRenderer) : nullptr;
+    if (name == nullptr)
+        return false;
+    std::string lower(reinterpret_cast<const char*>(name));
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (lower.find(rasteriser) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The frame's own byte order, whatever the top byte means.
+bool takesFramePixels(const SDL_Surface* surface)
+{
+    const SDL_PixelFormat* f = surface->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000u && f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu;
+}
+
+}  // namespace
 
 ScreenPresenter::~ScreenPresenter() { close(); }
 
@@ -12,21 +63,31 @@ bool ScreenPresenter::open(SDL_Window* window)
     if (window == nullptr)
         return false;
     window_ = window;
-    if (!createRendererAndTexture()) {
+    if (!openPath()) {
         window_ = nullptr;
         return false;
     }
     return true;
 }
 
-bool ScreenPresenter::createRendererAndTexture()
+bool ScreenPresenter::openPath()
 {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    const Uint32 attempts[] = {
-        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
-        SDL_RENDERER_ACCELERATED,
-        SDL_RENDERER_SOFTWARE,
-    };
+    lost_ = false;
+    switch (chosenPath()) {
+    case Choice::Direct:
+        return openDirect();
+    case Choice::Accelerated:
+        return createRenderer(true);
+    case Choice::Automatic:
+        break;
+    }
+    return createRenderer(false) || openDirect() || createSoftwareRenderer();
+}
+
+bool ScreenPresenter::createRenderer(bool acceptSoftRasteriser)
+{
+    const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_ACCELERATED};
     for (Uint32 flags : attempts) {
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (renderer_ != nullptr)
@@ -34,27 +95,130 @@ bool ScreenPresenter::createRendererAndTexture()
     }
     if (renderer_ == nullptr)
         return false;
+    if (!acceptSoftRasteriser && drawnBySoftware(renderer_)) {
+        destroyRendererAndTexture();
+        return false;
+    }
+    return finishRenderer();
+}
+
+bool ScreenPresenter::createSoftwareRenderer()
+{
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return renderer_ != nullptr && finishRenderer();
+}
+
+bool ScreenPresenter::finishRenderer()
+{
     if (SDL_RenderSetLogicalSize(renderer_, SpriteBatch::FrameWidth, SpriteBatch::FrameHeight) != 0 ||
         SDL_RenderSetIntegerScale(renderer_, SDL_FALSE) != 0) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+        destroyRendererAndTexture();
         return false;
     }
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  SpriteBatch::FrameWidth, SpriteBatch::FrameHeight);
     if (texture_ == nullptr) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
+        destroyRendererAndTexture();
         return false;
     }
-    lost_ = false;
+    path_ = Path::Renderer;
     return true;
+}
+
+bool ScreenPresenter::openDirect()
+{
+    // Straight to the window system's shared memory, not through yet
+    // another OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || !takesFramePixels(surface))
+        return false;
+    fitToSurface(surface);
+    path_ = Path::Direct;
+    return true;
+}
+
+// The same fit as the renderer's logical size: the largest 4:3 rectangle,
+// centred, each of its pixels showing the frame pixel under its centre.
+void ScreenPresenter::fitToSurface(SDL_Surface* surface)
+{
+    constexpr int W = SpriteBatch::FrameWidth;
+    constexpr int H = SpriteBatch::FrameHeight;
+    const int w = surface->w;
+    const int h = surface->h;
+    const float wanted = static_cast<float>(W) / H;
+    const float real = static_cast<float>(w) / static_cast<float>(h);
+    int width = w;
+    int height = h;
+    int across = W;  // frame pixels across `along` surface pixels
+    int along = w;
+    if (std::fabs(wanted - real) >= 0.0001f) {
+        if (wanted > real) {
+            height = static_cast<int>(std::floor(H * (static_cast<float>(w) / W)));
+        } else {
+            width = static_cast<int>(std::floor(W * (static_cast<float>(h) / H)));
+            across = H;
+            along = h;
+        }
+    }
+    pictureX_ = (w - width) / 2;
+    pictureY_ = (h - height) / 2;
+    const auto source = [across, along](int i, int last) {
+        return static_cast<uint16_t>(std::min((2 * i + 1) * across / (2 * along), last));
+    };
+    sourceColumn_.resize(static_cast<size_t>(std::max(width, 0)));
+    for (int x = 0; x < width; ++x)
+        sourceColumn_[static_cast<size_t>(x)] = source(x, W - 1);
+    sourceRow_.resize(static_cast<size_t>(std::max(height, 0)));
+    for (int y = 0; y < height; ++y)
+        sourceRow_[static_cast<size_t>(y)] = source(y, H - 1);
+
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
+    fitted_ = surface;
+    fittedWidth_ = w;
+    fittedHeight_ = h;
+}
+
+void ScreenPresenter::presentDirect(const uint32_t* frame)
+{
+    // A resized window gets a new surface; the one before is gone.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr)
+        return;
+    if (surface != fitted_ || surface->w != fittedWidth_ || surface->h != fittedHeight_)
+        fitToSurface(surface);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return;
+    const size_t width = sourceColumn_.size();
+    uint8_t* const top = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(pictureY_) * surface->pitch;
+    const uint32_t* previous = nullptr;
+    int previousRow = -1;
+    for (size_t y = 0; y < sourceRow_.size(); ++y) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(top + y * static_cast<size_t>(surface->pitch)) + pictureX_;
+        const int row = sourceRow_[y];
+        if (row == previousRow) {
+            std::memcpy(out, previous, width * sizeof(uint32_t));
+        } else {
+            const uint32_t* in = frame + static_cast<size_t>(row) * SpriteBatch::FrameWidth;
+            for (size_t x = 0; x < width; ++x)
+                out[x] = in[sourceColumn_[x]];
+            previousRow = row;
+        }
+        previous = out;
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
 }
 
 bool ScreenPresenter::present(const uint32_t* frame)
 {
-    if (lost_ || renderer_ == nullptr || texture_ == nullptr)
+    if (lost_ || path_ == Path::None)
         return false;
+    if (path_ == Path::Direct) {
+        presentDirect(frame);
+        return true;
+    }
     // Update rather than lock: the frame is already whole and the copy is small.
     if (SDL_UpdateTexture(texture_, nullptr, frame, SpriteBatch::FrameWidth * 4) != 0)
         return true;  // a failed upload shows the previous picture; nothing to restore
@@ -70,7 +234,7 @@ bool ScreenPresenter::restore()
     if (window_ == nullptr)
         return false;
     destroyRendererAndTexture();
-    return createRendererAndTexture();
+    return openPath();
 }
 
 void ScreenPresenter::close()
@@ -90,4 +254,6 @@ void ScreenPresenter::destroyRendererAndTexture()
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
+    path_ = Path::None;
+    fitted_ = nullptr;
 }

@@ -1,14 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 // Shows the composed 320 x 240 frame in the window: an exact 2x in window
 // mode, the largest 4:3 nearest-neighbour fit, letterboxed, in full screen.
+//
+// With a GPU the frame goes through an accelerated renderer. Without one
+// (no accelerated renderer, or only a software rasteriser behind OpenGL)
+// it is scaled straight into the window's own surface, which costs a
+// fraction of rasterising it; the picture is the same pixel for pixel.
+// BLASTPIT_PRESENTATION=direct or =accelerated picks a path by hand.
 class ScreenPresenter {
 public:
+    enum class Path { None, Direct, Renderer };
+
     ~ScreenPresenter();
 
     bool open(SDL_Window* window);
@@ -16,16 +26,35 @@ public:
     bool present(const uint32_t* frame);
     bool restore();
     void close();
-    bool isOpen() const { return renderer_ != nullptr; }
+    bool isOpen() const { return path_ != Path::None; }
+    Path path() const { return path_; }
     // Set by the window's event pump when the render targets were reset.
     void markLost() { lost_ = true; }
 
 private:
-    bool createRendererAndTexture();
+    bool openPath();
+    bool createRenderer(bool acceptSoftRasteriser);
+    bool createSoftwareRenderer();
+    bool finishRenderer();
+    bool openDirect();
+    void fitToSurface(SDL_Surface* surface);
+    void presentDirect(const uint32_t* frame);
     void destroyRendererAndTexture();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    Path path_ = Path::None;
     bool lost_ = false;
+
+    // The direct path: the surface the picture was fitted to, where the
+    // picture lies in it, and the frame column and row of each of its
+    // columns and rows.
+    SDL_Surface* fitted_ = nullptr;
+    int fittedWidth_ = 0;
+    int fittedHeight_ = 0;
+    int pictureX_ = 0;
+    int pictureY_ = 0;
+    std::vector<uint16_t> sourceColumn_;
+    std::vector<uint16_t> sourceRow_;
 };

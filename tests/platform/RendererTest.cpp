@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "PlatformFixtures.h"
 #include "platform/Clock.h"
 #include "platform/GameWindow.h"
 #include "platform/Renderer.h"
+#include "platform/ScreenPresenter.h"
 
 namespace {
 
@@ -94,19 +96,6 @@ TEST_F(RendererTest, LostPresentationIsRestoredWithThePicturesKept)
     window.watchPresenter(&renderer->presenter());
     ASSERT_TRUE(renderer->init(window, true));
 
-    SDL_Renderer* sdl = SDL_GetRenderer(window.handle());
-    ASSERT_NE(sdl, nullptr);
-    int w = 0;
-    int h = 0;
-    SDL_RenderGetLogicalSize(sdl, &w, &h);
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 240);
-    float sx = 0;
-    float sy = 0;
-    SDL_RenderGetScale(sdl, &sx, &sy);
-    EXPECT_FLOAT_EQ(sx, 2.0f);  // the 640 x 480 window shows each pixel as 2 x 2
-    EXPECT_FLOAT_EQ(sy, 2.0f);
-
     const Texture* before = &renderer->texture(TextureId::Icon);
     ASSERT_TRUE(renderer->beginFrame());
     renderer->endFrame();
@@ -141,6 +130,63 @@ TEST_F(RendererTest, StartFailsWhenAPictureIsMissing)
     ASSERT_TRUE(window.create("BLASTPIT"));
     window.watchPresenter(&renderer->presenter());
     EXPECT_FALSE(renderer->init(window, true));
+}
+
+// A frame in which every pixel names its own place.
+std::vector<uint32_t> numberedFrame()
+{
+    std::vector<uint32_t> frame(SpriteBatch::FrameWidth * SpriteBatch::FrameHeight);
+    for (int y = 0; y < SpriteBatch::FrameHeight; ++y)
+        for (int x = 0; x < SpriteBatch::FrameWidth; ++x)
+            frame[static_cast<size_t>(y) * SpriteBatch::FrameWidth + x] =
+                0xFF000000u | static_cast<uint32_t>(x) << 12 | static_cast<uint32_t>(y);
+    return frame;
+}
+
+// Without a GPU the frame is scaled into the window's own surface, fitted
+// as the renderer's logical size fits it: the largest 4:3 picture, centred
+// between black bars, each frame pixel filling its band.
+TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
+{
+    struct Case {
+        int width, height;      // the window
+        int x, y, w, h;         // where the picture lies in it
+    };
+    const Case cases[] = {
+        {640, 480, 0, 0, 640, 480},     // the window mode's exact 2x
+        {1024, 600, 112, 0, 800, 600},  // full screen on a wide display: 2.5x, bars left and right
+        {640, 600, 0, 60, 640, 480},    // a tall one: bars above and below
+        {1280, 960, 0, 0, 1280, 960},   // 4x
+    };
+    const std::vector<uint32_t> frame = numberedFrame();
+    GameWindow window;
+    ASSERT_TRUE(window.create("BLASTPIT"));
+    ScreenPresenter presenter;
+    ASSERT_TRUE(presenter.open(window.handle()));
+    ASSERT_EQ(presenter.path(), ScreenPresenter::Path::Direct);  // the dummy display has no GPU
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        SDL_SetWindowSize(window.handle(), c.width, c.height);
+        ASSERT_TRUE(presenter.present(frame.data()));
+        const SDL_Surface* surface = SDL_GetWindowSurface(window.handle());
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->w, c.width);
+        const auto at = [surface](int x, int y) {
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                     static_cast<size_t>(y) * surface->pitch)[x] & 0xFFFFFFu;
+        };
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                // The frame pixel under this pixel's centre.
+                const int fx = ((x - c.x) * 2 + 1) * SpriteBatch::FrameWidth / (2 * c.w);
+                const int fy = ((y - c.y) * 2 + 1) * SpriteBatch::FrameHeight / (2 * c.h);
+                const uint32_t expected = inside ? frame[static_cast<size_t>(fy) * SpriteBatch::FrameWidth + fx] & 0xFFFFFFu : 0u;
+                wrong += at(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace
