@@ -11,6 +11,9 @@ constexpr const char* DialogCss =
 
 bool startToolkit()
 {
+    // The dialogs draw nothing with OpenGL; without this the toolkit loads a
+    // whole OpenGL driver, tens of megabytes, just to choose its visuals.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(nullptr, nullptr))
         return false;
     GdkScreen* screen = gdk_screen_get_default();

@@ -1,6 +1,7 @@
 #include "platform/ScreenPresenter.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,17 @@ bool drawnBySoftware(SDL_Renderer* renderer)
     return false;
 }
 
+// Hardware OpenGL on Linux goes through a kernel graphics device. Without
+// one, asking for an accelerated renderer can only load a software
+// rasteriser, at the cost of tens of megabytes, to learn that it is one.
+bool graphicsDevicePresent()
+{
+    for (const char* device : {"/dev/dri/renderD128", "/dev/dri/card0", "/dev/dri/card1", "/dev/nvidiactl"})
+        if (access(device, F_OK) == 0)
+            return true;
+    return false;
+}
+
 // The frame's own byte order, whatever the top byte means.
 bool takesFramePixels(const SDL_Surface* surface)
 {
@@ -82,7 +94,7 @@ bool ScreenPresenter::openPath()
     case Choice::Automatic:
         break;
     }
-    return createRenderer(false) || openDirect() || createSoftwareRenderer();
+    return (graphicsDevicePresent() && createRenderer(false)) || openDirect() || createSoftwareRenderer();
 }
 
 bool ScreenPresenter::createRenderer(bool acceptSoftRasteriser)
