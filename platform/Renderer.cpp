@@ -38,12 +38,12 @@ bool Renderer::loadTextures()
 
 bool Renderer::beginFrame()
 {
-    sprite_.clear(0xFF000000u);
     if (failNextBegin) {
         failNextBegin = false;
+        sprite_.clear(0xFF000000u);
         return false;
     }
-    sprite_.begin();
+    sprite_.beginCleared(0xFF000000u);
     return true;
 }
 

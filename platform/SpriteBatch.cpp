@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -77,15 +78,49 @@ double snapUnit(double v)
     return v;
 }
 
+// Whether a row of texels hides whatever lies under it. Two texels at a
+// time, giving up at the first group with a see-through texel.
+inline bool allOpaque(const uint32_t* texels, int n)
+{
+    constexpr uint64_t AlphaPair = 0xFF000000FF000000ull;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t group[4];
+        std::memcpy(group, texels + i, sizeof group);
+        if ((group[0] & group[1] & group[2] & group[3] & AlphaPair) != AlphaPair)
+            return false;
+    }
+    uint32_t alpha = 0xFF000000u;
+    for (; i < n; ++i)
+        alpha &= texels[i];
+    return alpha == 0xFF000000u;
+}
+
 }  // namespace
 
 void SpriteBatch::clear(uint32_t argb)
 {
+    clearPending_ = false;
     frame_.fill(argb);
 }
 
 void SpriteBatch::begin() { inBatch_ = true; }
-void SpriteBatch::end() { inBatch_ = false; }
+
+void SpriteBatch::beginCleared(uint32_t argb)
+{
+    clearPending_ = true;
+    clearColour_ = argb;
+    inBatch_ = true;
+}
+
+void SpriteBatch::end()
+{
+    if (clearPending_)
+        clearNow();
+    inBatch_ = false;
+}
+
+void SpriteBatch::clearNow() { clear(clearColour_); }
 
 void SpriteBatch::blend(int x, int y, uint32_t texel, uint32_t colour)
 {
@@ -109,10 +144,23 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
     const int y1 = std::min(oy + (r.bottom - r.top), FrameHeight);
     if (x1 <= x0 || y1 <= y0)
         return;
+    // A first draw over the whole frame takes the place of the clear, row by
+    // row; any other first draw needs the clear done before it.
+    const bool coversClear = clearPending_ && x0 == 0 && y0 == 0 && x1 == FrameWidth && y1 == FrameHeight;
+    if (clearPending_ && !coversClear)
+        clearNow();
+    clearPending_ = false;
+    const int width = x1 - x0;
     for (int y = y0; y < y1; ++y) {
         const uint32_t* srcRow = texture.texels.data() +
                                  static_cast<size_t>(r.top + (y - oy)) * texture.width + r.left - ox;
         uint32_t* dstRow = frame_.data() + static_cast<size_t>(y) * FrameWidth;
+        if (colour == 0xFFFFFFFFu && allOpaque(srcRow + x0, width)) {
+            std::memcpy(dstRow + x0, srcRow + x0, static_cast<size_t>(width) * sizeof(uint32_t));
+            continue;
+        }
+        if (coversClear)
+            std::fill(dstRow, dstRow + FrameWidth, clearColour_);
         if (colour == 0xFFFFFFFFu) {
             for (int x = x0; x < x1; ++x)
                 dstRow[x] = over(srcRow[x], dstRow[x]);
@@ -128,6 +176,8 @@ void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, Dra
 {
     if (!inBatch_ || !usable(texture))
         return;
+    if (clearPending_)
+        clearNow();
     const SourceRect r = clampToTexture(texture, &src);
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
@@ -161,6 +211,15 @@ void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, Dra
     const int x1 = std::min(static_cast<int>(std::ceil(maxX)), FrameWidth);
     const int y1 = std::min(static_cast<int>(std::ceil(maxY)), FrameHeight);
 
+    // Quarter turns about a whole texel point (every blast) move whole
+    // texels: the same samples as below, without the floating point.
+    const bool quarterTurn = std::fabs(c) + std::fabs(s) == 1.0;
+    if (quarterTurn && cx == std::floor(cx) && cy == std::floor(cy)) {
+        drawQuarterTurn(texture, r, x0, y0, x1, y1, static_cast<int>(px), static_cast<int>(py), static_cast<int>(c),
+                        static_cast<int>(s), static_cast<int>(cx), static_cast<int>(cy), colour);
+        return;
+    }
+
     // Sample points that fall exactly on a texel edge go to the texel below/right
     // whatever tiny error the trigonometry left.
     constexpr double eps = 1e-7;
@@ -176,6 +235,55 @@ void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, Dra
             const int tx = static_cast<int>(u);
             const int ty = static_cast<int>(v);
             blend(x, y, texture.at(r.left + tx, r.top + ty), colour);
+        }
+    }
+}
+
+// The steps k = 0, 1, ... for which 0 <= start + step * k < limit, step +1 or -1.
+inline void stepsInside(int start, int step, int limit, int& first, int& end)
+{
+    first = step > 0 ? -start : start - limit + 1;
+    end = step > 0 ? limit - start : start + 1;
+}
+
+// With c and s whole, u = c*(x - px) + s*(y - py) + cx + (c + s)/2 + eps, a
+// whole number plus or minus a half, so the texel is that whole number, one
+// less for minus; likewise v. The bounds are the same as the general case's.
+void SpriteBatch::drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1,
+                                  int px, int py, int c, int s, int cx, int cy, uint32_t colour)
+{
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const int uBias = c + s > 0 ? 0 : -1;
+    const int vBias = c - s > 0 ? 0 : -1;
+    // Along a row the texel moves by (c, -s) per pixel.
+    const std::ptrdiff_t step = c - static_cast<std::ptrdiff_t>(s) * texture.width;
+    for (int y = y0; y < y1; ++y) {
+        const int tx = c * (x0 - px) + s * (y - py) + cx + uBias;  // at x0
+        const int ty = -s * (x0 - px) + c * (y - py) + cy + vBias;
+        int first = 0;
+        int end = x1 - x0;
+        if (c != 0) {
+            if (ty < 0 || ty >= h)
+                continue;
+            stepsInside(tx, c, w, first, end);
+        } else {
+            if (tx < 0 || tx >= w)
+                continue;
+            stepsInside(ty, -s, h, first, end);
+        }
+        first = std::max(first, 0);
+        end = std::min(end, x1 - x0);
+        const uint32_t* in = texture.texels.data() +
+                             static_cast<std::ptrdiff_t>(r.top + ty - s * first) * texture.width + r.left + tx +
+                             c * first;
+        uint32_t* out = frame_.data() + static_cast<size_t>(y) * FrameWidth + x0;
+        if (colour == 0xFFFFFFFFu) {
+            for (int k = first; k < end; ++k, in += step)
+                out[k] = over(*in, out[k]);
+        } else {
+            for (int k = first; k < end; ++k, in += step)
+                out[k] = over(tint(*in, colour), out[k]);
         }
     }
 }

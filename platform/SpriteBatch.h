@@ -27,6 +27,10 @@ public:
 
     void clear(uint32_t argb);
     void begin();
+    // Begins a batch on a frame cleared to argb. The clear waits for the
+    // first draw and fills only what that draw leaves uncovered, so a
+    // background over the whole frame costs no clear at all.
+    void beginCleared(uint32_t argb);
     void end();
     bool inBatch() const { return inBatch_; }
 
@@ -37,12 +41,21 @@ public:
     void drawRotated(const Texture& texture, const SourceRect& src, DrawPos pos, DrawPos centre,
                      float radians, uint32_t colour);
 
-    uint32_t pixel(int x, int y) const { return frame_[static_cast<size_t>(y) * FrameWidth + x]; }
+    uint32_t pixel(int x, int y) const
+    {
+        return clearPending_ ? clearColour_ : frame_[static_cast<size_t>(y) * FrameWidth + x];
+    }
+    // The composed frame; whole once the batch has ended.
     const uint32_t* pixels() const { return frame_.data(); }
 
 private:
     void blend(int x, int y, uint32_t texel, uint32_t colour);
+    void clearNow();
+    void drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1, int px,
+                         int py, int c, int s, int cx, int cy, uint32_t colour);
 
     std::array<uint32_t, FrameWidth * FrameHeight> frame_{};
     bool inBatch_ = false;
+    bool clearPending_ = false;
+    uint32_t clearColour_ = 0;
 };

@@ -254,4 +254,68 @@ TEST_F(SpriteBatchTest, SmallTurnKeepsAboutTheSameArea)
     EXPECT_EQ(batch->pixel(100, 100), Black);  // the corner has turned away
 }
 
+// A frame begun with a clear is black wherever its first draw leaves it
+// uncovered or shows through, and nowhere else.
+TEST(SpriteBatchClear, TheClearShowsWhereverTheFirstDrawLeavesTheFrameUncovered)
+{
+    constexpr uint32_t Stale = 0xFF123456u;
+    constexpr uint32_t Grey = 0xFF404040u;
+    Texture holed = solid(320, 240, Grey);
+    holed.texels[100 * 320 + 7] = 0;           // a see-through texel in row 100
+    holed.texels[200 * 320 + 300] = 0x80FFFFFFu;  // and a half-transparent one
+    const Texture wide = solid(400, 240, Grey);
+    const Texture small = solid(16, 16, Grey);
+    struct Case {
+        const char* what;
+        const Texture* texture;
+        DrawPos pos;
+        int x, y;           // a pixel to look at
+        uint32_t expected;  // what it shows
+    };
+    const Case cases[] = {
+        {"an opaque background over all", &wide, {0, 0}, 319, 239, Grey},
+        {"a background one pixel short", &wide, {0, 1}, 100, 0, Black},
+        {"a background one pixel short, under it", &wide, {0, 1}, 100, 1, Grey},
+        {"a see-through texel", &holed, {0, 0}, 7, 100, Black},
+        {"beside the see-through texel", &holed, {0, 0}, 8, 100, Grey},
+        {"a half-transparent texel over the clear", &holed, {0, 0}, 300, 200, 0xFF808080u},
+        {"a small sprite", &small, {50, 50}, 0, 0, Black},
+        {"nothing drawn at all", nullptr, {0, 0}, 160, 120, Black},
+    };
+    auto batch = std::make_unique<SpriteBatch>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        batch->clear(Stale);
+        batch->beginCleared(Black);
+        if (c.texture != nullptr)
+            batch->draw(*c.texture, nullptr, &c.pos, 0xFFFFFFFFu);
+        batch->end();
+        EXPECT_EQ(batch->pixel(c.x, c.y), c.expected);
+        int stale = 0;
+        for (int i = 0; i < SpriteBatch::FrameWidth * SpriteBatch::FrameHeight; ++i)
+            stale += batch->pixels()[i] == Stale;
+        EXPECT_EQ(stale, 0);
+    }
+}
+
+// A turned first draw and a tinted one clear the frame before they blend.
+TEST(SpriteBatchClear, TurnedAndTintedFirstDrawsLandOnTheClearedFrame)
+{
+    const Texture t = solid(320, 240, 0x80FFFFFFu);
+    auto batch = std::make_unique<SpriteBatch>();
+    batch->clear(0xFFFFFFFFu);
+    batch->beginCleared(Black);
+    batch->draw(t, nullptr, nullptr, 0xFF00FF00u);
+    batch->end();
+    EXPECT_EQ(batch->pixel(5, 5), 0xFF008000u);
+
+    batch->clear(0xFFFFFFFFu);
+    batch->beginCleared(Black);
+    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{100, 100}, DrawPos{8, 8},
+                       static_cast<float>(degToRad(90)), 0xFFFFFFFFu);
+    batch->end();
+    EXPECT_EQ(batch->pixel(108, 108), 0xFF808080u);
+    EXPECT_EQ(batch->pixel(5, 5), Black);
+}
+
 }  // namespace

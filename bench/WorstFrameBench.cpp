@@ -1,0 +1,156 @@
+// The game's own work in its worst frames: four players, over a hundred
+// bombs, blasts all over the field and the hurry in its last phase, bombs
+// falling every 150 ms with a range across the field. Times each frame
+// in CPU time (update and draw of every object, nothing presented) and counts the heap
+// allocations made inside the frames.
+//
+// usage: blastpit_worst_frame [FRAMES]   (run in the build folder, beside img/)
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "app/ProgramObjects.h"
+#include "app/ProgramValues.h"
+#include "app/Random.h"
+#include "app/SceneState.h"
+#include "field/BombKind.h"
+#include "platform/Clock.h"
+#include "platform/InputDevices.h"
+
+namespace {
+bool countingAllocations = false;
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countingAllocations)
+        ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+InputScript script;
+
+// The CPU time of this thread: the frame's own work, whatever else the
+// machine is busy with.
+double threadMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+int bombsOnField()
+{
+    return static_cast<int>(fieldObjects.normalBombs.size() + fieldObjects.piercingBombs.size() +
+                            fieldObjects.remoteBombs.size() + fieldObjects.mines.size() +
+                            fieldObjects.fallingBombs.size());
+}
+
+int blastCells()
+{
+    int n = 0;
+    for (int c = 0; c < GridColumns; ++c)
+        for (int r = 0; r < GridRows; ++r) {
+            const CellCode code = cellGrid.codeAt(c, r);
+            n += code == CellCode::BlastCentre || code == CellCode::BlastMiddle || code == CellCode::BlastTip;
+        }
+    return n;
+}
+
+// Keeps the field at its worst between frames: bombs laid on empty cells up
+// to 120, the players shielded so that all four stay in, the clock held in
+// the hurry's last phase, the joypads pushed about at random.
+void keepItWorst(uint32_t frame)
+{
+    static constexpr BombKind kinds[] = {BombKind::Normal, BombKind::Normal, BombKind::Piercing, BombKind::Remote};
+    for (int tries = 0; bombsOnField() < 120 && tries < 400; ++tries) {
+        const int col = randomBelow(GridColumns);
+        const int row = randomBelow(GridRows);
+        if (cellGrid.codeAt(col, row) != CellCode::Empty)
+            continue;
+        const int owner = randomBelow(4) + 1;
+        fieldObjects.create(static_cast<int32_t>(kinds[randomBelow(4)]), owner, col, row, 2 + randomBelow(4));
+        cellGrid.setCode(col, row, CellCode::Bomb);
+        playerRoster.players[static_cast<size_t>(owner - 1)].bombsOnField += 1;
+    }
+    for (Player& p : playerRoster.players) {
+        p.hasShield = true;
+        p.invincible = false;
+    }
+    arena.hurryActive = true;
+    arena.hurryPhase = 3;
+    arena.minutes = 0;
+    arena.secondTens = 1;
+    arena.secondOnes = 5;
+    sceneState = SceneState::Play;
+    for (int k = 0; k < 4; ++k) {
+        if ((frame + static_cast<uint32_t>(k) * 7) % 24 == 0) {
+            static constexpr int32_t steps[4][2] = {{-1000, 0}, {1000, 0}, {0, -1000}, {0, 1000}};
+            const auto& step = steps[randomBelow(4)];
+            script.joypads[k].x = step[0];
+            script.joypads[k].y = step[1];
+        }
+        script.joypads[k].buttons[0] = frame % 16 == static_cast<uint32_t>(k) ? 0x80 : 0;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
+    script.joypadCount = 4;
+    InputDevices::useScript(&script);
+    Clock::useManualTime(1000000);
+    seedRandom(2026);
+    if (!renderer.loadTextures() || !inputSystem.init()) {
+        std::fprintf(stderr, "run from the build folder, beside img/\n");
+        return 1;
+    }
+    totalPlayers = 4;
+    keyboardPlayers = 0;
+    gameFlow.newGame();
+    arena.clearBlocks();
+    arena.hurryStart = Clock::tick();
+
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(frames));
+    long bombs = 0;
+    long blasts = 0;
+    const int warmUp = 2000;
+    for (int f = 0; f < warmUp + frames; ++f) {
+        keepItWorst(static_cast<uint32_t>(f));
+        Clock::advance(8);
+        const bool measured = f >= warmUp;
+        if (measured) {
+            bombs += bombsOnField();
+            blasts += blastCells();
+        }
+        countingAllocations = measured;
+        const double start = threadMicros();
+        gameFlow.runFrame();
+        const double end = threadMicros();
+        countingAllocations = false;
+        if (measured)
+            micros.push_back(end - start);
+    }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&micros](double q) { return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))]; };
+    std::printf("worst-case frame: %d frames, on average %.0f bombs and %.0f of 187 cells ablaze\n", frames,
+                static_cast<double>(bombs) / frames, static_cast<double>(blasts) / frames);
+    std::printf("  median %.1f us   p99 %.1f us   max %.1f us\n", at(0.5), at(0.99), micros.back());
+    std::printf("  heap allocations inside the frames: %ld\n", allocations);
+    InputDevices::useScript(nullptr);
+    Clock::useSystemTime();
+    return 0;
+}
