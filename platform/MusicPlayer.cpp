@@ -53,14 +53,33 @@ bool MusicPlayer::init()
     audioOpen_ = true;
     chooseSoundFont();
     for (int i = 0; i < TuneCount; ++i) {
-        const std::string path = tunePath(i);
-        if (!MidiFile::validateFile(path.c_str()))
-            return false;
-        tunes_[static_cast<size_t>(i)] = Mix_LoadMUS(path.c_str());
-        if (tunes_[static_cast<size_t>(i)] == nullptr)
+        paths_[static_cast<size_t>(i)] = tunePath(i);
+        if (!MidiFile::validateFile(paths_[static_cast<size_t>(i)].c_str()))
             return false;
     }
-    return true;
+    // The synthesiser takes every file that passes the check alike, so one
+    // of them loaded proves the rest.
+    return load(0);
+}
+
+bool MusicPlayer::load(int tune)
+{
+    if (loaded_ == tune)
+        return music_ != nullptr;
+    unload();
+    music_ = Mix_LoadMUS(paths_[static_cast<size_t>(tune)].c_str());
+    loaded_ = music_ != nullptr ? tune : -1;
+    return music_ != nullptr;
+}
+
+void MusicPlayer::unload()
+{
+    if (music_ != nullptr) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = nullptr;
+    loaded_ = -1;
 }
 
 void MusicPlayer::play(int tune)
@@ -69,8 +88,8 @@ void MusicPlayer::play(int tune)
     if (tune < 0 || tune >= TuneCount)
         return;
     current_ = tune;
-    if (audioOpen_ && tunes_[static_cast<size_t>(tune)] != nullptr)
-        Mix_PlayMusic(tunes_[static_cast<size_t>(tune)], -1);  // replaces the one playing
+    if (audioOpen_ && load(tune))
+        Mix_PlayMusic(music_, -1);  // replaces the one playing
 }
 
 void MusicPlayer::stopAll()
@@ -85,11 +104,7 @@ void MusicPlayer::shutdown()
 {
     if (audioOpen_) {
         stopAll();
-        for (_Mix_Music*& tune : tunes_) {
-            if (tune != nullptr)
-                Mix_FreeMusic(tune);
-            tune = nullptr;
-        }
+        unload();
         AudioDevice::close();
         audioOpen_ = false;
     }

@@ -1,9 +1,14 @@
 #pragma once
 #include <array>
+#include <string>
 
 struct _Mix_Music;
 
 // One background tune at a time, looping until replaced or stopped.
+//
+// Each loaded tune holds a synthesiser with the whole soundfont, so only the
+// tune playing is held: start-up checks every file and loads the first
+// stage's tune, and play() loads any other when its stage begins.
 class MusicPlayer {
 public:
     static constexpr int TuneCount = 5;
@@ -18,7 +23,12 @@ public:
     int currentTune() const { return current_; }
 
 private:
-    std::array<_Mix_Music*, TuneCount> tunes_{};
+    bool load(int tune);
+    void unload();
+
+    std::array<std::string, TuneCount> paths_{};
+    _Mix_Music* music_ = nullptr;
+    int loaded_ = -1;
     bool audioOpen_ = false;
     bool mixInit_ = false;
     int current_ = -1;

@@ -189,6 +189,26 @@ TEST_F(AudioFolderTest, MusicLoopsTheChosenTuneAndStops)
     EXPECT_FALSE(AudioDevice::isOpen());
 }
 
+// A stage's tune is read when it is played: start-up holds only the first.
+// One that has gone since start-up plays nothing and stops what played.
+TEST_F(AudioFolderTest, TunesAreReadWhenTheyArePlayed)
+{
+    MusicPlayer music;
+    ASSERT_TRUE(music.init());
+    const auto keep = platform_fixtures::readAll(tuneName(3));
+    std::remove(tuneName(3).c_str());
+    std::remove(tuneName(0).c_str());
+    music.play(0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);  // held since start-up
+    music.play(3);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(music.currentTune(), 3);
+    folder.write(tuneName(3), keep);
+    music.play(3);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    music.shutdown();
+}
+
 TEST_F(AudioFolderTest, MusicAndSoundShareOneMixerDevice)
 {
     MusicPlayer music;
