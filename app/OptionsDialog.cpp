@@ -134,6 +134,7 @@ bool OptionsDialog::build()
     if (GtkWidget* ok = control("OK")) {
         gtk_widget_grab_default(ok);
         gtk_widget_grab_focus(ok);
+        g_signal_connect(ok, "activate", G_CALLBACK(onOkActivated), this);
     }
     return true;
 }
@@ -167,6 +168,8 @@ void OptionsDialog::close()
         g_signal_handlers_disconnect_by_data(button, this);
     if (GtkWidget* button = control("1014"))
         g_signal_handlers_disconnect_by_data(button, this);
+    if (GtkWidget* button = control("OK"))
+        g_signal_handlers_disconnect_by_data(button, this);
     gtk_widget_destroy(dialog_);
     dialog_ = nullptr;
     DialogDisplay::flush();
@@ -186,6 +189,13 @@ void OptionsDialog::onResponse(GtkWidget*, int response, OptionsDialog* self)
     else
         self->rules_.cancel(self->options_);
     storeOptions(self->options_);
+}
+
+// A button worked from the keyboard shows itself pressed for a quarter of a
+// second before it counts; the game should not wait for that to start.
+void OptionsDialog::onOkActivated(GtkWidget*, OptionsDialog* self)
+{
+    gtk_dialog_response(GTK_DIALOG(self->dialog_), GTK_RESPONSE_OK);
 }
 
 void OptionsDialog::onEntryChanged(GtkWidget*, OptionsDialog* self)

@@ -41,6 +41,7 @@ public:
 
 private:
     static void onResponse(GtkWidget* dialog, int response, OptionsDialog* self);
+    static void onOkActivated(GtkWidget* button, OptionsDialog* self);
     static void onEntryChanged(GtkWidget* combo, OptionsDialog* self);
     static void onComputerEntryChanged(GtkWidget* combo, OptionsDialog* self);
     static void onFullScreenToggled(GtkWidget* button, OptionsDialog* self);

@@ -239,6 +239,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, OptionsDialogAnswerTest,
                                            KeyAnswer{"CloseBox", 0, false}),
                          [](const ::testing::TestParamInfo<KeyAnswer>& param) { return param.param.name; });
 
+// Return, Enter or Space on OK answers the dialog at once, not after the
+// button's pressed look has been shown.
+TEST_F(OptionsDialogTest, OkFromTheKeyboardAnswersAtOnce)
+{
+    startWith(2, false);
+    OptionsDialog dialog;
+    ASSERT_TRUE(dialog.build());
+    int answer = GTK_RESPONSE_NONE;
+    g_signal_connect(dialog.window(), "response", G_CALLBACK(+[](GtkWidget*, int response, int* seen) {
+                         *seen = response;
+                     }),
+                     &answer);
+    gtk_widget_activate(dialog.control("OK"));  // what the key bindings do
+    EXPECT_EQ(answer, GTK_RESPONSE_OK);
+    EXPECT_TRUE(startConfirmed);
+    EXPECT_EQ(totalPlayers, 2);
+}
+
 // The layout id of the control that holds the focus (the combo box's own
 // parts count as the combo box).
 std::string focusedControl(GtkWindow* window)
