@@ -38,6 +38,8 @@ void setWindowIcon(GameWindow& window)
         window.setIcon(icon.texels.data(), icon.width, icon.height);
 }
 
+constexpr uint32_t InactiveWaitMs = 250;
+
 void runMainLoop(GameWindow& window, InstanceGuard& guard)
 {
     FramePacer pacer;
@@ -66,7 +68,12 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard)
         }
         if (!window.exists())
             guard.release();
-        Clock::sleep(1);
+        // Inactive, nothing runs until the window hears something, so the
+        // loop need not wake every millisecond to find that out.
+        if (!appActive && window.exists() && !renderer.deviceLost)
+            window.waitForEvent(InactiveWaitMs);
+        else
+            Clock::sleep(1);
     }
 }
 

@@ -121,13 +121,18 @@ run_game() {  # mode
     local back
     back=$(now_ms)
     xdotool windowactivate "$game" >/dev/null 2>&1 || true
-    local resumed
-    resumed=$(wait_line "$tmp/game.log" resumed)
+    local resumed i
+    for i in $(seq 200); do
+        resumed=$(awk -v t=$back '$1 == "resumed" && $2 >= t' "$tmp/game.log" | head -n1)
+        [ -n "$resumed" ] && break
+        sleep 0.05
+    done
+    [ -n "$resumed" ] || { echo "no frames after the window came back" >&2; return 1; }
     local peak
     peak=$(peak_kb $proc)
     stop_process
     stop_display
-    echo "$cpu $((peak / 1024)) $((first - ok)) $idle_cpu $(( $(echo "$resumed" | awk '{print $2}') - back )) $(echo "$resumed" | awk '{m = 0; for (i = 3; i <= NF; ++i) if ($i > m) m = $i; print m}')"
+    echo "$cpu $((peak / 1024)) $((first - ok)) $idle_cpu $(( $(echo "$resumed" | awk '{print $2}') - back )) $(echo "$resumed" | awk '{m = 0; for (i = 4; i <= NF; ++i) if ($i > m) m = $i; print m}')"
 }
 
 # Prints "cpu% peakMB first_ms".

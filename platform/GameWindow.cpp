@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/Clock.h"
 #include "platform/ScreenPresenter.h"
 
 namespace {
@@ -89,6 +90,16 @@ void GameWindow::destroy()
     window_ = nullptr;
     quitPosted_ = true;
     SDL_ShowCursor(SDL_ENABLE);
+}
+
+void GameWindow::waitForEvent(uint32_t ms)
+{
+    // Manual time moves only as the game's own sleeps move it.
+    if (Clock::isManual()) {
+        Clock::sleep(1);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 WindowEvent GameWindow::pumpOne()

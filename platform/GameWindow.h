@@ -31,6 +31,8 @@ public:
     // Handles one waiting event, if any: focus changes are reported,
     // Escape and the close button destroy the window.
     WindowEvent pumpOne();
+    // Sleeps until an event is waiting or ms have passed.
+    void waitForEvent(uint32_t ms);
     // Where a reset of the render targets is reported.
     void watchPresenter(ScreenPresenter* presenter) { presenter_ = presenter; }
 

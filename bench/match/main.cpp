@@ -4,7 +4,8 @@
 //
 // Prints "first-frame <ms since the epoch>" after the first frame, and for
 // every pause of more than 50 ms between frames (the window was inactive)
-// "resumed <ms since the epoch> <the next eight frame intervals in ms>".
+// "resumed <ms since the epoch> <the pause in ms> <the next eight frame
+// intervals in ms>".
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ long long epochMs()
 
 long long lastFrameMs = 0;
 long long resumedAtMs = 0;
+long long pauseMs = 0;
 long long intervals[8] = {};
 int intervalsLeft = 0;
 
@@ -44,11 +46,12 @@ void noteTiming(long frame)
         std::fflush(stdout);
     } else if (now - lastFrameMs > 50) {
         resumedAtMs = now;
+        pauseMs = now - lastFrameMs;
         intervalsLeft = 8;
     } else if (intervalsLeft > 0) {
         intervals[8 - intervalsLeft] = now - lastFrameMs;
         if (--intervalsLeft == 0) {
-            std::printf("resumed %lld", resumedAtMs);
+            std::printf("resumed %lld %lld", resumedAtMs, pauseMs);
             for (long long ms : intervals)
                 std::printf(" %lld", ms);
             std::printf("\n");
