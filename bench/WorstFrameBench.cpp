@@ -12,13 +12,19 @@
 #include <new>
 #include <vector>
 
-#include "app/ProgramObjects.h"
+#include "app/GameFlow.h"
 #include "app/ProgramValues.h"
 #include "app/Random.h"
 #include "app/SceneState.h"
+#include "arena/Arena.h"
+#include "arena/CellGrid.h"
 #include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
+#include "platform/InputSystem.h"
+#include "platform/Renderer.h"
+#include "players/PlayerRoster.h"
 
 namespace {
 bool countingAllocations = false;
@@ -118,9 +124,16 @@ int main(int argc, char** argv)
         return 1;
     }
     totalPlayers = 4;
+    joypadCount = 4;
     keyboardPlayers = 0;
+    computerPlayers = 0;
     gameFlow.newGame();
+    // An open field: every soft block gone, so that blasts run the whole way.
     arena.clearBlocks();
+    for (int c = 0; c < GridColumns; ++c)
+        for (int r = 0; r < GridRows; ++r)
+            if (cellGrid.codeAt(c, r) == CellCode::SoftBlock)
+                cellGrid.setCode(c, r, CellCode::Empty);
     arena.hurryStart = Clock::tick();
 
     std::vector<double> micros;
