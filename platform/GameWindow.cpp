@@ -57,13 +57,15 @@ void GameWindow::placeFullScreen()
         return;
     // Desktop full screen: the display keeps its own mode and the picture
     // is scaled into it. The window is first made as large as the display
-    // itself, because without a window manager nobody else resizes it.
+    // itself and put on it, because without a window manager nobody else
+    // resizes or moves it; once full screen, SDL no longer moves it.
     SDL_DisplayMode desktop;
     SDL_Rect bounds{0, 0, 0, 0};
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowSize(window_, desktop.w, desktop.h);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     }
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);

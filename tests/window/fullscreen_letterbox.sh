@@ -9,7 +9,7 @@ before=$(xdpyinfo | awk '/dimensions:/ {print $2}')
 wt_start_game "$exe" "$build"
 dialog=$(wt_find_window "起動オプション") || wt_fail "no options dialog"
 wt_focus "$dialog"
-xdotool key --window "$dialog" Return   # the default: full screen
+xdotool key Return   # the default: full screen
 
 game=$(wt_find_game) || wt_fail "no game window"
 sleep 2

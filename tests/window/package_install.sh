@@ -50,7 +50,7 @@ wt_start_display 1280x960
 wt_start_game "$game" "$elsewhere"
 dialog=$(wt_find_window "起動オプション") || { cat "$WT_TMP/game.log" >&2; wt_fail "no options dialog"; }
 wt_focus "$dialog"
-xdotool key --window "$dialog" Return
+xdotool key Return
 shown=$(wt_find_game) || { cat "$WT_TMP/game.log" >&2; wt_fail "no game window"; }
 sleep 2
 import -window root "$WT_TMP/screen.png"

@@ -10,7 +10,7 @@ wt_start_game "$exe" "$build"
 
 dialog=$(wt_find_window "起動オプション") || wt_fail "no options dialog"
 wt_focus "$dialog"
-xdotool key --window "$dialog" Return   # OK: the defaults, full screen
+xdotool key Return   # OK: the defaults, full screen
 
 game=$(wt_find_game) || wt_fail "no game window"
 sleep 2
