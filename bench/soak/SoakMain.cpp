@@ -90,6 +90,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the scripted input did not start\n");
         return 2;
     }
+    joypadCount = inputSystem.joypadsFound();
+    if (joypadCount != 2) {
+        std::fprintf(stderr, "the scripted input found %d joypads, not 2\n", joypadCount);
+        return 2;
+    }
     totalPlayers = 4;
     keyboardPlayers = 2;
     computerPlayers = 0;
