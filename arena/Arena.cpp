@@ -130,7 +130,7 @@ void Arena::drawBackground()
 {
     if (sprite == nullptr || stageTexture == nullptr)
         return;
-    sprite->draw(*stageTexture, nullptr, nullptr, 0xFFFFFFFF);
+    sprite->draw(*stageTexture, nullptr, nullptr, Untinted);
 }
 
 void Arena::updateBlocksAndItems()

@@ -43,7 +43,6 @@ constexpr std::array<uint32_t, 4> countdownTints = {
     argb(237, 100, 71), argb(128, 112, 162), argb(49, 74, 84), argb(229, 189, 109),
 };
 
-constexpr uint32_t White = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -51,7 +50,7 @@ void Arena::drawIcon(const Texture* texture, const SourceRect* src)
 {
     if (sprite == nullptr || texture == nullptr)
         return;
-    sprite->draw(*texture, src, &drawPos, White);
+    sprite->draw(*texture, src, &drawPos, Untinted);
 }
 
 void Arena::update()
@@ -228,7 +227,7 @@ void Arena::updateReady()
     }
     const int32_t elapsed = ticksBetween(clockTick, now);
     int32_t pictureRow = 0;
-    uint32_t tint = White;
+    uint32_t tint = Untinted;
     if (elapsed < 4000) {
         const auto second = static_cast<std::size_t>(elapsed < 0 ? 0 : elapsed / 1000);
         tint = countdownTints[second];

@@ -73,5 +73,5 @@ void Block::draw()
     if (sprite == nullptr || texture == nullptr)
         return;
     const DrawPos pos{drawX, drawY};
-    sprite->draw(*texture, &srcRect, &pos, 0xFFFFFFFF);
+    sprite->draw(*texture, &srcRect, &pos, Untinted);
 }

@@ -5,10 +5,6 @@
 #include "platform/TextureId.h"
 #include "players/PlayerRoster.h"
 
-namespace {
-constexpr uint32_t White = 0xFFFFFFFF;
-}
-
 void ResultScreen::init()
 {
     sprite = &renderer.sprite();
@@ -31,13 +27,13 @@ void ResultScreen::drawOutcome()
     const SourceRect banner = winner == PlayerRoster::NoWinner ? SourceRect{0, 64, 128, 128}
                                                                : SourceRect{0, 0, 128, 64};
     const DrawPos bannerPos{96.0f, 20.0f};
-    sprite->draw(*texture, &banner, &bannerPos, White);
+    sprite->draw(*texture, &banner, &bannerPos, Untinted);
 
     if (winner >= 0 && winner < totalPlayers) {
         texture = &renderer.texture(TextureId::Icon);
         const SourceRect face{16 * winner, 96, 16 * winner + 16, 120};
         const DrawPos facePos{101.0f, 41.0f};
-        sprite->draw(*texture, &face, &facePos, White);
+        sprite->draw(*texture, &face, &facePos, Untinted);
     }
 }
 
@@ -47,10 +43,10 @@ void ResultScreen::drawMenu()
         return;
     texture = &renderer.texture(TextureId::Conti);
     const DrawPos menuPos{128.0f, 130.0f};
-    sprite->draw(*texture, nullptr, &menuPos, White);
+    sprite->draw(*texture, nullptr, &menuPos, Untinted);
 
     texture = &renderer.texture(TextureId::Icon);
     const SourceRect cursor{0, 80, 16, 96};
     const DrawPos cursorPos{133.0f, continueSelected ? 156.0f : 174.0f};
-    sprite->draw(*texture, &cursor, &cursorPos, White);
+    sprite->draw(*texture, &cursor, &cursorPos, Untinted);
 }

@@ -31,7 +31,6 @@ constexpr std::array<OpeningFrame, 9> openingFrames = {{
 
 constexpr int32_t OpeningUnits = 12;
 constexpr int32_t IntroUnits = 30;
-constexpr uint32_t White = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -78,7 +77,7 @@ void StageIntro::drawOpening()
     }
     texture = &renderer.texture(TextureId::Eye);
     srcRect = openingFrames[f].src;
-    sprite->draw(*texture, &srcRect, &openingFrames[f].pos, White);
+    sprite->draw(*texture, &srcRect, &openingFrames[f].pos, Untinted);
 }
 
 void StageIntro::drawMatchNumber()
@@ -88,13 +87,13 @@ void StageIntro::drawMatchNumber()
         numberSoundPending = false;
     }
     texture = &renderer.texture(TextureId::Eye);
-    sprite->draw(*texture, nullptr, nullptr, White);
+    sprite->draw(*texture, nullptr, nullptr, Untinted);
 
     texture = &renderer.texture(TextureId::EyeNum);
     const DrawPos tensPos{235.0f, 130.0f};
     const DrawPos onesPos{275.0f, 130.0f};
     srcRect = SourceRect{40 * gameFlow.matchTens, 0, 40 * gameFlow.matchTens + 40, 80};
-    sprite->draw(*texture, &srcRect, &tensPos, White);
+    sprite->draw(*texture, &srcRect, &tensPos, Untinted);
     srcRect = SourceRect{40 * gameFlow.matchOnes, 0, 40 * gameFlow.matchOnes + 40, 80};
-    sprite->draw(*texture, &srcRect, &onesPos, White);
+    sprite->draw(*texture, &srcRect, &onesPos, Untinted);
 }

@@ -228,7 +228,7 @@ void Bomb::drawTicking()
     setSourceRect();
     setDrawPos(0, 0);
     if (sprite != nullptr && texture != nullptr)
-        sprite->draw(*texture, &srcRect, &drawPos, 0xFFFFFFFF);
+        sprite->draw(*texture, &srcRect, &drawPos, Untinted);
 }
 
 void Bomb::releaseOwnerSlot() const

@@ -19,7 +19,7 @@ void FallingBomb::update()
     setSourceRect();
     drawPos = DrawPos{static_cast<float>(16 * col + 24), static_cast<float>(fallY)};
     if (sprite != nullptr && texture != nullptr)
-        sprite->draw(*texture, &srcRect, &drawPos, 0xFFFFFFFF);
+        sprite->draw(*texture, &srcRect, &drawPos, Untinted);
     if (fallY >= 16.0 * row + 48.0) {
         setCell(0, 0, CellCode::Bomb);
         placedAt = Clock::tick();

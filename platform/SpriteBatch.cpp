@@ -14,7 +14,7 @@ inline uint32_t mul255(uint32_t a, uint32_t b)
 
 inline uint32_t tint(uint32_t texel, uint32_t colour)
 {
-    if (colour == 0xFFFFFFFFu)
+    if (colour == Untinted)
         return texel;
     const uint32_t a = mul255(texel >> 24, colour >> 24);
     const uint32_t r = mul255((texel >> 16) & 0xFF, (colour >> 16) & 0xFF);
@@ -155,13 +155,13 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
         const uint32_t* srcRow = texture.texels.data() +
                                  static_cast<size_t>(r.top + (y - oy)) * texture.width + r.left - ox;
         uint32_t* dstRow = frame_.data() + static_cast<size_t>(y) * FrameWidth;
-        if (colour == 0xFFFFFFFFu && allOpaque(srcRow + x0, width)) {
+        if (colour == Untinted && allOpaque(srcRow + x0, width)) {
             std::memcpy(dstRow + x0, srcRow + x0, static_cast<size_t>(width) * sizeof(uint32_t));
             continue;
         }
         if (coversClear)
             std::fill(dstRow, dstRow + FrameWidth, clearColour_);
-        if (colour == 0xFFFFFFFFu) {
+        if (colour == Untinted) {
             for (int x = x0; x < x1; ++x)
                 dstRow[x] = over(srcRow[x], dstRow[x]);
         } else {
@@ -278,7 +278,7 @@ void SpriteBatch::drawQuarterTurn(const Texture& texture, const SourceRect& r, i
                              static_cast<std::ptrdiff_t>(r.top + ty - s * first) * texture.width + r.left + tx +
                              c * first;
         uint32_t* out = frame_.data() + static_cast<size_t>(y) * FrameWidth + x0;
-        if (colour == 0xFFFFFFFFu) {
+        if (colour == Untinted) {
             for (int k = first; k < end; ++k, in += step)
                 out[k] = over(*in, out[k]);
         } else {

@@ -13,6 +13,9 @@ struct SourceRect {
     int32_t bottom = 0;
 };
 
+// The colour that draws a texture as it is.
+constexpr uint32_t Untinted = 0xFFFFFFFFu;
+
 struct DrawPos {
     float x = 0.0f;
     float y = 0.0f;

@@ -13,7 +13,6 @@ namespace {
 constexpr int32_t VanishMs = 1200;
 constexpr double RisePerFrame = 0.1;
 constexpr uint32_t HalfTransparent = 0x7FFFFFFF;
-constexpr uint32_t Opaque = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -74,5 +73,5 @@ void Ghost::draw()
     setSourceRect();
     drawPos = DrawPos{static_cast<float>(x), static_cast<float>(y)};
     if (sprite != nullptr)
-        sprite->draw(renderer.texture(texture), &srcRect, &drawPos, dying ? Opaque : HalfTransparent);
+        sprite->draw(renderer.texture(texture), &srcRect, &drawPos, dying ? Untinted : HalfTransparent);
 }

@@ -161,5 +161,5 @@ void Player::draw()
             invincible = false;
     }
     if (blinkCounter % divisor == 0 && sprite != nullptr)
-        sprite->draw(renderer.texture(texture), &srcRect, &drawPos, 0xFFFFFFFF);
+        sprite->draw(renderer.texture(texture), &srcRect, &drawPos, Untinted);
 }

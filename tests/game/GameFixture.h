@@ -26,7 +26,6 @@
 namespace game_test {
 
 constexpr uint32_t FrameMs = 8;
-constexpr uint32_t White = 0xFFFFFFFF;
 
 // Every texel of a synthetic picture is opaque and tells which picture and
 // which texel it is, so a pixel of the frame shows exactly what was drawn there.

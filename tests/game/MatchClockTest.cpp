@@ -77,7 +77,7 @@ TEST_F(MatchClockTest, CountdownBeepsTintsThenGoesToPlay)
         const int32_t elapsed = ticksBetween(t0, Clock::tick());
         SCOPED_TRACE(elapsed);
         const int row = elapsed < 4000 ? 0 : 1;
-        const uint32_t tint = elapsed < 4000 ? tints[elapsed / 1000] : White;
+        const uint32_t tint = elapsed < 4000 ? tints[elapsed / 1000] : Untinted;
         ASSERT_EQ(pixel(96, 88), tinted(texel(TextureId::Ready, 0, 64 * row), tint));
         ASSERT_EQ(pixel(223, 151), tinted(texel(TextureId::Ready, 127, 64 * row + 63), tint));
         EXPECT_EQ(sceneState == SceneState::Play, elapsed >= 5000);
