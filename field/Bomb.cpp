@@ -105,28 +105,16 @@ void Bomb::slideStep(bool remoteVariant)
 {
     constexpr double slideSpeed = 1.8;
     if (slideUninit) {
-        slideX = 16.0 * col + 24.0;
-        slideY = 16.0 * row + 48.0;
+        slideX = cellLeft(col);
+        slideY = cellTop(row);
         slideUninit = false;
     }
     const int32_t dx = slideDir == SlideDir::Left ? -1 : slideDir == SlideDir::Right ? 1 : 0;
     const int32_t dy = slideDir == SlideDir::Up ? -1 : slideDir == SlideDir::Down ? 1 : 0;
 
     // The cell that holds the centre of the image.
-    int32_t centreCol = col;
-    int32_t centreRow = row;
-    for (int32_t c = 0; c < GridColumns; ++c) {
-        if (slideX + 8.0 < 16.0 * c + 40.0) {
-            centreCol = c;
-            break;
-        }
-    }
-    for (int32_t r = 0; r < GridRows; ++r) {
-        if (slideY + 8.0 < 16.0 * r + 64.0) {
-            centreRow = r;
-            break;
-        }
-    }
+    const int32_t centreCol = columnAt(slideX + CellSize / 2);
+    const int32_t centreRow = rowAt(slideY + CellSize / 2);
     // Another bomb got into that cell first (one sliding the other way, or one
     // that landed there): this one stays in its cell and stops.
     const bool taken = (centreCol != col || centreRow != row) && fieldObjects.otherBombAt(centreCol, centreRow, this);
@@ -146,8 +134,8 @@ void Bomb::slideStep(bool remoteVariant)
         slideY += slideSpeed * dy;
     } else {
         // Settle into the current cell, never moving back.
-        const double targetX = 16.0 * col + 24.0;
-        const double targetY = 16.0 * row + 48.0;
+        const double targetX = cellLeft(col);
+        const double targetY = cellTop(row);
         switch (slideDir) {
         case SlideDir::Up:
             if (slideY > targetY) {
@@ -220,7 +208,7 @@ void Bomb::setDrawPos(int32_t dx, int32_t dy)
         drawPos = DrawPos{static_cast<float>(slideX), static_cast<float>(slideY)};
         return;
     }
-    drawPos = DrawPos{static_cast<float>(16 * (col + dx) + 24), static_cast<float>(16 * (row + dy) + 48)};
+    drawPos = cellToScreen(col + dx, row + dy);
 }
 
 void Bomb::drawTicking()

@@ -31,8 +31,6 @@ constexpr std::array<Arm, 4> arms = {{
     {0, 1, 180},
 }};
 
-bool insideGrid(int32_t c, int32_t r) { return c >= 0 && c < GridColumns && r >= 0 && r < GridRows; }
-
 }  // namespace
 
 void Bomb::explode()

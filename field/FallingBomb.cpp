@@ -1,5 +1,7 @@
 #include "field/FallingBomb.h"
 
+#include "arena/CellCode.h"
+#include "arena/GridGeometry.h"
 #include "platform/Clock.h"
 
 FallingBomb::FallingBomb(int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange, double speed)
@@ -17,10 +19,10 @@ void FallingBomb::update()
     fallY += fallSpeed;
     frame = 0;
     setSourceRect();
-    drawPos = DrawPos{static_cast<float>(16 * col + 24), static_cast<float>(fallY)};
+    drawPos = DrawPos{static_cast<float>(cellLeft(col)), static_cast<float>(fallY)};
     if (sprite != nullptr && texture != nullptr)
         sprite->draw(*texture, &srcRect, &drawPos, Untinted);
-    if (fallY >= 16.0 * row + 48.0) {
+    if (fallY >= cellTop(row)) {
         setCell(0, 0, CellCode::Bomb);
         placedAt = Clock::tick();
         falling = false;

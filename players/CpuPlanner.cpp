@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <queue>
 
+#include "arena/GridGeometry.h"
 #include "arena/ItemType.h"
 
 namespace {
@@ -106,8 +107,8 @@ int32_t ghostDistance(const CpuView& view, int32_t cell)
 }
 
 // Pixel position of a cell's lines, as a player's sprite stands in it.
-double lineX(int32_t cell) { return 24.0 + 16.0 * CpuView::columnOf(cell); }
-double lineY(int32_t cell) { return 40.0 + 16.0 * CpuView::rowOf(cell); }
+double lineX(int32_t cell) { return cellLeft(CpuView::columnOf(cell)); }
+double lineY(int32_t cell) { return standTop(CpuView::rowOf(cell)); }
 
 int32_t msFor(double px, double step, int32_t msPerFrame)
 {

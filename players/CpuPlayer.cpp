@@ -55,8 +55,8 @@ int32_t directionTo(int32_t from, int32_t to)
 // Back onto the cell's lines, so that the next turn is clean.
 int32_t towardLines(const Player& p, int32_t cell)
 {
-    const double dx = 24.0 + 16.0 * CpuView::columnOf(cell) - p.x;
-    const double dy = 40.0 + 16.0 * CpuView::rowOf(cell) - p.y;
+    const double dx = cellLeft(CpuView::columnOf(cell)) - p.x;
+    const double dy = standTop(CpuView::rowOf(cell)) - p.y;
     const double near = std::max(p.speed, 1.0);
     if (std::abs(dx) > near)
         return dx < 0 ? 0 : 1;

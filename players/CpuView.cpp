@@ -119,7 +119,7 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
         SeenBomb b = seen(bomb, BombKind::Falling, now);
         if (bomb.falling) {
             // The fuse starts on landing; the fall itself is in plain sight.
-            const double frames = std::ceil((16.0 * bomb.row + 48.0 - bomb.fallY) / std::max(bomb.fallSpeed, 0.1));
+            const double frames = std::ceil((cellTop(bomb.row) - bomb.fallY) / std::max(bomb.fallSpeed, 0.1));
             b.fuseLeftMs = FuseMs + static_cast<int32_t>(std::max(frames, 0.0)) * msPerFrame;
             b.ageMs = 0;
             b.inAir = true;

@@ -1,27 +1,28 @@
 #include "players/Player.h"
 
 #include "app/SceneState.h"
+#include "arena/GridGeometry.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "players/PlayerRoster.h"
 
 namespace {
 
-struct StartPosition {
-    double x;
-    double y;
+struct StartCell {
+    int32_t col;
+    int32_t row;
 };
 
 // By id - 1: one corner each.
-constexpr std::array<StartPosition, 4> startPositions = {{
-    {24.0, 40.0}, {280.0, 200.0}, {280.0, 40.0}, {24.0, 200.0},
+constexpr std::array<StartCell, 4> startCells = {{
+    {0, 0}, {GridColumns - 1, GridRows - 1}, {GridColumns - 1, 0}, {0, GridRows - 1},
 }};
 
-StartPosition startOf(int32_t id)
+StartCell startOf(int32_t id)
 {
-    if (id < 1 || id > static_cast<int32_t>(startPositions.size()))
-        return startPositions[0];
-    return startPositions[static_cast<std::size_t>(id - 1)];
+    if (id < 1 || id > static_cast<int32_t>(startCells.size()))
+        return startCells[0];
+    return startCells[static_cast<std::size_t>(id - 1)];
 }
 
 constexpr int32_t DeathRow = 4;
@@ -33,9 +34,9 @@ constexpr int32_t InvincibleMs = 4000;
 Player::Player(int32_t playerId)
     : id(playerId), sprite(&renderer.sprite()), baseFrame(3 * (playerId - 1)), frame(3 * (playerId - 1) + 1)
 {
-    const StartPosition start = startOf(playerId);
-    x = start.x;
-    y = start.y;
+    const StartCell start = startOf(playerId);
+    x = cellLeft(start.col);
+    y = standTop(start.row);
     updateCell();
     animStart = Clock::tick();
 }

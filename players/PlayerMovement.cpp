@@ -4,21 +4,19 @@
 
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 
 namespace {
 
 constexpr double SlowedStep = 0.1;
-constexpr double MinX = 24.0;
-constexpr double MaxX = 280.0;
-constexpr double MinY = 40.0;
-constexpr double MaxY = 200.0;
+constexpr double MinX = cellLeft(0);
+constexpr double MaxX = cellLeft(GridColumns - 1);
+constexpr double MinY = standTop(0);
+constexpr double MaxY = standTop(GridRows - 1);
 // Frames of pushing against a bomb after which it is kicked.
 constexpr int32_t KickPushFrames = 30;
-
-double columnLine(int32_t col) { return 24.0 + 16.0 * col; }
-double rowLine(int32_t row) { return 40.0 + 16.0 * row; }
 
 enum Direction : std::size_t { Left = 0, Right = 1, Up = 2, Down = 3 };
 
@@ -75,9 +73,9 @@ void Player::walk(double step, Passage passage)
         bool atEdge = false;
         switch (dir) {
         case Left: atEdge = col == 0; break;
-        case Right: atEdge = col == 16; break;
+        case Right: atEdge = col == GridColumns - 1; break;
         case Up: atEdge = row == 0; break;
-        case Down: atEdge = row == 10; break;
+        case Down: atEdge = row == GridRows - 1; break;
         }
         const bool horizontal = h.dr == 0;
         double& along = horizontal ? x : y;
@@ -89,7 +87,7 @@ void Player::walk(double step, Passage passage)
 
         if (!open) {
             // Up to the grid line of the own cell and no further, however fast he is.
-            const double line = horizontal ? columnLine(col) : rowLine(row);
+            const double line = horizontal ? cellLeft(col) : standTop(row);
             if (sign < 0.0 && along > line)
                 along = std::max(along - step, line);
             else if (sign > 0.0 && along < line)
@@ -107,9 +105,9 @@ void Player::walk(double step, Passage passage)
 
         if (freeMoveFrames[dir] > snapAfter && !atEdge) {
             if (horizontal)
-                y = rowLine(row);
+                y = standTop(row);
             else
-                x = columnLine(col);
+                x = cellLeft(col);
         }
         frameRow = h.frameRow;
     }
@@ -124,25 +122,15 @@ void Player::walk(double step, Passage passage)
         y = MaxY;
 }
 
-void Player::alignX(double step) { x = pullToward(x, columnLine(col), step); }
+void Player::alignX(double step) { x = pullToward(x, cellLeft(col), step); }
 
-void Player::alignY(double step) { y = pullToward(y, rowLine(row), step); }
+void Player::alignY(double step) { y = pullToward(y, standTop(row), step); }
 
 void Player::updateCell()
 {
     // The cell that holds the centre of the sprite's lower 16 x 16 square.
-    for (int32_t c = 0; c <= 16; ++c) {
-        if (x + 8.0 < 40.0 + 16.0 * c) {
-            col = c;
-            break;
-        }
-    }
-    for (int32_t r = 0; r <= 10; ++r) {
-        if (y + 16.0 < 64.0 + 16.0 * r) {
-            row = r;
-            break;
-        }
-    }
+    col = columnAt(x + CellSize / 2);
+    row = rowAt(y + StandHeight + CellSize / 2);
 }
 
 bool Player::canEnter(int32_t dc, int32_t dr)
