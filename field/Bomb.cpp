@@ -1,7 +1,10 @@
 #include "field/Bomb.h"
 
+#include <cassert>
+
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
+#include "arena/Direction.h"
 #include "arena/GridGeometry.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
@@ -46,10 +49,10 @@ void Bomb::updateFused(bool piercing)
 {
     now = Clock::tick();
     if (phase == BombPhase::Ticking) {
-        if (slideDir != SlideDir::None)
+        if (slideDir != std::nullopt)
             slideStep(false);
         // A sliding bomb never goes off; it does so once it has come to rest.
-        if (slideDir == SlideDir::None && (ticksBetween(placedAt, now) > fuseMs || ownCellHasBlast())) {
+        if (slideDir == std::nullopt && (ticksBetween(placedAt, now) > fuseMs || ownCellHasBlast())) {
             phase = BombPhase::Detonating;
         } else {
             animateTicking();
@@ -57,10 +60,7 @@ void Bomb::updateFused(bool piercing)
         }
     }
     if (phase == BombPhase::Detonating) {
-        if (piercing)
-            explodePiercing();
-        else
-            explode();
+        explode(piercing);
     }
     if (phase == BombPhase::Blasting)
         blastStep();
@@ -70,9 +70,9 @@ void Bomb::updateRemote()
 {
     now = Clock::tick();
     if (phase == BombPhase::Ticking) {
-        if (slideDir != SlideDir::None)
+        if (slideDir != std::nullopt)
             slideStep(true);
-        if (ownCellHasBlast() && slideDir == SlideDir::None) {
+        if (ownCellHasBlast() && slideDir == std::nullopt) {
             soundBank.play(SoundEffect::SetOffByBlast);
             phase = BombPhase::Detonating;
         } else {
@@ -109,8 +109,10 @@ void Bomb::slideStep(bool remoteVariant)
         slideY = cellTop(row);
         slideUninit = false;
     }
-    const int32_t dx = slideDir == SlideDir::Left ? -1 : slideDir == SlideDir::Right ? 1 : 0;
-    const int32_t dy = slideDir == SlideDir::Up ? -1 : slideDir == SlideDir::Down ? 1 : 0;
+    assert(slideDir.has_value());
+    const Direction dir = *slideDir;
+    const int32_t dx = stepOf(dir).dc;
+    const int32_t dy = stepOf(dir).dr;
 
     // The cell that holds the centre of the image.
     const int32_t centreCol = columnAt(slideX + CellSize / 2);
@@ -123,8 +125,7 @@ void Bomb::slideStep(bool remoteVariant)
         row = centreRow;
     }
 
-    const bool nextInside = !(dy < 0 && row == 0) && !(dy > 0 && row == GridRows - 1) && !(dx < 0 && col == 0) &&
-                            !(dx > 0 && col == GridColumns - 1);
+    const bool nextInside = insideGrid(col + dx, row + dy);
     const bool mayGoOn = remoteVariant ? !cellIs(0, 0, CellCode::BlastCentre) : ticksBetween(placedAt, now) <= fuseMs;
     const bool movesOn = !taken && nextInside && (cellIs(dx, dy, CellCode::Empty) || cellIs(dx, dy, CellCode::Item)) &&
                          noPlayerAt(dx, dy) && mayGoOn;
@@ -134,42 +135,15 @@ void Bomb::slideStep(bool remoteVariant)
         slideY += slideSpeed * dy;
     } else {
         // Settle into the current cell, never moving back.
-        const double targetX = cellLeft(col);
-        const double targetY = cellTop(row);
-        switch (slideDir) {
-        case SlideDir::Up:
-            if (slideY > targetY) {
-                slideY -= slideSpeed;
-            } else {
-                slideY = targetY;
-                slideDir = SlideDir::None;
-            }
-            break;
-        case SlideDir::Down:
-            if (slideY < targetY) {
-                slideY += slideSpeed;
-            } else {
-                slideY = targetY;
-                slideDir = SlideDir::None;
-            }
-            break;
-        case SlideDir::Left:
-            if (slideX > targetX) {
-                slideX -= slideSpeed;
-            } else {
-                slideX = targetX;
-                slideDir = SlideDir::None;
-            }
-            break;
-        case SlideDir::Right:
-            if (slideX < targetX) {
-                slideX += slideSpeed;
-            } else {
-                slideX = targetX;
-                slideDir = SlideDir::None;
-            }
-            break;
-        case SlideDir::None: break;
+        const bool horizontal = isHorizontal(dir);
+        double& along = horizontal ? slideX : slideY;
+        const double target = horizontal ? cellLeft(col) : cellTop(row);
+        const double sign = signOf(dir);
+        if ((along - target) * sign < 0.0) {
+            along += sign * slideSpeed;
+        } else {
+            along = target;
+            slideDir.reset();
         }
     }
 
@@ -204,7 +178,7 @@ void Bomb::setSourceRect() { srcRect = SourceRect{16 * frame, 16 * frameRow, 16 
 
 void Bomb::setDrawPos(int32_t dx, int32_t dy)
 {
-    if (slideDir != SlideDir::None) {
+    if (slideDir != std::nullopt) {
         drawPos = DrawPos{static_cast<float>(slideX), static_cast<float>(slideY)};
         return;
     }

@@ -2,8 +2,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "arena/CellCode.h"
+#include "arena/Direction.h"
 #include "field/BombKind.h"
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
@@ -23,8 +25,8 @@ public:
     // Remote bombs stop sliding when their trigger is pulled; the others when the fuse runs out.
     void slideStep(bool remoteVariant);
 
-    void explode();
-    void explodePiercing();
+    // A piercing blast runs through soft blocks and items up to its range.
+    void explode(bool piercing = false);
     void blastStep();
     bool blastPassable(int32_t dx, int32_t dy) const;
     void markBlastCell(int32_t dx, int32_t dy, bool atEdge) const;
@@ -46,7 +48,7 @@ public:
     int32_t range = 0;
     int32_t fuseMs = 3000;
     BombPhase phase = BombPhase::Ticking;
-    SlideDir slideDir = SlideDir::None;
+    std::optional<Direction> slideDir;
     bool finished = false;
     // A mine is laid beside the bomb capacity, so its blast gives no bomb back.
     bool takesSlot = true;
@@ -60,7 +62,7 @@ public:
     uint32_t now = 0;
     int32_t frame = 0;
     int32_t frameRow = 4;
-    // Left, right, up, down.
+    // By Direction.
     std::array<int32_t, 4> armLength{};
     double slideX = 0.0;
     double slideY = 0.0;
@@ -69,6 +71,6 @@ public:
 private:
     void updateFused(bool piercing);
     bool ownCellHasBlast() const;
-    void spreadArm(std::size_t arm, int32_t stepX, int32_t stepY, bool piercing);
+    void spreadArm(Direction dir, bool piercing);
     void clearCellLeftBehind(int32_t dx, int32_t dy) const;
 };

@@ -1,10 +1,9 @@
-#include <array>
-
 #include "app/Random.h"
 #include "arena/Arena.h"
 #include "arena/Block.h"
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
+#include "arena/Direction.h"
 #include "arena/GridGeometry.h"
 #include "arena/Item.h"
 #include "field/Bomb.h"
@@ -13,31 +12,11 @@
 #include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 
-namespace {
-
-struct Arm {
-    int32_t stepX;
-    int32_t stepY;
-    // The arm images have their tip pointing up; each arm is turned so that
-    // its tip points away from the centre (clockwise on screen).
-    int32_t angle;
-};
-
-// In armLength order: left, right, up, down.
-constexpr std::array<Arm, 4> arms = {{
-    {-1, 0, 270},
-    {1, 0, 90},
-    {0, -1, 0},
-    {0, 1, 180},
-}};
-
-}  // namespace
-
-void Bomb::explode()
+void Bomb::explode(bool piercing)
 {
     setCell(0, 0, CellCode::BlastCentre);
-    for (std::size_t a = 0; a < arms.size(); ++a)
-        spreadArm(a, arms[a].stepX, arms[a].stepY, false);
+    for (Direction dir : allDirections)
+        spreadArm(dir, piercing);
     // The stage of this update is 0 whatever the tick counter reads.
     animStart = Clock::tick();
     now = animStart;
@@ -46,23 +25,13 @@ void Bomb::explode()
     soundBank.play(SoundEffect::Explosion);
 }
 
-void Bomb::explodePiercing()
+void Bomb::spreadArm(Direction dir, bool piercing)
 {
-    setCell(0, 0, CellCode::BlastCentre);
-    for (std::size_t a = 0; a < arms.size(); ++a)
-        spreadArm(a, arms[a].stepX, arms[a].stepY, true);
-    animStart = Clock::tick();
-    now = animStart;
-    phase = BombPhase::Blasting;
-    releaseOwnerSlot();
-    soundBank.play(SoundEffect::Explosion);
-}
-
-void Bomb::spreadArm(std::size_t arm, int32_t stepX, int32_t stepY, bool piercing)
-{
+    const GridStep step = stepOf(dir);
+    int32_t& length = armLength[indexOf(dir)];
     for (int32_t i = 1; i <= range; ++i) {
-        const int32_t dx = stepX * i;
-        const int32_t dy = stepY * i;
+        const int32_t dx = step.dc * i;
+        const int32_t dy = step.dr * i;
         const int32_t c = col + dx;
         const int32_t r = row + dy;
         if (!insideGrid(c, r))
@@ -70,17 +39,16 @@ void Bomb::spreadArm(std::size_t arm, int32_t stepX, int32_t stepY, bool piercin
         if (piercing) {
             if (cellIs(dx, dy, CellCode::Pillar))
                 return;
-            armLength[arm] += 1;
+            length += 1;
             hitCell(dx, dy);
         } else {
             if (!blastPassable(dx, dy)) {
                 hitCell(dx, dy);
                 return;
             }
-            armLength[arm] += 1;
+            length += 1;
         }
-        const bool atEdge = (stepX < 0 && c == 0) || (stepX > 0 && c == GridColumns - 1) ||
-                            (stepY < 0 && r == 0) || (stepY > 0 && r == GridRows - 1);
+        const bool atEdge = !insideGrid(c + step.dc, r + step.dr);
         markBlastCell(dx, dy, atEdge);
     }
 }
@@ -148,19 +116,22 @@ void Bomb::blastStep()
         refreshBlast();
 
     drawBlastCell(0, 0, 0);
-    for (std::size_t a = 0; a < arms.size(); ++a) {
-        for (int32_t i = 1; i <= armLength[a]; ++i)
-            drawBlastCell(arms[a].stepX * i, arms[a].stepY * i, arms[a].angle);
+    // The arm pictures point up; each is turned to point away from the centre.
+    for (Direction dir : allDirections) {
+        const GridStep step = stepOf(dir);
+        for (int32_t i = 1; i <= armLength[indexOf(dir)]; ++i)
+            drawBlastCell(step.dc * i, step.dr * i, degreesFromUp(dir));
     }
 }
 
 void Bomb::refreshBlast() const
 {
     setCell(0, 0, CellCode::BlastCentre);
-    for (std::size_t a = 0; a < arms.size(); ++a) {
-        for (int32_t i = 1; i <= armLength[a]; ++i) {
-            const int32_t dx = arms[a].stepX * i;
-            const int32_t dy = arms[a].stepY * i;
+    for (Direction dir : allDirections) {
+        const GridStep step = stepOf(dir);
+        for (int32_t i = 1; i <= armLength[indexOf(dir)]; ++i) {
+            const int32_t dx = step.dc * i;
+            const int32_t dy = step.dr * i;
             if (!cellIs(dx, dy, CellCode::BlastCentre) && !cellIs(dx, dy, CellCode::BlastTip) &&
                 !cellIs(dx, dy, CellCode::SoftBlock))
                 setCell(dx, dy, CellCode::BlastMiddle);

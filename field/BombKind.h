@@ -14,11 +14,3 @@ enum class BombPhase : int32_t {
     Detonating = 2,
     Blasting = 3,
 };
-
-enum class SlideDir : int32_t {
-    None = 0,
-    Up = 1,
-    Down = 2,
-    Left = 3,
-    Right = 4,
-};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <queue>
 
+#include "arena/Direction.h"
 #include "arena/GridGeometry.h"
 #include "arena/ItemType.h"
 
@@ -24,14 +25,6 @@ constexpr int32_t GhostKeepAway = 2;
 constexpr int32_t GhostNoDrop = 4;
 constexpr double StickToGoal = 1.3;
 
-struct Step {
-    int32_t dc;
-    int32_t dr;
-};
-constexpr std::array<Step, 4> steps = {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
-
-bool inGrid(int32_t col, int32_t row) { return col >= 0 && col < GridColumns && row >= 0 && row < GridRows; }
-
 std::size_t at(int32_t cell) { return static_cast<std::size_t>(cell); }
 
 int32_t margin(int32_t msPerFrame) { return 2 * msPerFrame + 60; }
@@ -43,11 +36,11 @@ template <typename Visit>
 void forEachCovered(const CpuView& view, int32_t col, int32_t row, int32_t range, bool piercing, Visit&& visit)
 {
     visit(CpuView::cellAt(col, row));
-    for (const Step& s : steps) {
+    for (const GridStep& s : gridSteps) {
         for (int32_t i = 1; i <= range; ++i) {
             const int32_t c = col + s.dc * i;
             const int32_t r = row + s.dr * i;
-            if (!inGrid(c, r))
+            if (!insideGrid(c, r))
                 break;
             const int32_t cell = CpuView::cellAt(c, r);
             const CellCode code = view.code(cell);
@@ -64,11 +57,11 @@ template <typename Visit>
 void forEachBlasting(const CpuView::SeenBomb& b, Visit&& visit)
 {
     visit(CpuView::cellAt(b.col, b.row));
-    for (std::size_t arm = 0; arm < steps.size(); ++arm)
+    for (std::size_t arm = 0; arm < gridSteps.size(); ++arm)
         for (int32_t i = 1; i <= b.armLength[arm]; ++i) {
-            const int32_t c = b.col + steps[arm].dc * i;
-            const int32_t r = b.row + steps[arm].dr * i;
-            if (inGrid(c, r))
+            const int32_t c = b.col + gridSteps[arm].dc * i;
+            const int32_t r = b.row + gridSteps[arm].dr * i;
+            if (insideGrid(c, r))
                 visit(CpuView::cellAt(c, r));
         }
 }
@@ -309,10 +302,10 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
             continue;
         done[at(u)] = true;
         const bool fromStart = u == walker.startCell;
-        for (const Step& s : steps) {
+        for (const GridStep& s : gridSteps) {
             const int32_t c = CpuView::columnOf(u) + s.dc;
             const int32_t r = CpuView::rowOf(u) + s.dr;
-            if (!inGrid(c, r))
+            if (!insideGrid(c, r))
                 continue;
             const int32_t v = CpuView::cellAt(c, r);
             if (done[at(v)] || !walkable(view, v))
@@ -394,11 +387,11 @@ int32_t CpuPlanner::detonationHits(const CpuView& view, std::size_t bombIndex)
 {
     const CpuView::SeenBomb& b = view.bombs[bombIndex];
     int32_t hits = 0;
-    for (const Step& s : steps)
+    for (const GridStep& s : gridSteps)
         for (int32_t i = 1; i <= b.range; ++i) {
             const int32_t c = b.col + s.dc * i;
             const int32_t r = b.row + s.dr * i;
-            if (!inGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
+            if (!insideGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
                 break;
             if (view.code(CpuView::cellAt(c, r)) == CellCode::SoftBlock) {
                 hits += view.breaking[at(CpuView::cellAt(c, r))] ? 0 : 1;
@@ -474,11 +467,11 @@ double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
     double value = 0.0;
     const bool piercing = view.self.bombKind == BombKind::Piercing;
     // Blocks the arms would reach: the first of each arm, or all for piercing.
-    for (const Step& s : steps) {
+    for (const GridStep& s : gridSteps) {
         for (int32_t i = 1; i <= view.self.blastRange; ++i) {
             const int32_t c = CpuView::columnOf(cell) + s.dc * i;
             const int32_t r = CpuView::rowOf(cell) + s.dr * i;
-            if (!inGrid(c, r))
+            if (!insideGrid(c, r))
                 break;
             const int32_t hit = CpuView::cellAt(c, r);
             const CellCode code = view.code(hit);
@@ -555,11 +548,11 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
     for (const CpuView::SeenBomb& b : view.bombs) {
         if (b.blasting)
             continue;
-        for (const Step& s : steps)
+        for (const GridStep& s : gridSteps)
             for (int32_t i = 1; i <= b.range; ++i) {
                 const int32_t c = b.col + s.dc * i;
                 const int32_t r = b.row + s.dr * i;
-                if (!inGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
+                if (!insideGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
                     break;
                 if (view.code(CpuView::cellAt(c, r)) == CellCode::SoftBlock) {
                     doomed_[at(CpuView::cellAt(c, r))] = true;

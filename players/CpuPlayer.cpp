@@ -6,6 +6,7 @@
 
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
+#include "arena/Direction.h"
 #include "arena/GridGeometry.h"
 #include "field/BombKind.h"
 #include "platform/Clock.h"
@@ -26,18 +27,11 @@ constexpr int32_t HauntMs = 1000;
 constexpr int32_t RoamMinMs = 2000;
 constexpr int32_t RoamMaxMs = 3500;
 
-struct Step {
-    int32_t dc;
-    int32_t dr;
-};
-// Left, right, up, down: the order in which the game reads a stick.
-constexpr std::array<Step, 4> steps = {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
-
 void push(JoypadState& pad, int32_t dir)
 {
     if (dir < 0)
         return;
-    const Step& s = steps[static_cast<std::size_t>(dir)];
+    const GridStep& s = gridSteps[static_cast<std::size_t>(dir)];
     pad.x = s.dc * FullDeflection;
     pad.y = s.dr * FullDeflection;
 }
@@ -46,8 +40,8 @@ int32_t directionTo(int32_t from, int32_t to)
 {
     const int32_t dc = CpuView::columnOf(to) - CpuView::columnOf(from);
     const int32_t dr = CpuView::rowOf(to) - CpuView::rowOf(from);
-    for (std::size_t d = 0; d < steps.size(); ++d)
-        if (steps[d].dc == dc && steps[d].dr == dr)
+    for (std::size_t d = 0; d < gridSteps.size(); ++d)
+        if (gridSteps[d].dc == dc && gridSteps[d].dr == dr)
             return static_cast<int32_t>(d);
     return -1;
 }
@@ -150,8 +144,8 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
         roaming_ = roaming_ && ticksBetween(ghostRoamUntil_, now) < 0;
         if (roaming_) {
             // Roaming: on in one direction, a new one where a pillar stands.
-            const int32_t c = CpuView::columnOf(start) + steps[static_cast<std::size_t>(ghostRoamDir_)].dc;
-            const int32_t r = CpuView::rowOf(start) + steps[static_cast<std::size_t>(ghostRoamDir_)].dr;
+            const int32_t c = CpuView::columnOf(start) + gridSteps[static_cast<std::size_t>(ghostRoamDir_)].dc;
+            const int32_t r = CpuView::rowOf(start) + gridSteps[static_cast<std::size_t>(ghostRoamDir_)].dr;
             if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows || view_.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
                 ghostRoamDir_ = std::uniform_int_distribution<int32_t>(0, 3)(dice_);
             ghostDir_ = ghostRoamDir_;
@@ -182,9 +176,9 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
                     ghostDir_ = u == start ? -1 : firstDir[static_cast<std::size_t>(u)];
                     return;
                 }
-            for (std::size_t d = 0; d < steps.size(); ++d) {
-                const int32_t c = CpuView::columnOf(u) + steps[d].dc;
-                const int32_t r = CpuView::rowOf(u) + steps[d].dr;
+            for (std::size_t d = 0; d < gridSteps.size(); ++d) {
+                const int32_t c = CpuView::columnOf(u) + gridSteps[d].dc;
+                const int32_t r = CpuView::rowOf(u) + gridSteps[d].dr;
                 if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows)
                     continue;
                 const int32_t v = CpuView::cellAt(c, r);

@@ -28,15 +28,10 @@ void restingCell(const Bomb& bomb, int32_t& col, int32_t& row)
 {
     col = bomb.col;
     row = bomb.row;
-    int32_t dc = 0;
-    int32_t dr = 0;
-    switch (bomb.slideDir) {
-    case SlideDir::Up: dr = -1; break;
-    case SlideDir::Down: dr = 1; break;
-    case SlideDir::Left: dc = -1; break;
-    case SlideDir::Right: dc = 1; break;
-    case SlideDir::None: return;
-    }
+    if (!bomb.slideDir)
+        return;
+    const int32_t dc = stepOf(*bomb.slideDir).dc;
+    const int32_t dr = stepOf(*bomb.slideDir).dr;
     for (;;) {
         const int32_t c = col + dc;
         const int32_t r = row + dr;

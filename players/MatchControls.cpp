@@ -112,7 +112,7 @@ void detonateRemote(int k)
         if (bomb.owner != player->id || bomb.phase != BombPhase::Ticking || bomb.cellIs(0, 0, CellCode::BlastCentre))
             continue;
         // Stopped where it is, then set off by the centre code in its cell.
-        bomb.slideDir = SlideDir::None;
+        bomb.slideDir = std::nullopt;
         bomb.setCell(0, 0, CellCode::BlastCentre);
         return;
     }

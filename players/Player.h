@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "arena/CellCode.h"
+#include "arena/Direction.h"
 #include "platform/SpriteBatch.h"
 #include "platform/TextureId.h"
 
@@ -17,7 +18,7 @@ public:
 
     void move();
     void updateCell();
-    bool canEnter(int32_t dc, int32_t dr);
+    bool canEnter(Direction dir);
     void alignX(double step);
     void alignY(double step);
     bool cellIs(int32_t dc, int32_t dr, CellCode code) const;
@@ -27,7 +28,7 @@ public:
     void pickUpItem();
     void requestBomb();
     void dropBomb();
-    void kick(int32_t dc, int32_t dr);
+    void kick(Direction dir);
 
     void animateWalk();
     void animateDeath();
@@ -67,7 +68,7 @@ public:
     int32_t frameRow = 0;
     uint32_t animStart = 0;
     uint32_t now = 0;
-    // Left, right, up, down.
+    // By Direction.
     std::array<int32_t, 4> freeMoveFrames{};
     int32_t snapAfter = 5;
     int32_t kickPush = 0;

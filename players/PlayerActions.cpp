@@ -39,17 +39,6 @@ void applyItem(Player& p, ItemType type)
     }
 }
 
-SlideDir slideFor(int32_t dc, int32_t dr)
-{
-    if (dr < 0)
-        return SlideDir::Up;
-    if (dr > 0)
-        return SlideDir::Down;
-    if (dc < 0)
-        return SlideDir::Left;
-    return SlideDir::Right;
-}
-
 }  // namespace
 
 void Player::checkCell()
@@ -129,11 +118,10 @@ void Player::dropBomb()
     bombRequested = false;
 }
 
-void Player::kick(int32_t dc, int32_t dr)
+void Player::kick(Direction dir)
 {
-    const SlideDir dir = slideFor(dc, dr);
-    const int32_t c = col + dc;
-    const int32_t r = row + dr;
+    const int32_t c = col + stepOf(dir).dc;
+    const int32_t r = row + stepOf(dir).dr;
     auto push = [&](auto& bombs) {
         for (auto& bomb : bombs) {
             if (bomb.col != c || bomb.row != r)

@@ -1,9 +1,11 @@
 // Walking and collision of a player (and of a ghost, which walks the same way).
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
+#include "arena/Direction.h"
 #include "arena/GridGeometry.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
@@ -18,16 +20,8 @@ constexpr double MaxY = standTop(GridRows - 1);
 // Frames of pushing against a bomb after which it is kicked.
 constexpr int32_t KickPushFrames = 30;
 
-enum Direction : std::size_t { Left = 0, Right = 1, Up = 2, Down = 3 };
-
-struct Heading {
-    int32_t dc;
-    int32_t dr;
-    int32_t frameRow;
-};
-
-// Indexed by Direction, the same order as the free-walk counters.
-constexpr Heading headings[4] = {{-1, 0, 2}, {1, 0, 3}, {0, -1, 1}, {0, 1, 0}};
+// The picture row of a walk, by Direction.
+constexpr std::array<int32_t, 4> walkFrameRows = {2, 3, 1, 0};
 
 // Half a pixel goes down, so a player exactly between two pixels settles on the lower one.
 double roundToPixel(double p)
@@ -51,39 +45,34 @@ void Player::move() { walk(slowed ? SlowedStep : speed, Passage::Walker); }
 
 void Player::walk(double step, Passage passage)
 {
-    Direction dir = Left;
+    Direction dir = Direction::Left;
     bool walking = true;
     if (moveLeft)
-        dir = Left;
+        dir = Direction::Left;
     else if (moveRight)
-        dir = Right;
+        dir = Direction::Right;
     else if (moveUp)
-        dir = Up;
+        dir = Direction::Up;
     else if (moveDown)
-        dir = Down;
+        dir = Direction::Down;
     else
         walking = false;
 
     if (walking) {
-        const Heading& h = headings[dir];
+        const GridStep ahead = stepOf(dir);
+        const std::size_t d = indexOf(dir);
         for (std::size_t other = 0; other < freeMoveFrames.size(); ++other)
-            if (other != dir)
+            if (other != d)
                 freeMoveFrames[other] = 0;
 
-        bool atEdge = false;
-        switch (dir) {
-        case Left: atEdge = col == 0; break;
-        case Right: atEdge = col == GridColumns - 1; break;
-        case Up: atEdge = row == 0; break;
-        case Down: atEdge = row == GridRows - 1; break;
-        }
-        const bool horizontal = h.dr == 0;
+        const bool atEdge = !insideGrid(col + ahead.dc, row + ahead.dr);
+        const bool horizontal = isHorizontal(dir);
         double& along = horizontal ? x : y;
-        const double sign = (h.dc + h.dr) < 0 ? -1.0 : 1.0;
+        const double sign = signOf(dir);
 
         bool open = atEdge;
         if (!open)
-            open = passage == Passage::Ghost ? !cellIs(h.dc, h.dr, CellCode::Pillar) : canEnter(h.dc, h.dr);
+            open = passage == Passage::Ghost ? !cellIs(ahead.dc, ahead.dr, CellCode::Pillar) : canEnter(dir);
 
         if (!open) {
             // Up to the grid line of the own cell and no further, however fast he is.
@@ -100,16 +89,16 @@ void Player::walk(double step, Passage passage)
                 else
                     alignX(step);
             }
-            freeMoveFrames[dir] += 1;
+            freeMoveFrames[d] += 1;
         }
 
-        if (freeMoveFrames[dir] > snapAfter && !atEdge) {
+        if (freeMoveFrames[d] > snapAfter && !atEdge) {
             if (horizontal)
                 y = standTop(row);
             else
                 x = cellLeft(col);
         }
-        frameRow = h.frameRow;
+        frameRow = walkFrameRows[d];
     }
 
     if (x < MinX)
@@ -133,9 +122,9 @@ void Player::updateCell()
     row = rowAt(y + StandHeight + CellSize / 2);
 }
 
-bool Player::canEnter(int32_t dc, int32_t dr)
+bool Player::canEnter(Direction dir)
 {
-    switch (cellGrid.codeAt(col + dc, row + dr)) {
+    switch (cellGrid.codeAt(col + stepOf(dir).dc, row + stepOf(dir).dr)) {
     case CellCode::Empty:
     case CellCode::ArmedMine:
     case CellCode::BlastCentre:
@@ -146,7 +135,7 @@ bool Player::canEnter(int32_t dc, int32_t dr)
         if (canKick) {
             kickPush += 1;
             if (kickPush > KickPushFrames) {
-                kick(dc, dr);
+                kick(dir);
                 kickPush = 0;
             }
         }

@@ -99,7 +99,7 @@ void dumpField(const Player& victim)
                         : list == &fieldObjects.remoteBombs   ? "remote"
                                                               : "mine",
                         b.owner, b.col, b.row, b.range, static_cast<int>(b.phase), b.placedAt,
-                        static_cast<int>(b.slideDir));
+                        b.slideDir ? static_cast<int>(*b.slideDir) : -1);
     for (const std::string& line : recent[victim.id - 1])
         std::printf("    %s\n", line.c_str());
 }

@@ -181,7 +181,7 @@ TEST_F(BlastTest, PiercingBlastLeavesABreakingBlockItsCell)
     p.updateCell();
     while (!arena.blocks.empty()) {
         ASSERT_EQ(cellGrid.codeAt(6, 4), CellCode::SoftBlock);
-        EXPECT_FALSE(p.canEnter(1, 0));
+        EXPECT_FALSE(p.canEnter(Direction::Right));
         step();
         arena.updateBlocksAndItems();
     }

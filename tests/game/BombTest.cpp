@@ -136,9 +136,9 @@ TEST_F(BombTest, KickedBombSlidesUntilSomethingStopsIt)
         playerRoster.players[1].col = c.playerCol >= 0 ? c.playerCol : 16;
         playerRoster.players[1].row = c.playerCol >= 0 ? 4 : 10;
         Bomb& b = dropNormal(4, 4);
-        b.slideDir = SlideDir::Right;
+        b.slideDir = Direction::Right;
         int updates = 0;
-        while (b.slideDir != SlideDir::None && updates < 400) {
+        while (b.slideDir != std::nullopt && updates < 400) {
             step();
             ++updates;
         }
@@ -159,14 +159,14 @@ TEST_F(BombTest, KickedBombRestsInTheLastFreeCellOfEachDirection)
 {
     struct Case {
         const char* name;
-        SlideDir dir;
+        std::optional<Direction> dir;
         int pillarCol, pillarRow;  // -1: none, the edge stops it
         int restCol, restRow;
     };
     const Case cases[] = {
-        {"left", SlideDir::Left, 5, 5, 6, 5},   {"right", SlideDir::Right, 11, 5, 10, 5},
-        {"up", SlideDir::Up, 8, 2, 8, 3},       {"down", SlideDir::Down, 8, 8, 8, 7},
-        {"up to the edge", SlideDir::Up, -1, -1, 8, 0}, {"down to the edge", SlideDir::Down, -1, -1, 8, 10},
+        {"left", Direction::Left, 5, 5, 6, 5},   {"right", Direction::Right, 11, 5, 10, 5},
+        {"up", Direction::Up, 8, 2, 8, 3},       {"down", Direction::Down, 8, 8, 8, 7},
+        {"up to the edge", Direction::Up, -1, -1, 8, 0}, {"down to the edge", Direction::Down, -1, -1, 8, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,11 +176,11 @@ TEST_F(BombTest, KickedBombRestsInTheLastFreeCellOfEachDirection)
         Bomb& b = dropNormal(8, 5, 1);
         b.slideDir = c.dir;
         int updates = 0;
-        while (b.slideDir != SlideDir::None && updates < 400) {
+        while (b.slideDir != std::nullopt && updates < 400) {
             step();
             ++updates;
         }
-        if (b.slideDir != SlideDir::None) {
+        if (b.slideDir != std::nullopt) {
             ADD_FAILURE() << "never comes to rest";
             continue;
         }
@@ -218,12 +218,12 @@ TEST_F(BombTest, RemoteBombSlidesOnUnlessItsCellHoldsACentre)
         sweepField();
         fieldObjects.create(2, 1, 2, 0, 2);
         Bomb& b = fieldObjects.remoteBombs.back();
-        b.slideDir = SlideDir::Right;
+        b.slideDir = Direction::Right;
         while (b.col != 3)
             step();
         // Written again before every update, as each slide step marks its cell.
         int updates = 0;
-        while (b.slideDir != SlideDir::None && updates < 400) {
+        while (b.slideDir != std::nullopt && updates < 400) {
             cellGrid.setCode(b.col, 0, c.written);
             step();
             ++updates;
@@ -238,8 +238,8 @@ TEST_F(BombTest, RemoteBombSlidesWhateverItsAge)
     fieldObjects.create(2, 1, 2, 0, 2);
     Bomb& b = fieldObjects.remoteBombs.back();
     step(5000);
-    b.slideDir = SlideDir::Right;
-    for (int i = 0; i < 200 && b.slideDir != SlideDir::None; ++i)
+    b.slideDir = Direction::Right;
+    for (int i = 0; i < 200 && b.slideDir != std::nullopt; ++i)
         step();
     EXPECT_EQ(b.col, 16);
     EXPECT_EQ(b.phase, BombPhase::Ticking);
@@ -249,7 +249,7 @@ TEST_F(BombTest, SlidingBombTakesOverAnItemsCell)
 {
     layRow(2, "..I..............");
     Bomb& b = dropNormal(0, 2);
-    b.slideDir = SlideDir::Right;
+    b.slideDir = Direction::Right;
     while (b.col != 2)
         step();
     EXPECT_EQ(rowCodes(2), "..B..............");
@@ -264,9 +264,9 @@ TEST_F(BombTest, BlockedKickSettlesAtOnceAndFreesTheKickersCell)
 {
     layRow(4, "...B.#...........");  // the kicker's cell (3) still holds a Bomb mark
     Bomb& b = dropNormal(4, 4);
-    b.slideDir = SlideDir::Right;
+    b.slideDir = Direction::Right;
     step();
-    EXPECT_EQ(b.slideDir, SlideDir::None);
+    EXPECT_EQ(b.slideDir, std::nullopt);
     EXPECT_EQ(b.col, 4);
     EXPECT_FALSE(b.slideUninit);
     EXPECT_EQ(rowCodes(4), "....B#...........");
@@ -277,10 +277,10 @@ TEST_F(BombTest, FuseRunningOutWhileSlidingWaitsForRest)
 {
     Bomb& b = dropNormal(2, 0);
     step(2900);
-    b.slideDir = SlideDir::Right;
+    b.slideDir = Direction::Right;
     int updates = 0;
     while (b.phase == BombPhase::Ticking && updates < 100) {
-        EXPECT_TRUE(b.slideDir != SlideDir::None || updates == 0);
+        EXPECT_TRUE(b.slideDir != std::nullopt || updates == 0);
         step();
         ++updates;
     }
@@ -295,14 +295,14 @@ TEST_F(BombTest, BlastCoveringASlidingBombWaitsForRest)
 {
     layRow(6, "....#............");
     Bomb& b = dropNormal(0, 6);
-    b.slideDir = SlideDir::Right;
+    b.slideDir = Direction::Right;
     step();
     step();
     cellGrid.setCode(b.col, 6, CellCode::BlastMiddle);
     step();
     EXPECT_EQ(b.phase, BombPhase::Ticking);
     EXPECT_EQ(cellGrid.codeAt(b.col, 6), CellCode::Bomb) << "each slide step marks its cell again";
-    while (b.slideDir != SlideDir::None)
+    while (b.slideDir != std::nullopt)
         step();
     EXPECT_EQ(b.phase, BombPhase::Ticking);
     cellGrid.setCode(b.col, 6, CellCode::BlastMiddle);
@@ -316,17 +316,17 @@ TEST_F(BombTest, SlideOnlyClearsTheMarkItLeft)
     // it now is the pillar at (3, 3).
     layRow(3, "...#.............");
     Bomb& turned = dropNormal(2, 2);
-    turned.slideDir = SlideDir::Right;
+    turned.slideDir = Direction::Right;
     while (turned.slideX < 64.0)
         step();
-    turned.slideDir = SlideDir::Up;
+    turned.slideDir = Direction::Up;
     step();
     EXPECT_EQ(cellGrid.codeAt(3, 3), CellCode::Pillar);
 
     // The kicker stands on his own new bomb and kicks the one beside it.
     Bomb& own = dropNormal(6, 8);
     Bomb& kicked = dropNormal(7, 8);
-    kicked.slideDir = SlideDir::Right;
+    kicked.slideDir = Direction::Right;
     step();
     EXPECT_EQ(cellGrid.codeAt(6, 8), CellCode::Bomb);
     EXPECT_EQ(own.col, 6);
@@ -339,12 +339,12 @@ TEST_F(BombTest, BombsKickedTowardsEachOtherStopAgainstEachOther)
     layRow(4, ".................");
     Bomb& a = dropNormal(3, 4);
     Bomb& b = dropNormal(7, 4);
-    a.slideDir = SlideDir::Right;
-    b.slideDir = SlideDir::Left;
-    for (int i = 0; i < 100 && (a.slideDir != SlideDir::None || b.slideDir != SlideDir::None); ++i)
+    a.slideDir = Direction::Right;
+    b.slideDir = Direction::Left;
+    for (int i = 0; i < 100 && (a.slideDir != std::nullopt || b.slideDir != std::nullopt); ++i)
         step();
-    EXPECT_EQ(a.slideDir, SlideDir::None);
-    EXPECT_EQ(b.slideDir, SlideDir::None);
+    EXPECT_EQ(a.slideDir, std::nullopt);
+    EXPECT_EQ(b.slideDir, std::nullopt);
     EXPECT_EQ(a.col, 5);
     EXPECT_EQ(b.col, 6);
     EXPECT_EQ(a.slideX, 104.0);
@@ -359,8 +359,8 @@ TEST_F(BombTest, PlayerOutOfPlayNoLongerStopsAKickedBomb)
     out.row = 4;
     out.inPlay = false;
     Bomb& b = dropNormal(4, 4);
-    b.slideDir = SlideDir::Right;
-    for (int i = 0; i < 200 && b.slideDir != SlideDir::None; ++i)
+    b.slideDir = Direction::Right;
+    for (int i = 0; i < 200 && b.slideDir != std::nullopt; ++i)
         step();
     EXPECT_EQ(b.col, 16);
     EXPECT_EQ(rowCodes(4), "................B");

@@ -175,7 +175,7 @@ TEST_F(ControlsTest, DetonateSetsOffHisOldestRemoteBombFirst)
     fieldObjects.create(2, 2, 3, 3, 2);  // someone else's
     fieldObjects.create(2, 1, 5, 5, 2);
     fieldObjects.create(2, 1, 7, 7, 2);
-    fieldObjects.remoteBombs[1].slideDir = SlideDir::Left;
+    fieldObjects.remoteBombs[1].slideDir = Direction::Left;
     auto press = [&] {
         setKey(KeyCode::F, true);
         updateMatchInput(inputSystem);
@@ -185,7 +185,7 @@ TEST_F(ControlsTest, DetonateSetsOffHisOldestRemoteBombFirst)
     };
     press();
     EXPECT_EQ(cellGrid.codeAt(5, 5), CellCode::BlastCentre);
-    EXPECT_EQ(fieldObjects.remoteBombs[1].slideDir, SlideDir::None);
+    EXPECT_EQ(fieldObjects.remoteBombs[1].slideDir, std::nullopt);
     EXPECT_EQ(cellGrid.codeAt(7, 7), CellCode::Bomb);
     press();
     EXPECT_EQ(cellGrid.codeAt(7, 7), CellCode::BlastCentre);

@@ -93,12 +93,12 @@ TEST_F(FallingBombTest, KickBeforeTheLandingTakesEffectAfterIt)
 {
     FallingBomb& b = drop(4, 2);
     step();
-    b.slideDir = SlideDir::Left;
+    b.slideDir = Direction::Left;
     while (b.falling) {
         EXPECT_EQ(b.col, 4);
         step();
     }
-    for (int i = 0; i < 100 && b.slideDir != SlideDir::None; ++i)
+    for (int i = 0; i < 100 && b.slideDir != std::nullopt; ++i)
         step();
     EXPECT_EQ(b.col, 0);
     EXPECT_EQ(rowCodes(2), "B................");

@@ -143,7 +143,7 @@ TEST_F(FieldObjectsTest, SlidingBombDrawsAtItsSlidePosition)
     b.setDrawPos(1, 0);
     EXPECT_EQ(b.drawPos.x, 120.0f);
     EXPECT_EQ(b.drawPos.y, 128.0f);
-    b.slideDir = SlideDir::Left;
+    b.slideDir = Direction::Left;
     b.slideX = 99.5;
     b.slideY = 128.0;
     b.setDrawPos(1, 0);

@@ -286,20 +286,20 @@ TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
         Pushed pushed;
         Walk push;
         bool alsoUp;
-        SlideDir expected;
+        std::optional<Direction> expected;
     };
     const Case cases[] = {
-        {"kicker", true, Normal, Walk::Left, false, SlideDir::Left},
-        {"kicker holding up as well still pushes left", true, Normal, Walk::Left, true, SlideDir::Left},
-        {"kicked right", true, Normal, Walk::Right, false, SlideDir::Right},
-        {"kicked up", true, Normal, Walk::Up, false, SlideDir::Up},
-        {"kicked down", true, Normal, Walk::Down, false, SlideDir::Down},
-        {"a piercing bomb", true, Piercing, Walk::Left, false, SlideDir::Left},
-        {"a remote bomb", true, Remote, Walk::Left, false, SlideDir::Left},
-        {"a bomb still falling onto the cell", true, StillFalling, Walk::Down, false, SlideDir::Down},
-        {"a falling bomb that has landed", true, Landed, Walk::Up, false, SlideDir::Up},
-        {"no kick item: the bomb only blocks", false, Normal, Walk::Left, false, SlideDir::None},
-        {"a mine is never kicked", true, Mine, Walk::Left, false, SlideDir::None},
+        {"kicker", true, Normal, Walk::Left, false, Direction::Left},
+        {"kicker holding up as well still pushes left", true, Normal, Walk::Left, true, Direction::Left},
+        {"kicked right", true, Normal, Walk::Right, false, Direction::Right},
+        {"kicked up", true, Normal, Walk::Up, false, Direction::Up},
+        {"kicked down", true, Normal, Walk::Down, false, Direction::Down},
+        {"a piercing bomb", true, Piercing, Walk::Left, false, Direction::Left},
+        {"a remote bomb", true, Remote, Walk::Left, false, Direction::Left},
+        {"a bomb still falling onto the cell", true, StillFalling, Walk::Down, false, Direction::Down},
+        {"a falling bomb that has landed", true, Landed, Walk::Up, false, Direction::Up},
+        {"no kick item: the bomb only blocks", false, Normal, Walk::Left, false, std::nullopt},
+        {"a mine is never kicked", true, Mine, Walk::Left, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,11 +325,11 @@ TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
         command(p, c.push);
         p.moveUp = p.moveUp || c.alsoUp;
         walk(p, 30);
-        EXPECT_EQ(bomb->slideDir, SlideDir::None);
+        EXPECT_EQ(bomb->slideDir, std::nullopt);
         EXPECT_EQ(sounds(15), 0);
         walk(p, 1);
         EXPECT_EQ(bomb->slideDir, c.expected);
-        EXPECT_EQ(sounds(15), c.expected == SlideDir::None ? 0 : 1);
+        EXPECT_EQ(sounds(15), c.expected == std::nullopt ? 0 : 1);
         EXPECT_EQ(p.x, 88.0) << "the kicker stays put";
         EXPECT_EQ(p.y, 104.0);
         if (c.canKick) {
@@ -350,9 +350,9 @@ TEST_F(MovementTest, PushFramesAddUpAcrossPauses)
     walk(p, 50);
     command(p, Walk::Right);
     walk(p, 10);
-    EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, SlideDir::None);
+    EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, std::nullopt);
     walk(p, 1);
-    EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, SlideDir::Right);
+    EXPECT_EQ(fieldObjects.normalBombs[0].slideDir, Direction::Right);
 }
 
 // His cell is known from his start corner, so the first step uses its checks:
