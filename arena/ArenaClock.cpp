@@ -213,7 +213,7 @@ void Arena::dropHurryBomb()
     if (ticksBetween(lastDrop, now) <= phase.intervalMs)
         return;
 
-    fieldObjects.createFalling(static_cast<int32_t>(BombKind::Falling), 0, col, row, phase.blastRange,
+    fieldObjects.createFalling(0, col, row, phase.blastRange,
                                phase.fallSpeed);
     lastDrop = Clock::tick();
     soundBank.play(SoundEffect::HurryBombFalls);

@@ -32,7 +32,7 @@ void runMatchFrame(benchmark::State& state)
     gameFlow.newGame();
     sceneState = SceneState::Play;
     for (int i = 0; i < 4; ++i)
-        fieldObjects.create(static_cast<int32_t>(BombKind::Normal), 1, 0, 2 + i, 3);
+        fieldObjects.create(BombKind::Normal, 1, 0, 2 + i, 3);
     for (auto _ : state) {
         Clock::advance(8);
         gameFlow.runFrame();

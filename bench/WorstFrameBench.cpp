@@ -85,7 +85,7 @@ void keepItWorst(uint32_t frame)
         if (cellGrid.codeAt(col, row) != CellCode::Empty)
             continue;
         const int owner = randomBelow(4) + 1;
-        fieldObjects.create(static_cast<int32_t>(kinds[randomBelow(4)]), owner, col, row, 2 + randomBelow(4));
+        fieldObjects.create(kinds[randomBelow(4)], owner, col, row, 2 + randomBelow(4));
         cellGrid.setCode(col, row, CellCode::Bomb);
         playerRoster.players[static_cast<size_t>(owner - 1)].bombsOnField += 1;
     }

@@ -1,5 +1,7 @@
 #include "field/FieldObjects.h"
 
+#include <cassert>
+
 namespace {
 
 template <typename Record>
@@ -37,24 +39,26 @@ FieldObjects::FieldObjects()
     fallingBombs.reserve(16);
 }
 
-void FieldObjects::create(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range)
+std::vector<Bomb>& FieldObjects::bombsOf(BombKind kind)
 {
-    std::vector<Bomb>* sequence = nullptr;
     switch (kind) {
-    case static_cast<int32_t>(BombKind::Normal): sequence = &normalBombs; break;
-    case static_cast<int32_t>(BombKind::Piercing): sequence = &piercingBombs; break;
-    case static_cast<int32_t>(BombKind::Remote): sequence = &remoteBombs; break;
-    case static_cast<int32_t>(BombKind::Mine): sequence = &mines; break;
-    default: return;
+    case BombKind::Piercing: return piercingBombs;
+    case BombKind::Remote: return remoteBombs;
+    case BombKind::Mine: return mines;
+    case BombKind::Normal:
+    case BombKind::Falling: break;
     }
-    sequence->push_back(Bomb(static_cast<BombKind>(kind), owner, col, row, range));
+    assert(kind == BombKind::Normal && "falling bombs are kept as FallingBomb records");
+    return normalBombs;
 }
 
-void FieldObjects::createFalling(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range,
-                                 double fallSpeed)
+void FieldObjects::create(BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range)
 {
-    if (kind != static_cast<int32_t>(BombKind::Falling))
-        return;
+    bombsOf(kind).push_back(Bomb(kind, owner, col, row, range));
+}
+
+void FieldObjects::createFalling(int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed)
+{
     fallingBombs.push_back(FallingBomb(owner, col, row, range, fallSpeed));
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "field/Bomb.h"
+#include "field/BombKind.h"
 #include "field/FallingBomb.h"
 
 // Every bomb on the field, one sequence per kind, each in order of creation.
@@ -10,13 +11,16 @@ class FieldObjects {
 public:
     FieldObjects();
 
-    void create(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range);
-    void createFalling(int32_t kind, int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed);
+    // Any kind but a falling bomb, which comes only from the sky.
+    void create(BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range);
+    void createFalling(int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed);
     void update();
     void updateFalling();
     void reset();
     // A bomb other than `except` that still lies in the cell (not yet blasting).
     bool otherBombAt(int32_t col, int32_t row, const Bomb* except) const;
+    // The sequence of a kind laid by players.
+    std::vector<Bomb>& bombsOf(BombKind kind);
 
     std::vector<Bomb> normalBombs;
     std::vector<Bomb> piercingBombs;

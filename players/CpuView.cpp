@@ -131,7 +131,7 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
             self.blastRange = p.blastRange;
             self.bombsOnField = p.bombsOnField;
             self.bombCapacity = p.bombCapacity;
-            self.bombKind = static_cast<BombKind>(p.bombKind);
+            self.bombKind = p.bombKind;
             self.mineOut = p.mineOut;
             self.canKick = p.canKick;
         }

@@ -4,6 +4,7 @@
 
 #include "arena/CellCode.h"
 #include "arena/Direction.h"
+#include "field/BombKind.h"
 #include "platform/SpriteBatch.h"
 #include "platform/TextureId.h"
 
@@ -41,7 +42,7 @@ public:
     double speed = 0.9;
     int32_t col = 0;
     int32_t row = 0;
-    int32_t bombKind = 0;
+    BombKind bombKind = BombKind::Normal;
     int32_t blastRange = 2;
     int32_t bombsOnField = 0;
     int32_t bombCapacity = 1;

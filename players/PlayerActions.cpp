@@ -25,9 +25,9 @@ void applyItem(Player& p, ItemType type)
     case ItemType::ExtraBomb: p.bombCapacity += 1; break;
     case ItemType::SpeedUp: p.speed += SpeedStep; break;
     case ItemType::FireUp: p.blastRange += 1; break;
-    case ItemType::PiercingBomb: p.bombKind = static_cast<int32_t>(BombKind::Piercing); break;
-    case ItemType::RemoteBomb: p.bombKind = static_cast<int32_t>(BombKind::Remote); break;
-    case ItemType::Mine: p.bombKind = static_cast<int32_t>(BombKind::Mine); break;
+    case ItemType::PiercingBomb: p.bombKind = BombKind::Piercing; break;
+    case ItemType::RemoteBomb: p.bombKind = BombKind::Remote; break;
+    case ItemType::Mine: p.bombKind = BombKind::Mine; break;
     case ItemType::Shield: p.hasShield = true; break;
     case ItemType::SpeedDown:
         p.speed -= SpeedStep;
@@ -104,14 +104,12 @@ void Player::dropBomb()
         bombRequested = false;
         return;
     }
-    const int32_t mine = static_cast<int32_t>(BombKind::Mine);
-    if (bombKind == mine && !mineOut) {
+    if (bombKind == BombKind::Mine && !mineOut) {
         // A mine does not count against the capacity; only one may lie at a time.
-        fieldObjects.create(mine, id, col, row, blastRange);
+        fieldObjects.create(BombKind::Mine, id, col, row, blastRange);
         mineOut = true;
     } else {
-        const int32_t kind = bombKind == mine ? static_cast<int32_t>(BombKind::Normal) : bombKind;
-        fieldObjects.create(kind, id, col, row, blastRange);
+        fieldObjects.create(bombKind == BombKind::Mine ? BombKind::Normal : bombKind, id, col, row, blastRange);
         bombsOnField += 1;
     }
     soundBank.play(SoundEffect::BombDropped);

@@ -8,10 +8,10 @@ namespace {
 class BlastTest : public FieldTest {
 protected:
     // Drops a bomb of a fused kind and lets its fuse run out in one update.
-    Bomb& explodeAt(int kind, int col, int row, int range, int owner = 1)
+    Bomb& explodeAt(BombKind kind, int col, int row, int range, int owner = 1)
     {
         fieldObjects.create(kind, owner, col, row, range);
-        std::vector<Bomb>& seq = kind == 1 ? fieldObjects.piercingBombs : fieldObjects.normalBombs;
+        std::vector<Bomb>& seq = fieldObjects.bombsOf(kind);
         seq.back().placedAt = Clock::tick() - 3001;
         step();
         return seq.back();
@@ -38,7 +38,7 @@ TEST_F(BlastTest, ArmsSpreadByTheStandardAndThePiercingRule)
 {
     struct Case {
         const char* name;
-        int kind;
+        BombKind kind;
         int col;
         int range;
         const char* before;  // row 4; the bomb's own cell is '.'
@@ -49,17 +49,17 @@ TEST_F(BlastTest, ArmsSpreadByTheStandardAndThePiercingRule)
         std::vector<int> burning;
     };
     const Case cases[] = {
-        {"open, range 2", 0, 8, 2, ".................", "......TMCMT......", 2, 2, {}, {}},
-        {"block in the second cell", 0, 8, 3, "..........S......", ".....TMMCMS......", 3, 1, {10}, {}},
-        {"item in the second cell", 0, 8, 3, "......I..........", "......IMCMMT.....", 1, 3, {}, {6}},
-        {"pillar next to it", 0, 8, 2, ".......#.........", ".......#CMT......", 0, 2, {}, {}},
-        {"passes bombs, mines and blasts", 0, 8, 3, "......BA.C.......", ".....TMMCCMT.....", 3, 3, {}, {}},
-        {"a middle at full range stays", 0, 8, 2, "..........M......", "......TMCMM......", 2, 2, {}, {}},
-        {"first column", 0, 0, 2, ".................", "CMT..............", 0, 2, {}, {}},
-        {"tip at the last column", 0, 15, 3, ".................", "............TMMCT", 3, 1, {}, {}},
-        {"piercing through block and item", 1, 8, 3, ".........SI......", ".....TMMCSMT.....", 3, 3, {9}, {10}},
-        {"piercing stopped by a pillar", 1, 8, 3, ".......#.S.......", ".......#CSMT.....", 0, 3, {9}, {}},
-        {"piercing at the edge", 1, 1, 3, "S................", "SCMMT............", 1, 3, {0}, {}},
+        {"open, range 2", BombKind::Normal, 8, 2, ".................", "......TMCMT......", 2, 2, {}, {}},
+        {"block in the second cell", BombKind::Normal, 8, 3, "..........S......", ".....TMMCMS......", 3, 1, {10}, {}},
+        {"item in the second cell", BombKind::Normal, 8, 3, "......I..........", "......IMCMMT.....", 1, 3, {}, {6}},
+        {"pillar next to it", BombKind::Normal, 8, 2, ".......#.........", ".......#CMT......", 0, 2, {}, {}},
+        {"passes bombs, mines and blasts", BombKind::Normal, 8, 3, "......BA.C.......", ".....TMMCCMT.....", 3, 3, {}, {}},
+        {"a middle at full range stays", BombKind::Normal, 8, 2, "..........M......", "......TMCMM......", 2, 2, {}, {}},
+        {"first column", BombKind::Normal, 0, 2, ".................", "CMT..............", 0, 2, {}, {}},
+        {"tip at the last column", BombKind::Normal, 15, 3, ".................", "............TMMCT", 3, 1, {}, {}},
+        {"piercing through block and item", BombKind::Piercing, 8, 3, ".........SI......", ".....TMMCSMT.....", 3, 3, {9}, {10}},
+        {"piercing stopped by a pillar", BombKind::Piercing, 8, 3, ".......#.S.......", ".......#CSMT.....", 0, 3, {9}, {}},
+        {"piercing at the edge", BombKind::Piercing, 1, 3, "S................", "SCMMT............", 1, 3, {0}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +68,8 @@ TEST_F(BlastTest, ArmsSpreadByTheStandardAndThePiercingRule)
         const Bomb& b = explodeAt(c.kind, c.col, 4, c.range);
         EXPECT_EQ(b.phase, BombPhase::Blasting);
         EXPECT_EQ(rowCodes(4), c.after);
-        EXPECT_EQ(b.armLength[0], c.left);
-        EXPECT_EQ(b.armLength[1], c.right);
+        EXPECT_EQ(b.armLength[indexOf(Direction::Left)], c.left);
+        EXPECT_EQ(b.armLength[indexOf(Direction::Right)], c.right);
         EXPECT_EQ(breakingCols(), c.breaking);
         EXPECT_EQ(burningCols(), c.burning);
     }
@@ -82,15 +82,15 @@ TEST_F(BlastTest, ArmsReachTheEdgesAndNeverLeaveTheGrid)
         int row;
     };
     const Place places[] = {{0, 0}, {16, 0}, {0, 10}, {16, 10}, {8, 0}, {8, 10}, {0, 4}, {16, 6}, {8, 4}};
-    for (int kind : {0, 1}) {
+    for (BombKind kind : {BombKind::Normal, BombKind::Piercing}) {
         for (const Place& p : places) {
-            SCOPED_TRACE(::testing::Message() << "kind " << kind << " at " << p.col << "," << p.row);
+            SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << " at " << p.col << "," << p.row);
             sweepField();
             const Bomb& b = explodeAt(kind, p.col, p.row, 20);
-            EXPECT_EQ(b.armLength[0], p.col);
-            EXPECT_EQ(b.armLength[1], 16 - p.col);
-            EXPECT_EQ(b.armLength[2], p.row);
-            EXPECT_EQ(b.armLength[3], 10 - p.row);
+            EXPECT_EQ(b.armLength[indexOf(Direction::Left)], p.col);
+            EXPECT_EQ(b.armLength[indexOf(Direction::Right)], GridColumns - 1 - p.col);
+            EXPECT_EQ(b.armLength[indexOf(Direction::Up)], p.row);
+            EXPECT_EQ(b.armLength[indexOf(Direction::Down)], GridRows - 1 - p.row);
             std::string row(GridColumns, 'M');
             row.front() = row.back() = 'T';
             row[static_cast<size_t>(p.col)] = 'C';
@@ -111,7 +111,7 @@ TEST_F(BlastTest, ArmsReachTheEdgesAndNeverLeaveTheGrid)
 // (the lost tip comes back as a middle).
 TEST_F(BlastTest, StagesRunByTimeRewritingTheCellsUntilTheLastOne)
 {
-    const Bomb& b = explodeAt(0, 4, 4, 2);
+    const Bomb& b = explodeAt(BombKind::Normal, 4, 4, 2);
     const uint32_t start = b.animStart;
     struct Case {
         uint32_t at;
@@ -148,9 +148,9 @@ TEST_F(BlastTest, StagesRunByTimeRewritingTheCellsUntilTheLastOne)
 // when the blast no longer rewrites its cells.
 TEST_F(BlastTest, LastClearLeavesABombThatLandedInItsCell)
 {
-    const Bomb& b = explodeAt(0, 4, 4, 2);
+    const Bomb& b = explodeAt(BombKind::Normal, 4, 4, 2);
     stepFor(48);
-    fieldObjects.createFalling(4, 0, 6, 4, 1, 1.7);
+    fieldObjects.createFalling(0, 6, 4, 1, 1.7);
     const FallingBomb& f = fieldObjects.fallingBombs.back();
     while (f.falling)
         step();
@@ -172,7 +172,7 @@ TEST_F(BlastTest, LastClearLeavesABombThatLandedInItsCell)
 TEST_F(BlastTest, PiercingBlastLeavesABreakingBlockItsCell)
 {
     layRow(4, "......S..........");
-    explodeAt(1, 4, 4, 3);
+    explodeAt(BombKind::Piercing, 4, 4, 3);
     EXPECT_EQ(breakingCols(), std::vector<int>{6});
     EXPECT_EQ(rowCodes(4), ".TMMCMST.........");
     Player& p = playerRoster.players[0];
@@ -194,9 +194,9 @@ TEST_F(BlastTest, PiercingBlastLeavesABreakingBlockItsCell)
 // An arm that ends on the field's edge in another blast's centre leaves that centre.
 TEST_F(BlastTest, EdgeKeepsAnotherBlastsCentre)
 {
-    explodeAt(0, 0, 4, 1);
+    explodeAt(BombKind::Normal, 0, 4, 1);
     EXPECT_EQ(rowCodes(4), "CT...............");
-    explodeAt(0, 2, 4, 2);
+    explodeAt(BombKind::Normal, 2, 4, 2);
     EXPECT_EQ(rowCodes(4), "CMCMT............");
     step();
     EXPECT_EQ(rowCodes(4), "CMCMT............");
@@ -206,7 +206,7 @@ TEST_F(BlastTest, TheFirstStageLastsWhateverTheClockReads)
 {
     // Ticks past 2^31 read negative when taken as a signed difference from 0.
     Clock::set(0x90000000u);
-    explodeAt(0, 4, 4, 2);
+    explodeAt(BombKind::Normal, 4, 4, 2);
     ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.normalBombs[0].frameRow, 0);
     EXPECT_FALSE(fieldObjects.normalBombs[0].finished);
@@ -218,9 +218,9 @@ TEST_F(BlastTest, TheFirstStageLastsWhateverTheClockReads)
 TEST_F(BlastTest, CrossingBlastsKeepEachOthersCodes)
 {
     // A from (4, 4) and B from (6, 2), range 3: they cross in (6, 4); B goes off 300 ms later.
-    explodeAt(0, 4, 4, 3);
+    explodeAt(BombKind::Normal, 4, 4, 3);
     stepFor(300);
-    fieldObjects.create(0, 1, 6, 2, 3);
+    fieldObjects.create(BombKind::Normal, 1, 6, 2, 3);
     fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
     step();
     EXPECT_EQ(rowCodes(4), ".TMMCMMT.........");
@@ -239,10 +239,10 @@ TEST_F(BlastTest, CrossingBlastsKeepEachOthersCodes)
 // A keeps rewriting its cells, but leaves that tip alone.
 TEST_F(BlastTest, TipOfAnotherBlastInsideAnArmStaysATip)
 {
-    explodeAt(0, 0, 6, 5);
+    explodeAt(BombKind::Normal, 0, 6, 5);
     EXPECT_EQ(columnCodes(0), ".TMMMMCMMMT");
     stepFor(100);
-    explodeAt(0, 3, 3, 3);
+    explodeAt(BombKind::Normal, 3, 3, 3);
     EXPECT_EQ(rowCodes(3), "TMMCMMT..........");
     EXPECT_EQ(columnCodes(0), ".TMTMMCMMMT");
     for (int i = 0; i < 10; ++i) {
@@ -270,7 +270,7 @@ TEST_F(BlastTest, OwnerGetsOneBombBack)
         sweepField();
         p1.bombsOnField = c.p1Before;
         p2.bombsOnField = c.p2Before;
-        explodeAt(0, 8, 4, 2, c.owner);
+        explodeAt(BombKind::Normal, 8, 4, 2, c.owner);
         EXPECT_EQ(p1.bombsOnField, c.p1After);
         EXPECT_EQ(p2.bombsOnField, c.p2After);
         stepFor(700);
@@ -283,7 +283,7 @@ TEST_F(BlastTest, OwnerGetsOneBombBack)
 // The arm images point up; on screen every tip must point away from the centre.
 TEST_F(BlastTest, ArmImagesAreTurnedSoThatTipsPointOutwards)
 {
-    explodeAt(0, 8, 5, 1);
+    explodeAt(BombKind::Normal, 8, 5, 1);
     struct Case {
         const char* arm;
         int col;

@@ -9,7 +9,7 @@ class BombTest : public FieldTest {
 protected:
     Bomb& dropNormal(int col, int row, int range = 2)
     {
-        fieldObjects.create(0, 1, col, row, range);
+        fieldObjects.create(BombKind::Normal, 1, col, row, range);
         return fieldObjects.normalBombs.back();
     }
     // The texel of the bomb picture that lands at the top-left of the cell.
@@ -19,12 +19,12 @@ protected:
 TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
 {
     struct Case {
-        int kind;
+        BombKind kind;
         const std::vector<Bomb>* sequence;
     };
-    const Case cases[] = {{0, &fieldObjects.normalBombs}, {1, &fieldObjects.piercingBombs}};
+    const Case cases[] = {{BombKind::Normal, &fieldObjects.normalBombs}, {BombKind::Piercing, &fieldObjects.piercingBombs}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         cellGrid.clear();
         AudioLog::clear();
         fieldObjects.create(c.kind, 1, 4, 4, 2);
@@ -43,9 +43,9 @@ TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
 
 TEST_F(BombTest, TickingAnimationCyclesFourFramesOfItsRow)
 {
-    fieldObjects.create(0, 1, 2, 2, 2);
-    fieldObjects.create(1, 1, 4, 2, 2);
-    fieldObjects.create(2, 1, 6, 2, 2);
+    fieldObjects.create(BombKind::Normal, 1, 2, 2, 2);
+    fieldObjects.create(BombKind::Piercing, 1, 4, 2, 2);
+    fieldObjects.create(BombKind::Remote, 1, 6, 2, 2);
     struct Case {
         uint32_t at;  // ms since the drop
         int frame;
@@ -69,7 +69,7 @@ TEST_F(BombTest, RemoteBombWaitsForItsTriggerOrABlast)
         SCOPED_TRACE(static_cast<int>(written));
         sweepField();
         AudioLog::clear();
-        fieldObjects.create(2, 1, 4, 4, 2);
+        fieldObjects.create(BombKind::Remote, 1, 4, 4, 2);
         stepFor(20000, 100);
         ASSERT_EQ(fieldObjects.remoteBombs.size(), 1u);
         EXPECT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Ticking) << "no fuse";
@@ -90,10 +90,10 @@ TEST_F(BombTest, ChainReachesLaterBombsInTheSameFrameAndEarlierOnesInTheNext)
     // Sequence order: normal (0), normal (1), piercing. The normal at index 1
     // goes off first; the one before it waits a frame, the piercing one does not.
     layRow(4, ".................");
-    fieldObjects.create(0, 1, 2, 4, 2);
+    fieldObjects.create(BombKind::Normal, 1, 2, 4, 2);
     Clock::advance(1000);
-    fieldObjects.create(0, 1, 4, 4, 2);
-    fieldObjects.create(1, 1, 6, 4, 2);
+    fieldObjects.create(BombKind::Normal, 1, 4, 4, 2);
+    fieldObjects.create(BombKind::Piercing, 1, 6, 4, 2);
     Bomb& early = fieldObjects.normalBombs[0];
     early.placedAt = Clock::tick();  // keeps its own fuse out of the way
     fieldObjects.normalBombs[1].placedAt = Clock::tick() - 3001;
@@ -216,7 +216,7 @@ TEST_F(BombTest, RemoteBombSlidesOnUnlessItsCellHoldsACentre)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.written));
         sweepField();
-        fieldObjects.create(2, 1, 2, 0, 2);
+        fieldObjects.create(BombKind::Remote, 1, 2, 0, 2);
         Bomb& b = fieldObjects.remoteBombs.back();
         b.slideDir = Direction::Right;
         while (b.col != 3)
@@ -235,7 +235,7 @@ TEST_F(BombTest, RemoteBombSlidesOnUnlessItsCellHoldsACentre)
 
 TEST_F(BombTest, RemoteBombSlidesWhateverItsAge)
 {
-    fieldObjects.create(2, 1, 2, 0, 2);
+    fieldObjects.create(BombKind::Remote, 1, 2, 0, 2);
     Bomb& b = fieldObjects.remoteBombs.back();
     step(5000);
     b.slideDir = Direction::Right;

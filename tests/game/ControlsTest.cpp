@@ -113,7 +113,7 @@ TEST_F(ControlsTest, KeysOfNobodysSlotDoNothing)
         SCOPED_TRACE(c.name);
         SetUp();
         startMatch(c.players, c.joypads);
-        fieldObjects.create(2, 2, 8, 8, 2);
+        fieldObjects.create(BombKind::Remote, 2, 8, 8, 2);
         for (uint8_t k : c.keys)
             setKey(k, true);
         updateMatchInput(inputSystem);
@@ -172,9 +172,9 @@ TEST_F(ControlsTest, PressDropsTheBombInTheSameFrame)
 TEST_F(ControlsTest, DetonateSetsOffHisOldestRemoteBombFirst)
 {
     startMatch(2, 0);
-    fieldObjects.create(2, 2, 3, 3, 2);  // someone else's
-    fieldObjects.create(2, 1, 5, 5, 2);
-    fieldObjects.create(2, 1, 7, 7, 2);
+    fieldObjects.create(BombKind::Remote, 2, 3, 3, 2);  // someone else's
+    fieldObjects.create(BombKind::Remote, 1, 5, 5, 2);
+    fieldObjects.create(BombKind::Remote, 1, 7, 7, 2);
     fieldObjects.remoteBombs[1].slideDir = Direction::Left;
     auto press = [&] {
         setKey(KeyCode::F, true);
@@ -209,7 +209,7 @@ TEST_F(ControlsTest, OutOfPlayHisDeviceWalksHisGhostOnly)
         out.inPlay = false;
         playerRoster.addGhost(out.id == 1 ? 2 : 1, 100, 100);  // someone else's
         playerRoster.addGhost(out.id, 120, 120);
-        fieldObjects.create(2, out.id, 5, 5, 2);
+        fieldObjects.create(BombKind::Remote, out.id, 5, 5, 2);
         if (c.joypads > 0) {
             input->joypads[0].y = -1000;
             input->joypads[0].buttons[0] = 0x80;
@@ -298,8 +298,8 @@ TEST_F(ControlsTest, DetonateSkipsABombThatHasAlreadyGoneOff)
 {
     startMatch(2, 0);
     renderer.sprite().begin();
-    fieldObjects.create(2, 1, 5, 5, 2);
-    fieldObjects.create(2, 1, 7, 7, 2);
+    fieldObjects.create(BombKind::Remote, 1, 5, 5, 2);
+    fieldObjects.create(BombKind::Remote, 1, 7, 7, 2);
     cellGrid.setCode(5, 5, CellCode::BlastMiddle);
     fieldObjects.update();
     ASSERT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Blasting);

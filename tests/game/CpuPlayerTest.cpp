@@ -78,7 +78,7 @@ protected:
     // A bomb of the player's, dropped agoMs before now.
     static void dropFor(Player& p, int col, int row, uint32_t agoMs)
     {
-        fieldObjects.create(static_cast<int32_t>(BombKind::Normal), p.id, col, row, p.blastRange);
+        fieldObjects.create(BombKind::Normal, p.id, col, row, p.blastRange);
         fieldObjects.normalBombs.back().placedAt = Clock::tick() - agoMs;
         p.bombsOnField += 1;
     }
@@ -257,11 +257,11 @@ TEST_F(CpuPlannerTest, ABurningBlastAndABlastToComeLeaveAGapBetweenThem)
     layField({"C.", "#.", "#.", "#.", "#."});
     // One bomb goes off now and burns the crossing (1, 1) for 675 ms; a
     // fresh one further down reaches it after its three seconds.
-    fieldObjects.create(static_cast<int32_t>(BombKind::Normal), person().id, 1, 2, 1);
+    fieldObjects.create(BombKind::Normal, person().id, 1, 2, 1);
     fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3100;
     fieldObjects.update();
     ASSERT_TRUE(isBlast(cellGrid.codeAt(1, 1)));
-    fieldObjects.create(static_cast<int32_t>(BombKind::Normal), person().id, 1, 4, 3);
+    fieldObjects.create(BombKind::Normal, person().id, 1, 4, 3);
     const CpuPlanner::DangerMap danger = assessNow();
     const CpuPlanner::Danger& crossing = at(danger, 1, 1);
     EXPECT_TRUE(crossing.overlaps(0, 100)) << "burning now";

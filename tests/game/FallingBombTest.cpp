@@ -9,7 +9,7 @@ class FallingBombTest : public FieldTest {
 protected:
     FallingBomb& drop(int col, int row, int range = 1, double speed = 1.7)
     {
-        fieldObjects.createFalling(4, 0, col, row, range, speed);
+        fieldObjects.createFalling(0, col, row, range, speed);
         return fieldObjects.fallingBombs.back();
     }
     // Updates until the bomb has landed; returns how many it took.
@@ -75,7 +75,7 @@ TEST_F(FallingBombTest, BlastsWhileItFallsAreIgnoredUntilItLands)
         const uint32_t landsIn = 131 * FrameMs;
         stepFor(landsIn - c.blastAge);
         ASSERT_TRUE(b.falling);
-        fieldObjects.create(0, 1, 4, 10, 3);
+        fieldObjects.create(BombKind::Normal, 1, 4, 10, 3);
         fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
         step();
         EXPECT_EQ(cellGrid.codeAt(6, 10), CellCode::BlastMiddle);

@@ -14,21 +14,21 @@ protected:
     }
 };
 
-TEST_F(FieldObjectsTest, CreateSortsByKindAndIgnoresOtherKinds)
+TEST_F(FieldObjectsTest, CreateSortsByKind)
 {
     struct Case {
-        int32_t kind;
+        BombKind kind;
         const std::vector<Bomb>* sequence;
         int frameRow;
     };
     const Case cases[] = {
-        {0, &fieldObjects.normalBombs, 4},
-        {1, &fieldObjects.piercingBombs, 5},
-        {2, &fieldObjects.remoteBombs, 6},
-        {3, &fieldObjects.mines, 7},
+        {BombKind::Normal, &fieldObjects.normalBombs, 4},
+        {BombKind::Piercing, &fieldObjects.piercingBombs, 5},
+        {BombKind::Remote, &fieldObjects.remoteBombs, 6},
+        {BombKind::Mine, &fieldObjects.mines, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         fieldObjects.create(c.kind, 2, 3, 4, 5);
         ASSERT_EQ(c.sequence->size(), 1u);
         const Bomb& b = c.sequence->front();
@@ -45,16 +45,7 @@ TEST_F(FieldObjectsTest, CreateSortsByKindAndIgnoresOtherKinds)
     }
     EXPECT_EQ(cellGrid.codeAt(3, 4), CellCode::Bomb);
 
-    for (int32_t kind : {4, 5, -1}) {
-        fieldObjects.create(kind, 1, 0, 0, 2);
-        fieldObjects.createFalling(kind == 4 ? 0 : kind, 0, 0, 0, 1, 1.7);
-    }
-    EXPECT_EQ(fieldObjects.normalBombs.size() + fieldObjects.piercingBombs.size() + fieldObjects.remoteBombs.size() +
-                  fieldObjects.mines.size() + fieldObjects.fallingBombs.size(),
-              4u);
-    EXPECT_EQ(cellGrid.codeAt(0, 0), CellCode::Empty);
-
-    fieldObjects.createFalling(4, 0, 6, 0, 20, 5.0);
+    fieldObjects.createFalling(0, 6, 0, 20, 5.0);
     ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
     const FallingBomb& f = fieldObjects.fallingBombs.front();
     EXPECT_EQ(f.placedAt, 0u);
@@ -68,7 +59,7 @@ TEST_F(FieldObjectsTest, CreateSortsByKindAndIgnoresOtherKinds)
 TEST_F(FieldObjectsTest, FinishedRecordsLeaveInOrderAndTheRestStillRun)
 {
     for (int col : {2, 4, 6, 8})
-        fieldObjects.create(0, 1, col, 0, 2);
+        fieldObjects.create(BombKind::Normal, 1, col, 0, 2);
     fieldObjects.normalBombs[0].finished = true;
     fieldObjects.normalBombs[1].finished = true;
     fieldObjects.normalBombs[3].finished = true;
@@ -81,9 +72,9 @@ TEST_F(FieldObjectsTest, FinishedRecordsLeaveInOrderAndTheRestStillRun)
 
 TEST_F(FieldObjectsTest, ResetEmptiesEverySequenceAndKeepsTheGrid)
 {
-    fieldObjects.create(0, 1, 2, 0, 2);
-    fieldObjects.create(3, 1, 0, 2, 2);
-    fieldObjects.createFalling(4, 0, 4, 0, 1, 1.7);
+    fieldObjects.create(BombKind::Normal, 1, 2, 0, 2);
+    fieldObjects.create(BombKind::Mine, 1, 0, 2, 2);
+    fieldObjects.createFalling(0, 4, 0, 1, 1.7);
     fieldObjects.reset();
     EXPECT_TRUE(fieldObjects.normalBombs.empty() && fieldObjects.mines.empty() && fieldObjects.fallingBombs.empty());
     EXPECT_GE(fieldObjects.fallingBombs.capacity(), 16u);
@@ -98,7 +89,7 @@ TEST_F(FieldObjectsTest, TickingBombIsDrawnAtItsCell)
 {
     arena.blocks.clear();  // blocks are drawn over bombs
     cellGrid.setCode(4, 2, CellCode::Empty);
-    fieldObjects.create(2, 1, 4, 2, 2);
+    fieldObjects.create(BombKind::Remote, 1, 4, 2, 2);
     sceneState = SceneState::Ready;
     frame();
     EXPECT_EQ(pixel(88, 80), texel(TextureId::Dan, 0, 96));

@@ -38,8 +38,8 @@ protected:
         arena.blocks.clear();
         arena.items.clear();
 
-        fieldObjects.create(static_cast<int32_t>(BombKind::Piercing), 1, Col, Row, 2);
-        fieldObjects.createFalling(static_cast<int32_t>(BombKind::Falling), 0, Col, Row, 1, 0.0);
+        fieldObjects.create(BombKind::Piercing, 1, Col, Row, 2);
+        fieldObjects.createFalling(0, Col, Row, 1, 0.0);
         fieldObjects.fallingBombs.back().fallY = 48 + 16 * Row - 5;  // hangs just above the cell
         arena.blocks.emplace_back(arena.stageTexture, Col, Row);
         arena.items.emplace_back(Col, Row, ItemType::FireUp);

@@ -26,7 +26,7 @@ TEST_F(MatchLifecycleTest, NewGameCreditsTheWinnerThenClearsTheField)
 {
     gameFlow.newGame();
     ASSERT_EQ(playerRoster.players.size(), 2u);
-    fieldObjects.create(0, 1, 0, 0, 2);
+    fieldObjects.create(BombKind::Normal, 1, 0, 0, 2);
     playerRoster.winnerIndex = 1;
     resultScreen.continueSelected = false;
 

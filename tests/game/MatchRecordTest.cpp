@@ -110,7 +110,7 @@ protected:
         const BombKind kinds[] = {BombKind::Piercing, BombKind::Remote, BombKind::Mine, BombKind::Normal};
         for (std::size_t i = 0; i < playerRoster.players.size(); ++i) {
             Player& p = playerRoster.players[i];
-            p.bombKind = static_cast<int32_t>(kinds[i % 4]);
+            p.bombKind = kinds[i % 4];
             p.canKick = kinds[i % 4] != BombKind::Mine;
             p.bombCapacity = 3;
         }

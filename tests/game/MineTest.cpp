@@ -9,7 +9,7 @@ class MineTest : public FieldTest {
 protected:
     Bomb& layMine(int col, int row, int owner = 1)
     {
-        fieldObjects.create(3, owner, col, row, 2);
+        fieldObjects.create(BombKind::Mine, owner, col, row, 2);
         playerRoster.players[static_cast<size_t>(owner - 1)].mineOut = true;
         return fieldObjects.mines.back();
     }

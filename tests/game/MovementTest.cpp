@@ -265,7 +265,7 @@ TEST_F(MovementTest, CellHoldsTheCentreOfTheSpritesLowerSquare)
 TEST_F(MovementTest, WalksOffAFreshBombButNotBackOntoIt)
 {
     Player p = inCell(4, 4);
-    fieldObjects.create(0, 1, 4, 4, 2);
+    fieldObjects.create(BombKind::Normal, 1, 4, 4, 2);
     ASSERT_EQ(cellGrid.codeAt(4, 4), CellCode::Bomb);
     command(p, Walk::Right);
     walk(p, 12);
@@ -310,13 +310,13 @@ TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
         const int row = 4 + (c.push == Walk::Up ? -1 : c.push == Walk::Down ? 1 : 0);
         const Bomb* bomb = nullptr;
         if (c.pushed == StillFalling || c.pushed == Landed) {
-            fieldObjects.createFalling(4, 0, col, row, 1, 5.0);
+            fieldObjects.createFalling(0, col, row, 1, 5.0);
             FallingBomb& falling = fieldObjects.fallingBombs[0];
             while (c.pushed == Landed && falling.falling)
                 fieldObjects.updateFalling();
             bomb = &falling;
         } else {
-            fieldObjects.create(static_cast<int>(c.pushed), 2, col, row, 2);
+            fieldObjects.create(static_cast<BombKind>(c.pushed), 2, col, row, 2);
             bomb = c.pushed == Normal     ? &fieldObjects.normalBombs[0]
                    : c.pushed == Piercing ? &fieldObjects.piercingBombs[0]
                    : c.pushed == Remote   ? &fieldObjects.remoteBombs[0]
@@ -343,7 +343,7 @@ TEST_F(MovementTest, PushFramesAddUpAcrossPauses)
 {
     Player p = inCell(4, 4);
     p.canKick = true;
-    fieldObjects.create(0, 2, 5, 4, 2);
+    fieldObjects.create(BombKind::Normal, 2, 5, 4, 2);
     command(p, Walk::Right);
     walk(p, 20);
     command(p, Walk::None);

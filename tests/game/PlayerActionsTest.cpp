@@ -25,7 +25,7 @@ struct Effect {
     int32_t capacity = 1;
     double speed = 0.9;
     int32_t range = 2;
-    int32_t kind = 0;
+    BombKind kind = BombKind::Normal;
     bool shield = false;
     bool kick = false;
 };
@@ -37,7 +37,7 @@ void expectEffect(const Effect& got, const Effect& want)
     EXPECT_EQ(got.capacity, want.capacity);
     EXPECT_NEAR(got.speed, want.speed, 1e-9);
     EXPECT_EQ(got.range, want.range);
-    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(want.kind));
     EXPECT_EQ(got.shield, want.shield);
     EXPECT_EQ(got.kick, want.kick);
 }
@@ -50,9 +50,9 @@ Effect freshAfter(ItemType type)
     case ItemType::ExtraBomb: e.capacity = 2; break;
     case ItemType::SpeedUp: e.speed = 1.2; break;
     case ItemType::FireUp: e.range = 3; break;
-    case ItemType::PiercingBomb: e.kind = 1; break;
-    case ItemType::RemoteBomb: e.kind = 2; break;
-    case ItemType::Mine: e.kind = 3; break;
+    case ItemType::PiercingBomb: e.kind = BombKind::Piercing; break;
+    case ItemType::RemoteBomb: e.kind = BombKind::Remote; break;
+    case ItemType::Mine: e.kind = BombKind::Mine; break;
     case ItemType::Shield: e.shield = true; break;
     case ItemType::SpeedDown: e.speed = 0.6; break;
     case ItemType::Kick: e.kick = true; break;
@@ -113,7 +113,7 @@ TEST_F(PlayerActionsTest, SpeedHasAFloorButNothingHasACeiling)
     Effect longRange;
     longRange.range = 22;
     Effect lastKindWins;
-    lastKindWins.kind = 2;
+    lastKindWins.kind = BombKind::Remote;
     const Case cases[] = {
         {"slow down from 0.5 stops at 0.3", 0.5, ItemType::SpeedDown, 1, slowest},
         {"and stays there", 0.5, ItemType::SpeedDown, 2, slowest},
@@ -275,7 +275,7 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
         SCOPED_TRACE(static_cast<int>(c.kind));
         SetUp();
         Player p = standing();
-        p.bombKind = static_cast<int32_t>(c.kind);
+        p.bombKind = c.kind;
         p.blastRange = 5;
         p.requestBomb();
         p.dropBomb();
@@ -305,7 +305,7 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
 TEST_F(PlayerActionsTest, OneMineAtATimeAndNormalBombsMeanwhile)
 {
     Player p = standing();
-    p.bombKind = static_cast<int32_t>(BombKind::Mine);
+    p.bombKind = BombKind::Mine;
     p.bombCapacity = 3;
     auto dropAt = [&](int col) {
         p.col = col;
