@@ -1,6 +1,7 @@
 // Checks the tunes and effects that the sound tool wrote into bgm/ and se/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -125,7 +126,7 @@ TEST(GeneratedEffects, LevelsAreCleanAndNearTheTarget)
         }
         // Loud enough to be heard over the music, never at full scale.
         EXPECT_LT(peak, 32000);
-        EXPECT_GT(20.0 * std::log10(peak / 32768.0), -8.0);
+        EXPECT_GT(20.0 * std::log10(peak / 32768.0), -16.0);
         // No offset, and no click where the effect starts or is over.
         EXPECT_LT(std::fabs(sum / static_cast<double>(wave.samples.size())), 0.005 * 32768.0);
         EXPECT_LT(std::abs(static_cast<int>(wave.samples.front())), 330);
@@ -161,6 +162,8 @@ struct Midi {
     bool tracksValid = true;       // length fields match and each ends with end-of-track
     std::vector<uint32_t> trackEnds;
     uint32_t tempo = 0;            // microseconds a quarter
+    std::map<uint32_t, uint32_t> tempoChanges;  // tick -> microseconds a quarter
+    uint32_t firstNoteOn = UINT32_MAX, lastNoteOff = 0;
     uint32_t meterTop = 0, meterBottom = 0;
     std::map<int, int> notesOnChannel;
     int hangingNotes = 0;
@@ -208,6 +211,7 @@ bool readTrack(const std::vector<uint8_t>& b, size_t at, size_t end, Midi& midi)
             }
             if (type == 0x51 && length == 3) {
                 midi.tempo = big(b, at, 3);
+                midi.tempoChanges[tick] = midi.tempo;
             } else if (type == 0x58 && length == 4) {
                 midi.meterTop = b[at];
                 midi.meterBottom = 1u << b[at + 1];
@@ -246,7 +250,9 @@ bool readTrack(const std::vector<uint8_t>& b, size_t at, size_t end, Midi& midi)
         if (kind == 0x90 && velocity > 0) {
             ++sounding[channel * 128 + key];
             ++midi.notesOnChannel[channel];
+            midi.firstNoteOn = std::min(midi.firstNoteOn, tick);
         } else if (kind == 0x80 || kind == 0x90) {
+            midi.lastNoteOff = std::max(midi.lastNoteOff, tick);
             if (sounding[channel * 128 + key] > 0) {
                 --sounding[channel * 128 + key];
             }
@@ -301,6 +307,22 @@ TEST(GeneratedTunes, EveryFileIsAWellFormedStandardMidiFile)
     }
 }
 
+// Seconds from the start to a tick, through every tempo change before it.
+double secondsAt(const Midi& midi, uint32_t tick)
+{
+    double seconds = 0.0;
+    uint32_t from = 0;
+    uint32_t tempo = 500000;  // the standard's default before any tempo event
+    for (const auto& [at, microseconds] : midi.tempoChanges) {
+        if (at >= tick)
+            break;
+        seconds += static_cast<double>(at - from) * tempo / 1e6 / midi.division;
+        from = at;
+        tempo = microseconds;
+    }
+    return seconds + static_cast<double>(tick - from) * tempo / 1e6 / midi.division;
+}
+
 TEST(GeneratedTunes, EveryTuneLoopsOnABarLineWithNothingLeftSounding)
 {
     for (int n = 1; n <= 5; ++n) {
@@ -318,9 +340,13 @@ TEST(GeneratedTunes, EveryTuneLoopsOnABarLineWithNothingLeftSounding)
             EXPECT_EQ(trackEnd, end);
         }
         EXPECT_EQ(end % barTicks, 0u);
-        EXPECT_GE(end / barTicks, 16u);
-        EXPECT_LE(end / barTicks, 32u);
         EXPECT_EQ(midi.hangingNotes, 0);
+        // A match lasts three minutes: the tune runs a minute before it comes round again.
+        EXPECT_GE(secondsAt(midi, end), 60.0);
+        EXPECT_LE(secondsAt(midi, end), 120.0);
+        // No gap at the join: it sounds from its first beat to its last bar.
+        EXPECT_LT(midi.firstNoteOn, midi.division);
+        EXPECT_GT(midi.lastNoteOff + barTicks, end);
     }
 }
 

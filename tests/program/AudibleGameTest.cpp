@@ -2,14 +2,21 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
+#include "app/SceneState.h"
+#include "platform/AudioLog.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
+#include "platform/SoundEffectId.h"
 #include "program/ProgramProcess.h"
 
 namespace {
@@ -41,6 +48,35 @@ std::vector<int> halfSecondPeaks(const std::string& path)
     return peaks;
 }
 
+std::vector<int16_t> allSamples(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+// Points the mixer at a file instead of a sound card, in a folder of its own.
+struct DiskAudio {
+    std::string folder = makeTempFolder("audio");
+    std::string output = folder + "/audio.raw";
+
+    DiskAudio()
+    {
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    }
+    ~DiskAudio()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        removeFolder(folder);
+    }
+};
+
 }  // namespace
 
 // The real mixer, synthesizer and soundfont, written to a file instead of a
@@ -48,14 +84,7 @@ std::vector<int> halfSecondPeaks(const std::string& path)
 // are heard.
 TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
 {
-    const std::string folder = makeTempFolder("audio");
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    const std::string output = folder + "/audio.raw";
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-
+    const DiskAudio audio;
     script = InputScript{};
     InputDevices::useScript(&script);
     static uint32_t confirmedAt = 0;
@@ -73,9 +102,8 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     EXPECT_EQ(runProgram(), 0);
     setFrameObserver(nullptr);
     InputDevices::useScript(nullptr);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    const std::vector<int> peaks = halfSecondPeaks(output);
+    const std::vector<int> peaks = halfSecondPeaks(audio.output);
     // Found in the sound itself rather than predicted from the clock, so a
     // busy machine that lets the audio lag behind changes nothing: the first
     // loud half second is the confirm.
@@ -90,5 +118,109 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     ASSERT_GE(peaks.size(), confirm + 12) << "the audio ran well into the countdown";
     for (size_t i = confirm + 9; i < confirm + 14 && i < peaks.size(); ++i)
         EXPECT_GT(peaks[i], 1000) << "the stage tune, half second " << i - confirm << " after the confirm";
-    removeFolder(folder);
+}
+
+namespace {
+
+// Four pads that drop bombs and run about at random during play, and go
+// quiet on the result screen until the first pad continues to the next stage.
+struct BusyMatches {
+    static constexpr int Stages = 5;
+    std::mt19937 dice{20261218};
+    int matchesStarted = 0;
+    long menuFrames = 0;
+    SceneState last = SceneState::Title;
+    bool escaped = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
+    void neutral()
+    {
+        for (JoypadState& pad : script.joypads)
+            pad = JoypadState{};
+    }
+
+    void play()
+    {
+        std::uniform_int_distribution<int> pick(0, 9);
+        for (JoypadState& pad : script.joypads) {
+            if (pick(dice) < 8)
+                continue;
+            const int direction = pick(dice) % 5;
+            pad.x = direction == 1 ? -1000 : direction == 2 ? 1000 : 0;
+            pad.y = direction == 3 ? -1000 : direction == 4 ? 1000 : 0;
+            pad.buttons[0] = pick(dice) < 4 ? KeyDown : 0;
+        }
+    }
+
+    void frame()
+    {
+        if (escaped)
+            return;
+        if (sceneState == SceneState::Intro && last != SceneState::Intro)
+            ++matchesStarted;
+        last = sceneState;
+        const bool lastOver = matchesStarted == Stages && sceneState == SceneState::Result;
+        if (lastOver || std::chrono::steady_clock::now() - started > std::chrono::seconds(240)) {
+            pressEscape();
+            escaped = true;
+            return;
+        }
+        if (sceneState == SceneState::Play) {
+            play();
+            return;
+        }
+        neutral();
+        // The title and every result screen are confirmed by the first pad.
+        const bool menu = sceneState == SceneState::Title || sceneState == SceneState::Result;
+        menuFrames = menu ? menuFrames + 1 : 0;
+        if (menuFrames >= 100 && menuFrames < 104)
+            script.joypads[0].buttons[0] = KeyDown;
+    }
+};
+
+BusyMatches busy;
+
+}  // namespace
+
+// A match on every stage with bombs going off all the time over the stage
+// tune, as the sound card would get it: the mix keeps its headroom, so not
+// one sample reaches full scale.
+TEST(AudibleGame, BusyMatchesOnEveryStageNeverClip)
+{
+    const DiskAudio audio;
+    script = InputScript{};
+    script.joypadCount = 4;
+    InputDevices::useScript(&script);
+    AudioLog::clear();
+    AudioLog::setRecording(true);
+    busy = BusyMatches{};
+    setFrameObserver([](long) { busy.frame(); });
+    EXPECT_EQ(runProgram(), 0);
+    setFrameObserver(nullptr);
+    InputDevices::useScript(nullptr);
+    AudioLog::setRecording(false);
+
+    EXPECT_EQ(busy.matchesStarted, BusyMatches::Stages);
+    int tunes = 0;
+    for (int tune = 0; tune < BusyMatches::Stages; ++tune)
+        tunes += AudioLog::count(AudioEvent::Kind::Music, tune) > 0 ? 1 : 0;
+    EXPECT_EQ(tunes, BusyMatches::Stages) << "every stage tune was played";
+    const int explosions = AudioLog::soundCount(SoundEffect::Explosion);
+    EXPECT_GE(explosions, 5 * BusyMatches::Stages) << "bombs went off again and again";
+    AudioLog::clear();
+
+    const std::vector<int16_t> samples = allSamples(audio.output);
+    ASSERT_GT(samples.size(), 44100u * 2 * 60) << "a minute of sound at least";
+    int fullScale = 0;
+    int peak = 0;
+    for (const int16_t s : samples) {
+        const int level = std::abs(static_cast<int>(s));
+        fullScale += level >= 32767 ? 1 : 0;
+        peak = std::max(peak, level);
+    }
+    EXPECT_EQ(fullScale, 0) << "clipped samples; loudest " << 20.0 * std::log10(peak / 32768.0) << " dBFS";
+    // Headroom, but not a mix so quiet that the effects would be lost.
+    EXPECT_GT(peak, 8000);
+    std::printf("%zu s of sound, %d explosions, loudest sample %.1f dBFS\n", samples.size() / 88200,
+                explosions, 20.0 * std::log10(peak / 32768.0));
 }
