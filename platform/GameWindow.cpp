@@ -5,7 +5,26 @@
 #include "platform/Clock.h"
 #include "platform/ScreenPresenter.h"
 
+// Last, and without the X headers' macro that would rename WindowEvent::None.
+#include <SDL_syswm.h>
+#undef None
+
 namespace {
+
+// Puts a window that is not shown yet at (x, y) on an X display. SDL's own
+// move waits up to 100 ms for a window manager to answer, which it does not
+// for a window it does not manage yet; without one the move is needed, with
+// one it does no harm.
+void moveHiddenWindow(SDL_Window* window, int x, int y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XMoveWindow(info.info.x11.display, info.info.x11.window, x, y);
+        XFlush(info.info.x11.display);
+    }
+}
+
 constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
 }
@@ -65,7 +84,7 @@ void GameWindow::placeFullScreen()
     if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowSize(window_, desktop.w, desktop.h);
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        moveHiddenWindow(window_, bounds.x, bounds.y);
     }
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);

@@ -30,7 +30,7 @@ ensure_packages() {
 BUILD_PACKAGES=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
-    libpng-dev libgtk-3-dev fonts-ipafont-gothic
+    libpng-dev libgtk-3-dev libx11-dev fonts-ipafont-gothic
 )
 
 TEST_PACKAGES=(
