@@ -17,6 +17,8 @@ constexpr int32_t MineArmMs = 2100;
 // Someone near an armed mine may step on it at any moment.
 constexpr int32_t MineWatchCells = 1;
 constexpr int32_t MineThreatMs = 1500;
+// A mine must not shut its layer into a pocket.
+constexpr int32_t RoomAfterMine = 6;
 // Standing in a ghost's cell slows a walker to a crawl.
 constexpr double GhostSlowdown = 5.0;
 constexpr int16_t NoCell = -1;
@@ -363,12 +365,16 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     whatIf_.bombs.push_back(bomb);
     assess(whatIf_, walker.msPerFrame, whatIfDanger_);
     reach(whatIf_, whatIfDanger_, walker, whatIfReach_);
+    int32_t room = 0;
+    bool way = false;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = whatIfReach_.arrive[at(c)];
-        if (c != cell && ta < Never && safeToStay(whatIfDanger_, c, ta, walker))
-            return true;
+        if (c == cell || ta >= Never)
+            continue;
+        room += 1;
+        way = way || safeToStay(whatIfDanger_, c, ta, walker);
     }
-    return false;
+    return way && (!mine || room >= RoomAfterMine);
 }
 
 bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next)

@@ -23,9 +23,9 @@ constexpr int32_t ReactionJitterMs = 70;
 constexpr int32_t FullDeflection = 1000;
 constexpr int32_t DefaultFrameMs = 17;
 // A ghost sits on a player this long, then roams off.
-constexpr int32_t HauntMs = 1000;
-constexpr int32_t RoamMinMs = 2000;
-constexpr int32_t RoamMaxMs = 3500;
+constexpr int32_t HauntMs = 600;
+constexpr int32_t RoamMinMs = 3000;
+constexpr int32_t RoamMaxMs = 6000;
 
 void push(JoypadState& pad, int32_t dir)
 {

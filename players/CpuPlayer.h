@@ -20,6 +20,7 @@ public:
     void update(int32_t playerId, JoypadState& pad);
 
     const CpuPlanner::Plan& plan() const { return plan_; }
+    const CpuPlanner& planner() const { return planner_; }
 
 private:
     void think(int32_t playerId, uint32_t now);

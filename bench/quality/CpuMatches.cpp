@@ -41,6 +41,7 @@ struct Tally {
     int allOut = 0;
     int deaths = 0;
     int ownBomb = 0;
+    int ownBombSlowed = 0;
     int hurryBomb = 0;
     double playSeconds = 0.0;
     std::vector<double> frameMicros;
@@ -104,6 +105,44 @@ void dumpField(const Player& victim)
         std::printf("    %s\n", line.c_str());
 }
 
+// The first plan of a player that finds no cell to stay in: the field as he saw it.
+int trappedDumps = 0;
+bool trapped[4] = {};
+void watchTraps(std::size_t i, const Player& p)
+{
+    const CpuPlanner::Plan& plan = cpuPlayers[i].plan();
+    // Nowhere to go: the escape is to stay where he is.
+    const bool stuck = plan.aim == CpuPlanner::Aim::Escape && plan.path.size() == 1;
+    if (stuck && !trapped[i] && trappedDumps < 12) {
+        ++trappedDumps;
+        std::printf("TRAPPED player %d at %d,%d (%.1f,%.1f) t=%u slowed %d\n", p.id, p.col, p.row, p.x, p.y, Clock::tick(), p.slowed);
+        for (int r = 0; r < GridRows; ++r) {
+            std::string line;
+            for (int c = 0; c < GridColumns; ++c) {
+                char ch = ".#SBAcmtI"[static_cast<int>(cellGrid.codeAt(c, r))];
+                for (const Player& q : playerRoster.players)
+                    if (q.inPlay && q.col == c && q.row == r)
+                        ch = static_cast<char>('0' + q.id);
+                line += ch;
+            }
+            line += "   ";
+            for (int c = 0; c < GridColumns; ++c) {
+                const auto& d = cpuPlayers[i].planner().danger()[static_cast<std::size_t>(CpuView::cellAt(c, r))];
+                char ch = '.';
+                if (d.noStay)
+                    ch = 'R';
+                else if (d.any())
+                    ch = static_cast<char>('0' + std::min(d.earliest() / 500, 9));
+                line += ch;
+            }
+            std::printf("  %s\n", line.c_str());
+        }
+        for (const std::string& l : recent[i])
+            std::printf("    %s\n", l.c_str());
+    }
+    trapped[i] = stuck;
+}
+
 bool covers(const Bomb& bomb, int32_t col, int32_t row)
 {
     if (bomb.phase != BombPhase::Blasting)
@@ -140,6 +179,7 @@ void blame(const Player& p, Tally& t)
     if (own && verbose)
         dumpField(p);
     t.ownBomb += own ? 1 : 0;
+    t.ownBombSlowed += own && p.slowed ? 1 : 0;
     t.hurryBomb += hurry && !own ? 1 : 0;
 }
 
@@ -170,6 +210,8 @@ void playMatch(uint32_t seed, Tally& t)
                 const std::string line = describe(p, cpuPlayers[i].plan());
                 if (recent[i].empty() || recent[i].back().substr(recent[i].back().find(')')) != line.substr(line.find(')')))
                     remember(i, line);
+                if (p.inPlay && !p.dying)
+                    watchTraps(i, p);
             }
             if (p.dying && !wasDying[i])
                 blame(p, t);
@@ -225,6 +267,7 @@ int main(int argc, char** argv)
     std::printf("time up, no winner          %d\n", t.timeUps);
     std::printf("deaths                      %d\n", t.deaths);
     std::printf("  by own bomb               %d (%.1f%%)\n", t.ownBomb, 100.0 * t.ownBomb / std::max(t.deaths, 1));
+    std::printf("    of them slowed by a ghost %d\n", t.ownBombSlowed);
     std::printf("  by a hurry bomb           %d\n", t.hurryBomb);
     std::printf("mean match length          %.1f s of play\n", t.playSeconds / std::max(t.matches, 1));
     std::printf("frame of play, median      %.1f us\n", percentile(t.frameMicros, 0.5));

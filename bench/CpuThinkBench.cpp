@@ -1,0 +1,130 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "app/GameFlow.h"
+#include "app/ProgramValues.h"
+#include "app/Random.h"
+#include "app/SceneState.h"
+#include "arena/Arena.h"
+#include "arena/Block.h"
+#include "arena/CellGrid.h"
+#include "field/BombKind.h"
+#include "field/FieldObjects.h"
+#include "platform/Clock.h"
+#include "platform/InputDevices.h"
+#include "platform/InputSystem.h"
+#include "platform/Renderer.h"
+#include "players/CpuPlayer.h"
+#include "players/CpuPlanner.h"
+#include "players/CpuView.h"
+
+namespace {
+
+// Four computer players on a full field with bombs ticking in the middle:
+// all 108 blocks standing, or every other one broken so that their ways
+// run far. Run from the build folder, where img/ is.
+bool setUpFullField(bool opened)
+{
+    static InputScript script;
+    InputDevices::useScript(&script);
+    Clock::useManualTime(1000000);
+    seedRandom(2026);
+    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
+        cpuPlayers[k].seed(7u + static_cast<uint32_t>(k));
+    if (!renderer.loadTextures() || !inputSystem.init())
+        return false;
+    totalPlayers = 4;
+    keyboardPlayers = 0;
+    computerPlayers = 4;
+    gameFlow.newGame();
+    sceneState = SceneState::Play;
+    if (opened) {
+        std::vector<Block> kept;
+        for (std::size_t i = 0; i < arena.blocks.size(); ++i) {
+            if (i % 2 == 0)
+                kept.push_back(arena.blocks[i]);
+            else
+                cellGrid.setCode(arena.blocks[i].col, arena.blocks[i].row, CellCode::Empty);
+        }
+        arena.blocks = kept;
+    }
+    // Bombs ticking in open cells away from the corners, so that nobody is
+    // running yet and every one of them weighs drops, items and the others.
+    int placed = 0;
+    for (int col = 4; col <= 12 && placed < 8; col += 2)
+        for (int row = 2; row <= 8 && placed < 8; row += 2)
+            if (cellGrid.codeAt(col, row) == CellCode::Empty) {
+                fieldObjects.create(BombKind::Normal, 1, col, row, 3);
+                ++placed;
+            }
+    return true;
+}
+
+void tearDown()
+{
+    InputDevices::useScript(nullptr);
+    Clock::useSystemTime();
+    computerPlayers = 0;
+}
+
+// Every fuse kept half run, so that each pass sees the same field.
+void holdFuses()
+{
+    for (Bomb& b : fieldObjects.normalBombs)
+        b.placedAt = Clock::tick() - 1500;
+}
+
+// The worst frame: all four computer players look at the field and think
+// in it, each with his own planner.
+void allFourThinkInOneFrame(benchmark::State& state)
+{
+    if (!setUpFullField(state.range(0) != 0)) {
+        state.SkipWithError("run from the build folder, beside img/");
+        return;
+    }
+    holdFuses();
+    static CpuView views[4];
+    static CpuPlanner planners[4];
+    std::minstd_rand dice(1);
+    for (auto _ : state) {
+        for (int32_t id = 1; id <= 4; ++id) {
+            CpuView& view = views[id - 1];
+            view.capture(id, 16);
+            const CpuPlanner::Plan plan = planners[id - 1].plan(view, 16, dice);
+            benchmark::DoNotOptimize(plan.path.data());
+        }
+    }
+    tearDown();
+}
+
+// A whole frame of a four-computer match, each thinking when its reaction
+// time has passed, as the game runs it.
+void matchFrameWithFourComputerPlayers(benchmark::State& state)
+{
+    if (!setUpFullField(state.range(0) != 0)) {
+        state.SkipWithError("run from the build folder, beside img/");
+        return;
+    }
+    for (auto _ : state) {
+        Clock::advance(8);
+        gameFlow.runFrame();
+        if (sceneState != SceneState::Play) {
+            state.PauseTiming();
+            gameFlow.newGame();
+            sceneState = SceneState::Play;
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(renderer.sprite().pixels());
+    }
+    tearDown();
+}
+
+double worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+}  // namespace
+
+BENCHMARK(allFourThinkInOneFrame)->Arg(0)->Arg(1)->Repetitions(10)->ComputeStatistics("max", worst);
+BENCHMARK(matchFrameWithFourComputerPlayers)->Arg(0)->Arg(1)->Repetitions(10)->ComputeStatistics("max", worst);
