@@ -1,6 +1,9 @@
 #include "arena/Block.h"
 
+#include <array>
+
 #include "app/Random.h"
+#include "app/TimeBands.h"
 #include "arena/Arena.h"
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
@@ -11,6 +14,9 @@
 
 namespace {
 constexpr int32_t IntactTileX = 320;
+// Four crumbling pictures, a fifth of a second each, then the block is gone.
+constexpr std::array<int32_t, 4> crumbleEnds = {200, 400, 600, 800};
+constexpr std::array<int32_t, 4> crumbleTileX = {336, 352, 368, 384};
 }
 
 Block::Block(const Texture* stageTexture, int32_t column, int32_t rowIndex)
@@ -37,21 +43,9 @@ void Block::animateBreak()
         breakStart = Clock::tick();
         breakStartPending = false;
     }
-    const int32_t d = ticksBetween(breakStart, now);
-    if (d < 200) {
-        tileX = 336;
-        return;
-    }
-    if (d < 400) {
-        tileX = 352;
-        return;
-    }
-    if (d < 600) {
-        tileX = 368;
-        return;
-    }
-    if (d < 800) {
-        tileX = 384;
+    const std::size_t band = bandOf(ticksBetween(breakStart, now), crumbleEnds);
+    if (band < crumbleEnds.size()) {
+        tileX = crumbleTileX[band];
         return;
     }
     removed = true;

@@ -1,5 +1,6 @@
 #include "arena/Item.h"
 
+#include "app/TimeBands.h"
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
 #include "arena/GridGeometry.h"
@@ -28,6 +29,10 @@ struct IdleFrames {
 constexpr std::array<IdleFrames, 10> idleFrames = {{
     {1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 0}, {5, 2},
 }};
+
+// Two idle pictures in turn; four burning ones, then the item is gone.
+constexpr std::array<int32_t, 2> idleEnds = {120, 240};
+constexpr std::array<int32_t, 4> burnEnds = {200, 400, 600, 800};
 
 }  // namespace
 
@@ -62,11 +67,9 @@ void Item::update()
 
 void Item::animateIdle()
 {
-    const int32_t d = ticksBetween(animStart, now);
-    if (d < 120)
-        frameColumn = baseColumn;
-    else if (d < 240)
-        frameColumn = baseColumn + 1;
+    const std::size_t band = bandOf(ticksBetween(animStart, now), idleEnds);
+    if (band < idleEnds.size())
+        frameColumn = baseColumn + static_cast<int32_t>(band);
     else
         animStart = Clock::tick();
 }
@@ -78,16 +81,10 @@ void Item::animateBurn()
         animStart = Clock::tick();
         burnStartPending = false;
     }
-    const int32_t d = ticksBetween(animStart, now);
-    if (d < 200)
-        frameColumn = 0;
-    else if (d < 400)
-        frameColumn = 1;
-    else if (d < 600)
-        frameColumn = 2;
-    else if (d < 800)
-        frameColumn = 3;
-    else {
+    const std::size_t band = bandOf(ticksBetween(animStart, now), burnEnds);
+    if (band < burnEnds.size()) {
+        frameColumn = static_cast<int32_t>(band);
+    } else {
         cellGrid.setCode(col, row, CellCode::Empty);
         gone = true;
     }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "app/TimeBands.h"
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
 #include "arena/Direction.h"
@@ -27,6 +28,9 @@ int32_t tickingRow(BombKind kind)
     default: return 4;
     }
 }
+
+// The fuse's four pictures, a quarter second each, round and round.
+constexpr std::array<int32_t, 4> tickingEnds = {250, 500, 750, 1000};
 
 }  // namespace
 
@@ -88,15 +92,9 @@ void Bomb::updateRemote()
 
 void Bomb::animateTicking()
 {
-    const int32_t elapsed = ticksBetween(animStart, now);
-    if (elapsed < 250)
-        frame = 0;
-    else if (elapsed < 500)
-        frame = 1;
-    else if (elapsed < 750)
-        frame = 2;
-    else if (elapsed < 1000)
-        frame = 3;
+    const std::size_t band = bandOf(ticksBetween(animStart, now), tickingEnds);
+    if (band < tickingEnds.size())
+        frame = static_cast<int32_t>(band);
     else
         animStart = Clock::tick();
 }

@@ -1,4 +1,7 @@
+#include <array>
+
 #include "app/Random.h"
+#include "app/TimeBands.h"
 #include "arena/Arena.h"
 #include "arena/Block.h"
 #include "arena/CellCode.h"
@@ -98,21 +101,21 @@ void Bomb::hitCell(int32_t dx, int32_t dy) const
     }
 }
 
+namespace {
+// The blast's picture rows: full, dying down, last flicker, then smoke until it ends.
+constexpr std::array<int32_t, 3> blastRowEnds = {500, 600, 650};
+constexpr int32_t BlastMs = 675;
+}  // namespace
+
 void Bomb::blastStep()
 {
     const int32_t elapsed = ticksBetween(animStart, now);
-    if (elapsed < 500) {
-        frameRow = 0;
-    } else if (elapsed < 600) {
-        frameRow = 1;
-    } else if (elapsed < 650) {
-        frameRow = 2;
-    } else {
-        frameRow = 3;
-        if (elapsed >= 675)
-            finished = true;
-    }
-    if (frameRow != 3)
+    const std::size_t band = bandOf(elapsed, blastRowEnds);
+    frameRow = static_cast<int32_t>(band);
+    if (elapsed >= BlastMs)
+        finished = true;
+    // Smoke no longer burns.
+    if (band < blastRowEnds.size())
         refreshBlast();
 
     drawBlastCell(0, 0, 0);

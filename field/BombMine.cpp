@@ -1,3 +1,6 @@
+#include <array>
+
+#include "app/TimeBands.h"
 #include "arena/CellCode.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
@@ -28,17 +31,15 @@ void Bomb::updateMine()
         blastStep();
 }
 
+namespace {
+// Three pictures while it is laid, then the fourth once it is armed.
+constexpr std::array<int32_t, 3> layingEnds = {700, 1400, 2100};
+}  // namespace
+
 void Bomb::animateMine()
 {
-    const int32_t elapsed = ticksBetween(animStart, now);
-    if (elapsed < 700) {
-        frame = 0;
-    } else if (elapsed < 1400) {
-        frame = 1;
-    } else if (elapsed < 2100) {
-        frame = 2;
-    } else {
-        frame = 3;
+    const std::size_t band = bandOf(ticksBetween(animStart, now), layingEnds);
+    frame = static_cast<int32_t>(band);
+    if (band == layingEnds.size())
         setCell(0, 0, CellCode::ArmedMine);
-    }
 }

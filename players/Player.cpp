@@ -1,6 +1,7 @@
 #include "players/Player.h"
 
 #include "app/SceneState.h"
+#include "app/TimeBands.h"
 #include "arena/GridGeometry.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
@@ -27,7 +28,15 @@ StartCell startOf(int32_t id)
 
 constexpr int32_t DeathRow = 4;
 constexpr int32_t WinnerRow = 2;
-constexpr int32_t InvincibleMs = 4000;
+
+// A step's pictures: stride, stand, stride, stand.
+constexpr std::array<int32_t, 4> walkEnds = {170, 340, 510, 680};
+constexpr std::array<int32_t, 4> walkFrames = {0, 1, 2, 1};
+// A second for each of the three pictures of a fall, then he is out.
+constexpr std::array<int32_t, 3> deathEnds = {1000, 2000, 3000};
+// Blinking while invincible: drawn every fifth frame, then more and more often.
+constexpr std::array<int32_t, 4> invincibleEnds = {1000, 2000, 3000, 4000};
+constexpr std::array<int32_t, 4> invincibleBlinks = {5, 4, 3, 2};
 
 }  // namespace
 
@@ -94,15 +103,9 @@ void Player::animateWalk()
         frame = baseFrame + 1;
         return;
     }
-    const int32_t e = ticksBetween(animStart, now);
-    if (e < 170)
-        frame = baseFrame;
-    else if (e < 340)
-        frame = baseFrame + 1;
-    else if (e < 510)
-        frame = baseFrame + 2;
-    else if (e < 680)
-        frame = baseFrame + 1;
+    const std::size_t band = bandOf(ticksBetween(animStart, now), walkEnds);
+    if (band < walkEnds.size())
+        frame = baseFrame + walkFrames[band];
     else
         animStart = Clock::tick();
 }
@@ -110,14 +113,10 @@ void Player::animateWalk()
 void Player::animateDeath()
 {
     frameRow = DeathRow;
-    const int32_t e = ticksBetween(animStart, now);
-    if (e < 1000)
-        frame = baseFrame;
-    else if (e < 2000)
-        frame = baseFrame + 1;
-    else if (e < 3000)
-        frame = baseFrame + 2;
-    else {
+    const std::size_t band = bandOf(ticksBetween(animStart, now), deathEnds);
+    if (band < deathEnds.size()) {
+        frame = baseFrame + static_cast<int32_t>(band);
+    } else {
         inPlay = false;
         playerRoster.playersIn -= 1;
     }
@@ -149,15 +148,9 @@ void Player::draw()
     int32_t divisor = 1;
     if (invincible) {
         blinkCounter += 1;
-        const int32_t e = ticksBetween(invincibleSince, now);
-        if (e < 1000)
-            divisor = 5;
-        else if (e < 2000)
-            divisor = 4;
-        else if (e < 3000)
-            divisor = 3;
-        else if (e < InvincibleMs)
-            divisor = 2;
+        const std::size_t band = bandOf(ticksBetween(invincibleSince, now), invincibleEnds);
+        if (band < invincibleEnds.size())
+            divisor = invincibleBlinks[band];
         else
             invincible = false;
     }
