@@ -22,41 +22,33 @@ void updateMenuInput(InputSystem& input)
         if (s < joypadCount) {
             if (input.readJoypad(s)) {
                 const JoypadState& pad = input.joyState[s];
-                input.toggleDown[s] = pad.y <= -1000 || pad.y >= 1000;
-                input.buttonADown[s] = isDown(pad.buttons[0]);
+                input.toggle[s].down = pad.y <= -1000 || pad.y >= 1000;
+                input.buttonA[s].down = isDown(pad.buttons[0]);
             }
         } else {
             const int keyboardPlayer = s - joypadCount + 1;
             if ((keyboardPlayer == 1 || keyboardPlayer == 2) && input.readKeyboard()) {
                 const KeySet& keys = keySets[keyboardPlayer - 1];
-                input.toggleDown[s] = isDown(input.keyState[keys.up]) || isDown(input.keyState[keys.down]);
-                input.buttonADown[s] = isDown(input.keyState[keys.bomb]);
+                input.toggle[s].down = isDown(input.keyState[keys.up]) || isDown(input.keyState[keys.down]);
+                input.buttonA[s].down = isDown(input.keyState[keys.bomb]);
             }
         }
 
         // Held over from the match, the menu never saw it pressed.
         if (input.menuLatchesPending) {
-            input.toggleArmed[s] = input.toggleArmed[s] && !input.toggleDown[s];
-            input.buttonAArmed[s] = input.buttonAArmed[s] && !input.buttonADown[s];
+            input.toggle[s].takeHeldAsUsed();
+            input.buttonA[s].takeHeldAsUsed();
         }
 
-        if (!input.toggleDown[s]) {
-            input.toggleArmed[s] = true;
-        } else if (input.toggleArmed[s]) {
-            input.toggleArmed[s] = false;
-            if (!menuDone) {
-                if (sceneState == SceneState::Title)
-                    titleScreen.startSelected = !titleScreen.startSelected;
-                else
-                    resultScreen.continueSelected = !resultScreen.continueSelected;
-                soundBank.play(SoundEffect::MenuMove);
-            }
+        if (input.toggle[s].pressedNow() && !menuDone) {
+            if (sceneState == SceneState::Title)
+                titleScreen.startSelected = !titleScreen.startSelected;
+            else
+                resultScreen.continueSelected = !resultScreen.continueSelected;
+            soundBank.play(SoundEffect::MenuMove);
         }
 
-        if (!input.buttonADown[s]) {
-            input.buttonAArmed[s] = true;
-        } else if (input.buttonAArmed[s]) {
-            input.buttonAArmed[s] = false;
+        if (input.buttonA[s].pressedNow()) {
             if (menuDone)
                 continue;
             const bool playOn = (sceneState == SceneState::Title && titleScreen.startSelected) ||

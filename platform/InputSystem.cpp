@@ -13,12 +13,9 @@ bool InputSystem::init()
     initialised_ = true;
     joypadsFound_ = found;
     for (int slot = 0; slot < 4; ++slot) {
-        buttonADown[slot] = false;
-        buttonAArmed[slot] = true;
-        buttonBDown[slot] = false;
-        buttonBArmed[slot] = true;
-        toggleDown[slot] = false;
-        toggleArmed[slot] = true;
+        buttonA[slot] = ButtonLatch{};
+        buttonB[slot] = ButtonLatch{};
+        toggle[slot] = ButtonLatch{};
     }
     menuLatchesPending = false;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/ButtonLatch.h"
 #include "platform/JoypadState.h"
 
 // The game's view of its input devices: state buffers refreshed by the
@@ -21,12 +22,10 @@ public:
     JoypadState recordJoyState[4];
     uint8_t keyState[256] = {};
 
-    bool buttonADown[4] = {};
-    bool buttonAArmed[4] = {true, true, true, true};
-    bool buttonBDown[4] = {};
-    bool buttonBArmed[4] = {true, true, true, true};
-    bool toggleDown[4] = {};
-    bool toggleArmed[4] = {true, true, true, true};
+    // By player slot: the first and second button, and the menu's up-or-down toggle.
+    ButtonLatch buttonA[4];
+    ButtonLatch buttonB[4];
+    ButtonLatch toggle[4];
     // Set by the match: the next menu frame takes what is still held as already used.
     bool menuLatchesPending = false;
 

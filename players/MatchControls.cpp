@@ -71,8 +71,8 @@ void mapJoypadToPlayer(InputSystem& input, int k)
         return;
     const JoypadState& pad = input.joyState[k];
     setWalk(*player, fromPad(pad));
-    input.buttonADown[k] = isDown(pad.buttons[0]);
-    input.buttonBDown[k] = isDown(pad.buttons[1]);
+    input.buttonA[k].down = isDown(pad.buttons[0]);
+    input.buttonB[k].down = isDown(pad.buttons[1]);
 }
 
 void mapKeySetToPlayer(InputSystem& input, int set, int k)
@@ -82,8 +82,8 @@ void mapKeySetToPlayer(InputSystem& input, int set, int k)
         return;
     const KeySet& keys = keySets[set - 1];
     setWalk(*player, fromKeys(input.keyState, keys));
-    input.buttonADown[k] = isDown(input.keyState[keys.bomb]);
-    input.buttonBDown[k] = isDown(input.keyState[keys.detonate]);
+    input.buttonA[k].down = isDown(input.keyState[keys.bomb]);
+    input.buttonB[k].down = isDown(input.keyState[keys.detonate]);
 }
 
 void mapJoypadToGhost(const InputSystem& input, int g)
@@ -155,18 +155,9 @@ void updateMatchInput(InputSystem& input)
             }
         }
 
-        if (!input.buttonADown[k]) {
-            input.buttonAArmed[k] = true;
-        } else if (input.buttonAArmed[k]) {
-            input.buttonAArmed[k] = false;
+        if (input.buttonA[k].pressedNow())
             player->requestBomb();
-        }
-
-        if (!input.buttonBDown[k]) {
-            input.buttonBArmed[k] = true;
-        } else if (input.buttonBArmed[k]) {
-            input.buttonBArmed[k] = false;
+        if (input.buttonB[k].pressedNow())
             detonateRemote(k);
-        }
     }
 }

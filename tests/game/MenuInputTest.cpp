@@ -108,17 +108,17 @@ TEST_F(MenuInputTest, JoypadTogglesWithTheStickEndsAndConfirmsWithButtonZero)
 TEST_F(MenuInputTest, FailedReadKeepsTheLatches)
 {
     // A confirm held from before; the key is up now, but the read fails.
-    inputSystem.buttonADown[0] = true;
-    inputSystem.buttonAArmed[0] = false;
+    inputSystem.buttonA[0].down = true;
+    inputSystem.buttonA[0].armed = false;
     input->keyboardReadFails = true;
     frame();
-    EXPECT_TRUE(inputSystem.buttonADown[0]);
-    EXPECT_FALSE(inputSystem.buttonAArmed[0]);
+    EXPECT_TRUE(inputSystem.buttonA[0].down);
+    EXPECT_FALSE(inputSystem.buttonA[0].armed);
 
     input->keyboardReadFails = false;
     frame();
-    EXPECT_FALSE(inputSystem.buttonADown[0]);
-    EXPECT_TRUE(inputSystem.buttonAArmed[0]);
+    EXPECT_FALSE(inputSystem.buttonA[0].down);
+    EXPECT_TRUE(inputSystem.buttonA[0].armed);
     EXPECT_EQ(sceneState, SceneState::Title);
 }
 

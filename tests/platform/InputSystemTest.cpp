@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
@@ -23,14 +25,14 @@ TEST_F(InputSystemTest, StartCountsScriptedJoypadsAndResetsTheLatches)
 {
     for (int count : {0, 2, 4, 7}) {
         script.joypadCount = count;
-        input.buttonAArmed[1] = false;
-        input.buttonBDown[2] = true;
-        input.toggleArmed[3] = false;
+        input.buttonA[1].armed = false;
+        input.buttonB[2].down = true;
+        input.toggle[3].armed = false;
         ASSERT_TRUE(input.init());
         EXPECT_EQ(input.joypadsFound(), std::min(count, 4));
         for (int slot = 0; slot < 4; ++slot) {
-            EXPECT_FALSE(input.buttonADown[slot] || input.buttonBDown[slot] || input.toggleDown[slot]);
-            EXPECT_TRUE(input.buttonAArmed[slot] && input.buttonBArmed[slot] && input.toggleArmed[slot]);
+            EXPECT_FALSE(input.buttonA[slot].down || input.buttonB[slot].down || input.toggle[slot].down);
+            EXPECT_TRUE(input.buttonA[slot].armed && input.buttonB[slot].armed && input.toggle[slot].armed);
         }
     }
 }
@@ -97,6 +99,35 @@ TEST_F(InputSystemTest, NothingReadsAfterReleaseOrBeforeStart)
     EXPECT_TRUE(input.readKeyboard());
     input.release();
     EXPECT_FALSE(input.readKeyboard());
+}
+
+TEST(ButtonLatchTest, APressActsOnceUntilReleasedAndAHeldOverPressWaitsForTheRelease)
+{
+    struct Case {
+        const char* name;
+        bool heldOver;  // taken as used before the first reading
+        std::vector<bool> readings;
+        std::vector<bool> acts;
+    };
+    const Case cases[] = {
+        {"held down acts once", false, {true, true, true}, {true, false, false}},
+        {"released and pressed again acts again", false, {true, false, true}, {true, false, true}},
+        {"held over waits for the release", true, {true, true, false, true}, {false, false, false, true}},
+        {"up when taken over acts at once", true, {false, true}, {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonLatch latch;
+        latch.down = c.readings.front();
+        if (c.heldOver)
+            latch.takeHeldAsUsed();
+        std::vector<bool> acts;
+        for (bool down : c.readings) {
+            latch.down = down;
+            acts.push_back(latch.pressedNow());
+        }
+        EXPECT_EQ(acts, c.acts);
+    }
 }
 
 TEST(InputDevicesReal, StartWithNoJoypadsAndAnIdleKeyboard)
