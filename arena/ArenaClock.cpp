@@ -1,3 +1,5 @@
+#include <cassert>
+
 #include "app/ProgramValues.h"
 #include "app/Random.h"
 #include "app/SceneState.h"
@@ -207,8 +209,7 @@ void Arena::dropHurryBomb()
         row = randomBelow(GridRows);
     } while (cellGrid.codeAt(col, row) != CellCode::Empty);
 
-    if (hurryPhase < 1 || hurryPhase > static_cast<int32_t>(hurryPhases.size()))
-        return;
+    assert(hurryPhase >= 1 && hurryPhase <= static_cast<int32_t>(hurryPhases.size()));
     const HurryPhase& phase = hurryPhases[static_cast<std::size_t>(hurryPhase - 1)];
     if (ticksBetween(lastDrop, now) <= phase.intervalMs)
         return;

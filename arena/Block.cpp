@@ -1,6 +1,7 @@
 #include "arena/Block.h"
 
 #include <array>
+#include <cassert>
 
 #include "app/Random.h"
 #include "app/TimeBands.h"
@@ -26,6 +27,7 @@ Block::Block(const Texture* stageTexture, int32_t column, int32_t rowIndex)
     drawX = pos.x;
     drawY = pos.y;
     tileX = IntactTileX;
+    assert(cellGrid.codeAt(column, rowIndex) != CellCode::SoftBlock && "one block per cell");
     cellGrid.setCode(column, rowIndex, CellCode::SoftBlock);
 }
 

@@ -1,19 +1,26 @@
 #pragma once
 #include <array>
+#include <cassert>
 #include <cstddef>
 
 #include "arena/CellCode.h"
 #include "arena/GridGeometry.h"
 
 // The occupancy map of the field, column-major. Callers keep their
-// coordinates inside the field; nothing is checked here.
+// coordinates inside the field.
 class CellGrid {
 public:
-    CellCode codeAt(int col, int row) const { return cells_[static_cast<std::size_t>(col * GridRows + row)]; }
-    void setCode(int col, int row, CellCode code) { cells_[static_cast<std::size_t>(col * GridRows + row)] = code; }
+    CellCode codeAt(int col, int row) const { return cells_[indexOf(col, row)]; }
+    void setCode(int col, int row, CellCode code) { cells_[indexOf(col, row)] = code; }
     void clear() { cells_.fill(CellCode::Empty); }
 
 private:
+    static std::size_t indexOf(int col, int row)
+    {
+        assert(insideGrid(col, row) && "cell outside the field");
+        return static_cast<std::size_t>(col * GridRows + row);
+    }
+
     std::array<CellCode, CellCount> cells_{};
 };
 

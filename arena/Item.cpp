@@ -1,5 +1,7 @@
 #include "arena/Item.h"
 
+#include <cassert>
+
 #include "app/TimeBands.h"
 #include "arena/CellCode.h"
 #include "arena/CellGrid.h"
@@ -43,10 +45,9 @@ Item::Item(int32_t column, int32_t rowIndex, ItemType itemType)
     drawX = pos.x;
     drawY = pos.y;
     const auto index = static_cast<std::size_t>(itemType);
-    if (index < idleFrames.size()) {
-        frameRow = idleFrames[index].row;
-        baseColumn = idleFrames[index].baseColumn;
-    }
+    assert(index < idleFrames.size());
+    frameRow = idleFrames[index].row;
+    baseColumn = idleFrames[index].baseColumn;
     frameColumn = baseColumn;
     animStart = Clock::tick();
     cellGrid.setCode(column, rowIndex, CellCode::Item);

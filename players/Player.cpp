@@ -1,5 +1,7 @@
 #include "players/Player.h"
 
+#include <cassert>
+
 #include "app/SceneState.h"
 #include "app/TimeBands.h"
 #include "arena/GridGeometry.h"
@@ -21,8 +23,7 @@ constexpr std::array<StartCell, 4> startCells = {{
 
 StartCell startOf(int32_t id)
 {
-    if (id < 1 || id > static_cast<int32_t>(startCells.size()))
-        return startCells[0];
+    assert(id >= 1 && id <= static_cast<int32_t>(startCells.size()) && "player ids are 1 to 4");
     return startCells[static_cast<std::size_t>(id - 1)];
 }
 

@@ -229,7 +229,7 @@ TEST_F(MatchClockTest, PhaseIntervals)
     };
     const PhaseCase cases[] = {
         {1, 1500, false, 1}, {1, 1501, true, 1}, {2, 600, false, 1}, {2, 601, true, 1},
-        {3, 150, false, 20}, {3, 151, true, 20}, {4, 100000, false, 0},
+        {3, 150, false, 20}, {3, 151, true, 20},
     };
     for (const PhaseCase& c : cases) {
         SCOPED_TRACE(c.phase * 100000 + c.waited);
@@ -246,6 +246,14 @@ TEST_F(MatchClockTest, PhaseIntervals)
             EXPECT_EQ(arena.lastDrop, Clock::tick());
         }
     }
+}
+
+TEST_F(MatchClockTest, PhaseOutsideTheTableIsABug)
+{
+    arena.hurryPhase = 4;
+    arena.now = Clock::tick();
+    arena.lastDrop = arena.now - 100000;
+    EXPECT_DEATH(arena.dropHurryBomb(), "hurryPhase");
 }
 
 TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
