@@ -10,11 +10,10 @@ protected:
     // Drops a bomb of a fused kind and lets its fuse run out in one update.
     Bomb& explodeAt(BombKind kind, int col, int row, int range, int owner = 1)
     {
-        fieldObjects.create(kind, owner, col, row, range);
-        std::vector<Bomb>& seq = fieldObjects.bombsOf(kind);
-        seq.back().placedAt = Clock::tick() - 3001;
+        lay(kind, col, row, range, owner).placedAt = Clock::tick() - 3001;
         step();
-        return seq.back();
+        // Read again: the step may have erased a finished record before it.
+        return fieldObjects.bombsOf(kind).back();
     }
     static std::vector<int> breakingCols()
     {
@@ -301,12 +300,10 @@ TEST_F(BlastTest, ArmImagesAreTurnedSoThatTipsPointOutwards)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arm);
         ASSERT_EQ(cellGrid.codeAt(c.col, c.row), CellCode::BlastTip);
-        const int x0 = 24 + 16 * c.col;
-        const int y0 = 48 + 16 * c.row;
         int wrong = 0;
-        for (int v = 0; v < 16; ++v)
-            for (int u = 0; u < 16; ++u)
-                wrong += pixel(x0 + c.screenX(u, v), y0 + c.screenY(u, v)) != texel(TextureId::Dan, 32 + u, v);
+        for (int v = 0; v < CellSize; ++v)
+            for (int u = 0; u < CellSize; ++u)
+                wrong += cellPixel(c.col, c.row, c.screenX(u, v), c.screenY(u, v)) != texel(TextureId::Dan, 32 + u, v);
         EXPECT_EQ(wrong, 0);
     }
 }

@@ -7,13 +7,9 @@ namespace {
 
 class BombTest : public FieldTest {
 protected:
-    Bomb& dropNormal(int col, int row, int range = 2)
-    {
-        fieldObjects.create(BombKind::Normal, 1, col, row, range);
-        return fieldObjects.normalBombs.back();
-    }
+    static Bomb& dropNormal(int col, int row, int range = 2) { return lay(BombKind::Normal, col, row, range); }
     // The texel of the bomb picture that lands at the top-left of the cell.
-    static uint32_t imageAt(int col, int row) { return renderer.sprite().pixel(24 + 16 * col, 48 + 16 * row); }
+    static uint32_t imageAt(int col, int row) { return cellPixel(col, row); }
 };
 
 TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
@@ -34,8 +30,8 @@ TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
         step(1);
         EXPECT_EQ(c.sequence->front().phase, BombPhase::Blasting);
         EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::BlastCentre);
-        EXPECT_EQ(sounds(1), 1);
-        EXPECT_EQ(sounds(2), 0);
+        EXPECT_EQ(sounds(SoundEffect::Explosion), 1);
+        EXPECT_EQ(sounds(SoundEffect::SetOffByBlast), 0);
         stepFor(700);
         EXPECT_TRUE(c.sequence->empty());
     }
@@ -43,9 +39,9 @@ TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
 
 TEST_F(BombTest, TickingAnimationCyclesFourFramesOfItsRow)
 {
-    fieldObjects.create(BombKind::Normal, 1, 2, 2, 2);
-    fieldObjects.create(BombKind::Piercing, 1, 4, 2, 2);
-    fieldObjects.create(BombKind::Remote, 1, 6, 2, 2);
+    lay(BombKind::Normal, 2, 2);
+    lay(BombKind::Piercing, 4, 2);
+    lay(BombKind::Remote, 6, 2);
     struct Case {
         uint32_t at;  // ms since the drop
         int frame;
@@ -69,19 +65,19 @@ TEST_F(BombTest, RemoteBombWaitsForItsTriggerOrABlast)
         SCOPED_TRACE(static_cast<int>(written));
         sweepField();
         AudioLog::clear();
-        fieldObjects.create(BombKind::Remote, 1, 4, 4, 2);
+        lay(BombKind::Remote, 4, 4);
         stepFor(20000, 100);
         ASSERT_EQ(fieldObjects.remoteBombs.size(), 1u);
         EXPECT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Ticking) << "no fuse";
-        EXPECT_EQ(sounds(1), 0);
+        EXPECT_EQ(sounds(SoundEffect::Explosion), 0);
 
         cellGrid.setCode(4, 4, written);
         step();
         EXPECT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Blasting);
         EXPECT_EQ(rowCodes(4), "..TMCMT..........");
         ASSERT_EQ(AudioLog::events().size(), 2u);
-        EXPECT_EQ(AudioLog::events()[0].id, 2) << "its own sound first";
-        EXPECT_EQ(AudioLog::events()[1].id, 1);
+        EXPECT_EQ(AudioLog::events()[0].id, SoundEffect::SetOffByBlast) << "its own sound first";
+        EXPECT_EQ(AudioLog::events()[1].id, SoundEffect::Explosion);
     }
 }
 
@@ -90,10 +86,10 @@ TEST_F(BombTest, ChainReachesLaterBombsInTheSameFrameAndEarlierOnesInTheNext)
     // Sequence order: normal (0), normal (1), piercing. The normal at index 1
     // goes off first; the one before it waits a frame, the piercing one does not.
     layRow(4, ".................");
-    fieldObjects.create(BombKind::Normal, 1, 2, 4, 2);
+    lay(BombKind::Normal, 2, 4);
     Clock::advance(1000);
-    fieldObjects.create(BombKind::Normal, 1, 4, 4, 2);
-    fieldObjects.create(BombKind::Piercing, 1, 6, 4, 2);
+    lay(BombKind::Normal, 4, 4);
+    lay(BombKind::Piercing, 6, 4);
     Bomb& early = fieldObjects.normalBombs[0];
     early.placedAt = Clock::tick();  // keeps its own fuse out of the way
     fieldObjects.normalBombs[1].placedAt = Clock::tick() - 3001;
@@ -104,7 +100,7 @@ TEST_F(BombTest, ChainReachesLaterBombsInTheSameFrameAndEarlierOnesInTheNext)
     EXPECT_EQ(fieldObjects.normalBombs[0].phase, BombPhase::Ticking) << "earlier in the order: next frame";
     step();
     EXPECT_EQ(fieldObjects.normalBombs[0].phase, BombPhase::Blasting);
-    EXPECT_EQ(sounds(1), 3);
+    EXPECT_EQ(sounds(SoundEffect::Explosion), 3);
 }
 
 // A bomb at rest in (4, 4), kicked to the right from (3, 4), and what stops it.
@@ -216,7 +212,7 @@ TEST_F(BombTest, RemoteBombSlidesOnUnlessItsCellHoldsACentre)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.written));
         sweepField();
-        fieldObjects.create(BombKind::Remote, 1, 2, 0, 2);
+        lay(BombKind::Remote, 2, 0);
         Bomb& b = fieldObjects.remoteBombs.back();
         b.slideDir = Direction::Right;
         while (b.col != 3)
@@ -235,7 +231,7 @@ TEST_F(BombTest, RemoteBombSlidesOnUnlessItsCellHoldsACentre)
 
 TEST_F(BombTest, RemoteBombSlidesWhateverItsAge)
 {
-    fieldObjects.create(BombKind::Remote, 1, 2, 0, 2);
+    lay(BombKind::Remote, 2, 0);
     Bomb& b = fieldObjects.remoteBombs.back();
     step(5000);
     b.slideDir = Direction::Right;

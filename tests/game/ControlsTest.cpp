@@ -166,7 +166,7 @@ TEST_F(ControlsTest, PressDropsTheBombInTheSameFrame)
     EXPECT_EQ(fieldObjects.normalBombs[0].owner, 1);
     EXPECT_EQ(cellGrid.codeAt(0, 0), CellCode::Bomb);
     EXPECT_EQ(slot(0).bombsOnField, 1);
-    EXPECT_EQ(sounds(0), 1);
+    EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
 }
 
 TEST_F(ControlsTest, DetonateSetsOffHisOldestRemoteBombFirst)

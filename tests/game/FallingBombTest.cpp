@@ -45,7 +45,7 @@ TEST_F(FallingBombTest, FallsFromAboveTheFieldOntoItsCell)
         EXPECT_EQ(b.placedAt, Clock::tick());
         EXPECT_EQ(cellGrid.codeAt(3, c.row), CellCode::Bomb) << "marked again at the landing";
         step();
-        EXPECT_EQ(b.drawPos.y, static_cast<float>(48 + 16 * c.row)) << "then drawn at its cell";
+        EXPECT_EQ(b.drawPos.y, static_cast<float>(cellTop(c.row))) << "then drawn at its cell";
     }
 }
 

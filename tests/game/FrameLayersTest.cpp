@@ -23,8 +23,8 @@ Source sourceOf(uint32_t pixelValue)
 // cell (7, 4), which the hurry notice and the countdown picture also cover.
 constexpr int Col = 7;
 constexpr int Row = 4;
-constexpr int PixelX = 24 + 16 * Col + 4;
-constexpr int PixelY = 48 + 16 * Row + 1;
+constexpr int PixelX = static_cast<int>(cellLeft(Col)) + 4;
+constexpr int PixelY = static_cast<int>(cellTop(Row)) + 1;
 
 // The frame's steps draw in their calling order, so what lies on top at one
 // pixel shows the order of the calls themselves.
@@ -40,13 +40,13 @@ protected:
 
         fieldObjects.create(BombKind::Piercing, 1, Col, Row, 2);
         fieldObjects.createFalling(0, Col, Row, 1, 0.0);
-        fieldObjects.fallingBombs.back().fallY = 48 + 16 * Row - 5;  // hangs just above the cell
+        fieldObjects.fallingBombs.back().fallY = cellTop(Row) - 5;  // hangs just above the cell
         arena.blocks.emplace_back(arena.stageTexture, Col, Row);
         arena.items.emplace_back(Col, Row, ItemType::FireUp);
 
         Player& player = playerRoster.players[0];
-        player.x = 24 + 16 * Col;
-        player.y = 40 + 16 * Row;
+        player.x = cellLeft(Col);
+        player.y = standTop(Row);
         player.startInvinciblePending = false;
 
         arena.hurryActive = true;

@@ -172,6 +172,12 @@ void FieldTest::sweepField()
     fieldObjects.reset();
 }
 
+Bomb& FieldTest::lay(BombKind kind, int col, int row, int range, int owner)
+{
+    fieldObjects.create(kind, owner, col, row, range);
+    return fieldObjects.bombsOf(kind).back();
+}
+
 void FieldTest::step(uint32_t ms)
 {
     Clock::advance(ms);

@@ -11,6 +11,7 @@
 #include "app/TitleScreen.h"
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
+#include "arena/GridGeometry.h"
 #include "arena/ResultScreen.h"
 #include "arena/StageIntro.h"
 #include "field/FieldObjects.h"
@@ -48,12 +49,17 @@ protected:
     void startInput();
 
     uint32_t pixel(int x, int y) const { return renderer.sprite().pixel(x, y); }
+    // The frame's pixel (dx, dy) into a cell's square.
+    static uint32_t cellPixel(int col, int row, int dx = 0, int dy = 0)
+    {
+        return renderer.sprite().pixel(static_cast<int>(cellLeft(col)) + dx, static_cast<int>(cellTop(row)) + dy);
+    }
     static uint32_t texel(TextureId id, int x, int y) { return renderer.texture(id).at(x, y); }
     // The texel of picture id at (tx, ty) tinted by an ARGB colour, as it lands on an opaque frame.
     static uint32_t tinted(uint32_t texelValue, uint32_t colour);
 
     // Counts of one sound or music event since the last AudioLog::clear().
-    static int sounds(int id) { return AudioLog::soundCount(id); }
+    static int sounds(SoundEffectId id) { return AudioLog::soundCount(id); }
 
     void startNewGameFromTitle();
 
@@ -73,6 +79,8 @@ protected:
     // Every cell Empty, no blocks, items or field objects: a fresh start for
     // each case of a table.
     static void sweepField();
+    // Lays a bomb of one of the players' kinds in a cell; returns its record.
+    static Bomb& lay(BombKind kind, int col, int row, int range = 2, int owner = 1);
 
     // A line of cells as text, one character per cell:
     // '.' Empty, '#' Pillar, 'S' SoftBlock, 'B' Bomb, 'A' ArmedMine,

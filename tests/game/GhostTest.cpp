@@ -22,7 +22,7 @@ protected:
     // A ghost standing exactly in a cell; its cell is known once it has had a frame of play.
     static Ghost ghostIn(int id, int col, int row)
     {
-        Ghost g(id, 24.0 + 16 * col, 40.0 + 16 * row);
+        Ghost g(id, cellLeft(col), standTop(row));
         g.updateCell();
         return g;
     }
@@ -114,7 +114,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
     playerRoster.update();
     const uint32_t start = Clock::tick();
     EXPECT_EQ(g.animStart, start);
-    EXPECT_EQ(sounds(14), 1);
+    EXPECT_EQ(sounds(SoundEffect::GhostVanishes), 1);
 
     struct Band {
         int32_t at;
@@ -142,7 +142,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
     Clock::set(start + 1200);
     playerRoster.update();
     EXPECT_TRUE(playerRoster.ghosts.empty());
-    EXPECT_EQ(sounds(14), 1);
+    EXPECT_EQ(sounds(SoundEffect::GhostVanishes), 1);
 }
 
 TEST_F(GhostTest, SharingACellSlowsALivingPlayer)
@@ -203,7 +203,7 @@ TEST_F(GhostTest, EliminatedPlayersGhostTakesHisKeys)
     playerRoster.playersIn = 2;
     frame();
     ASSERT_EQ(playerRoster.ghosts.size(), 1u);
-    EXPECT_EQ(sounds(13), 1);
+    EXPECT_EQ(sounds(SoundEffect::GhostAppears), 1);
     const double y0 = playerRoster.ghosts[0].y;
     setKey(KeyCode::I, true);
     for (int i = 0; i < 10; ++i)

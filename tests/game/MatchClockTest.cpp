@@ -54,7 +54,7 @@ protected:
         return std::to_string(m) + ":" + std::to_string(t) + std::to_string(o);
     }
 
-    std::vector<uint32_t> ticksOfSound(int id) const
+    std::vector<uint32_t> ticksOfSound(SoundEffectId id) const
     {
         std::vector<uint32_t> ticks;
         for (const AudioEvent& e : AudioLog::events())
@@ -83,9 +83,9 @@ TEST_F(MatchClockTest, CountdownBeepsTintsThenGoesToPlay)
         EXPECT_EQ(sceneState == SceneState::Play, elapsed >= 5000);
         EXPECT_TRUE(arena.clockShows(3, 0, 0));
     }
-    EXPECT_EQ(sounds(9), 4);
-    EXPECT_EQ(sounds(10), 1);
-    const std::vector<uint32_t> beeps = ticksOfSound(9);
+    EXPECT_EQ(sounds(SoundEffect::CountdownBeep), 4);
+    EXPECT_EQ(sounds(SoundEffect::Go), 1);
+    const std::vector<uint32_t> beeps = ticksOfSound(SoundEffect::CountdownBeep);
     ASSERT_EQ(beeps.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ticksBetween(t0, beeps[static_cast<size_t>(i)]), 1000 * i);
@@ -176,8 +176,8 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
         else
             EXPECT_GE(ticksBetween(start, Clock::tick()), 2000) << "steady for the first 2 s";
     }
-    EXPECT_EQ(sounds(11), 2);
-    const std::vector<uint32_t> warnings = ticksOfSound(11);
+    EXPECT_EQ(sounds(SoundEffect::HurryWarning), 2);
+    const std::vector<uint32_t> warnings = ticksOfSound(SoundEffect::HurryWarning);
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_LT(ticksBetween(start, warnings[0]), 2000);
     EXPECT_GE(ticksBetween(start, warnings[1]), 2000);
@@ -198,13 +198,13 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
             p.invincibleSince = Clock::tick();
         }
         frame();
-        if (static_cast<size_t>(sounds(12)) > dropped.size()) {
+        if (static_cast<size_t>(sounds(SoundEffect::HurryBombFalls)) > dropped.size()) {
             ASSERT_FALSE(fieldObjects.fallingBombs.empty());
             dropped.push_back(fieldObjects.fallingBombs.back());
         }
     }
     ASSERT_EQ(sceneState, SceneState::Result);
-    const std::vector<uint32_t> drops = ticksOfSound(12);
+    const std::vector<uint32_t> drops = ticksOfSound(SoundEffect::HurryBombFalls);
     ASSERT_FALSE(drops.empty());
     ASSERT_EQ(dropped.size(), drops.size());
     EXPECT_GE(ticksBetween(start, drops[0]), 4000);
@@ -277,7 +277,7 @@ TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
     ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.fallingBombs[0].col, 9);
     EXPECT_EQ(fieldObjects.fallingBombs[0].row, 4);
-    EXPECT_EQ(sounds(12), 1);
+    EXPECT_EQ(sounds(SoundEffect::HurryBombFalls), 1);
 }
 
 TEST_F(MatchClockTest, NoHurryWithOnePlayerLeft)

@@ -70,8 +70,8 @@ TEST_F(MatchLifecycleTest, IntroOpeningFramesAndMatchNumber)
         EXPECT_EQ(pixel(s.x, s.y), texel(s.picture, s.tx, s.ty));
     }
     EXPECT_EQ(sceneState, SceneState::Intro);
-    EXPECT_EQ(sounds(7), 9);
-    EXPECT_EQ(sounds(8), 1);
+    EXPECT_EQ(sounds(SoundEffect::IntroFrame), 9);
+    EXPECT_EQ(sounds(SoundEffect::MatchNumber), 1);
     EXPECT_EQ(AudioLog::count(AudioEvent::Kind::MusicStopAll, -1), 1);
 
     // The frame that ends the intro draws nothing of it.
@@ -112,7 +112,7 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     setKey(KeyCode::R, true);
     frame();
     ASSERT_EQ(sceneState, SceneState::Intro);
-    EXPECT_EQ(sounds(6), 1);
+    EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 1);
     setKey(KeyCode::R, false);
     AudioLog::clear();
 
@@ -121,8 +121,8 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     framesUntilSceneChanges(1000);
     ASSERT_EQ(sceneState, SceneState::Ready);
     EXPECT_EQ(elapsedSince(introStart), 3600);
-    EXPECT_EQ(sounds(7), 9);
-    EXPECT_EQ(sounds(8), 1);
+    EXPECT_EQ(sounds(SoundEffect::IntroFrame), 9);
+    EXPECT_EQ(sounds(SoundEffect::MatchNumber), 1);
     EXPECT_EQ(AudioLog::count(AudioEvent::Kind::MusicStopAll, -1), 1);
     AudioLog::clear();
 
@@ -136,8 +136,8 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     ASSERT_EQ(sceneState, SceneState::Play);
     EXPECT_EQ(elapsedSince(readyStart), 5000);
     EXPECT_TRUE(arena.clockShows(3, 0, 0));
-    EXPECT_EQ(sounds(9), 4);
-    EXPECT_EQ(sounds(10), 1);
+    EXPECT_EQ(sounds(SoundEffect::CountdownBeep), 4);
+    EXPECT_EQ(sounds(SoundEffect::Go), 1);
     EXPECT_EQ(AudioLog::count(AudioEvent::Kind::Music, 0), 1);
     AudioLog::clear();
 
@@ -155,7 +155,7 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     while (fieldObjects.fallingBombs.empty())
         frame();
     EXPECT_EQ(elapsedSince(hurryStart), 4000);
-    EXPECT_EQ(sounds(11), 2);
+    EXPECT_EQ(sounds(SoundEffect::HurryWarning), 2);
 
     // Both stay unharmed by the hurry bombs, so time runs out with two players in.
     for (int i = 0; i < 10000 && sceneState == SceneState::Play; ++i) {
@@ -169,7 +169,7 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     EXPECT_TRUE(arena.clockShows(0, 0, 0));
     EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
     EXPECT_EQ(elapsedSince(playStart), 179 * 1008) << "about three minutes";
-    EXPECT_EQ(sounds(11), 2);
+    EXPECT_EQ(sounds(SoundEffect::HurryWarning), 2);
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
 
     // Continue: match 02 on stage 2, no win counted.

@@ -11,7 +11,7 @@ TEST_F(MenuInputTest, HeldToggleMovesTheCursorOncePerPush)
     for (int i = 0; i < 50; ++i)
         frame();
     EXPECT_FALSE(titleScreen.startSelected);
-    EXPECT_EQ(sounds(5), 1);
+    EXPECT_EQ(sounds(SoundEffect::MenuMove), 1);
     EXPECT_EQ(pixel(110, 200), texel(TextureId::Icon, 0, 80)) << "cursor beside the quit item";
     EXPECT_EQ(pixel(110, 175), texel(TextureId::Title, 110, 175));
 
@@ -20,7 +20,7 @@ TEST_F(MenuInputTest, HeldToggleMovesTheCursorOncePerPush)
     setKey(KeyCode::W, true);
     frame();
     EXPECT_TRUE(titleScreen.startSelected);
-    EXPECT_EQ(sounds(5), 2);
+    EXPECT_EQ(sounds(SoundEffect::MenuMove), 2);
     EXPECT_EQ(pixel(125, 190), texel(TextureId::Icon, 15, 95));
 }
 
@@ -66,14 +66,14 @@ TEST_F(MenuInputTest, KeyboardPlayersUseTheirOwnKeys)
         setKey(c.toggle, true);
         frame();
         EXPECT_EQ(titleScreen.startSelected, !c.acts);
-        EXPECT_EQ(sounds(5), c.acts ? 1 : 0);
+        EXPECT_EQ(sounds(SoundEffect::MenuMove), c.acts ? 1 : 0);
         setKey(c.toggle, false);
         titleScreen.startSelected = true;
 
         setKey(c.confirm, true);
         frame();
         EXPECT_EQ(sceneState, c.acts ? SceneState::Intro : SceneState::Title);
-        EXPECT_EQ(sounds(6), c.acts ? 1 : 0);
+        EXPECT_EQ(sounds(SoundEffect::MenuConfirm), c.acts ? 1 : 0);
         setKey(c.confirm, false);
         TearDown();
     }
@@ -151,7 +151,7 @@ TEST_F(MenuInputTest, ConfirmHeldIntoTheResultDoesNotActUntilPushedAgain)
     frame();
     EXPECT_EQ(sceneState, SceneState::Intro);
     EXPECT_EQ(gameFlow.matchOnes, 2);
-    EXPECT_EQ(sounds(6), 2);
+    EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 2);
 }
 
 TEST_F(MenuInputTest, ResultMenuTogglesContinueAndQuits)
@@ -165,7 +165,7 @@ TEST_F(MenuInputTest, ResultMenuTogglesContinueAndQuits)
     setKey(KeyCode::P, true);
     frame();
     EXPECT_TRUE(quitRequested());
-    EXPECT_EQ(sounds(6), 0);
+    EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 0);
 }
 
 TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
@@ -176,8 +176,8 @@ TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
     frame();
     EXPECT_EQ(sceneState, SceneState::Intro);
     EXPECT_FALSE(quitRequested());
-    EXPECT_EQ(sounds(6), 1);
-    EXPECT_EQ(sounds(5), 0) << "the later player's toggle does not act";
+    EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 1);
+    EXPECT_EQ(sounds(SoundEffect::MenuMove), 0) << "the later player's toggle does not act";
     EXPECT_TRUE(resultScreen.continueSelected);
 
     // The later player's presses were taken up: still held when the next
@@ -187,8 +187,8 @@ TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
     EXPECT_EQ(sceneState, SceneState::Result);
     EXPECT_FALSE(quitRequested());
     EXPECT_TRUE(resultScreen.continueSelected);
-    EXPECT_EQ(sounds(6), 1);
-    EXPECT_EQ(sounds(5), 0);
+    EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 1);
+    EXPECT_EQ(sounds(SoundEffect::MenuMove), 0);
 }
 
 // Up held from the match into the result moves the cursor only once it has

@@ -9,9 +9,9 @@ class MineTest : public FieldTest {
 protected:
     Bomb& layMine(int col, int row, int owner = 1)
     {
-        fieldObjects.create(BombKind::Mine, owner, col, row, 2);
+        Bomb& mine = lay(BombKind::Mine, col, row, 2, owner);
         playerRoster.players[static_cast<size_t>(owner - 1)].mineOut = true;
-        return fieldObjects.mines.back();
+        return mine;
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(MineTest, ArmsAfter2100MsAndNeverGoesOffByItself)
         EXPECT_EQ(pixel(88, 112), texel(TextureId::Dan, 16 * c.frame, 112));
         EXPECT_EQ(m.phase, BombPhase::Ticking);
     }
-    EXPECT_EQ(sounds(1), 0);
+    EXPECT_EQ(sounds(SoundEffect::Explosion), 0);
 }
 
 TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
@@ -68,7 +68,7 @@ TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
         EXPECT_FALSE(owner.mineOut);
         EXPECT_TRUE(other.mineOut) << "only the owner may lay another";
         EXPECT_EQ(owner.bombsOnField, 1) << "a mine took no slot and frees none";
-        EXPECT_EQ(sounds(1), 1);
+        EXPECT_EQ(sounds(SoundEffect::Explosion), 1);
         stepFor(700);
         EXPECT_TRUE(fieldObjects.mines.empty());
         EXPECT_EQ(owner.bombsOnField, 1);

@@ -16,7 +16,7 @@ protected:
         p.updateCell();
         return p;
     }
-    static Player inCell(int col, int row) { return at(24.0 + 16 * col, 40.0 + 16 * row); }
+    static Player inCell(int col, int row) { return at(cellLeft(col), standTop(row)); }
 
     static void command(Player& p, Walk w)
     {
@@ -326,10 +326,10 @@ TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
         p.moveUp = p.moveUp || c.alsoUp;
         walk(p, 30);
         EXPECT_EQ(bomb->slideDir, std::nullopt);
-        EXPECT_EQ(sounds(15), 0);
+        EXPECT_EQ(sounds(SoundEffect::BombKicked), 0);
         walk(p, 1);
         EXPECT_EQ(bomb->slideDir, c.expected);
-        EXPECT_EQ(sounds(15), c.expected == std::nullopt ? 0 : 1);
+        EXPECT_EQ(sounds(SoundEffect::BombKicked), c.expected == std::nullopt ? 0 : 1);
         EXPECT_EQ(p.x, 88.0) << "the kicker stays put";
         EXPECT_EQ(p.y, 104.0);
         if (c.canKick) {

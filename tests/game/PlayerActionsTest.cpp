@@ -73,7 +73,7 @@ TEST_F(PlayerActionsTest, EachItemHasItsEffectAndIsTakenFromTheCell)
         expectEffect(effectOf(p), freshAfter(type));
         EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Empty);
         EXPECT_TRUE(arena.items[0].gone);
-        EXPECT_EQ(sounds(3), 1);
+        EXPECT_EQ(sounds(SoundEffect::ItemTaken), 1);
         TearDown();
     }
 }
@@ -151,7 +151,7 @@ TEST_F(PlayerActionsTest, BurningItemCannotBeTaken)
     EXPECT_EQ(p.bombCapacity, 1);
     EXPECT_FALSE(arena.items[0].gone);
     EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Item);
-    EXPECT_EQ(sounds(3), 0);
+    EXPECT_EQ(sounds(SoundEffect::ItemTaken), 0);
 }
 
 TEST_F(PlayerActionsTest, BlastCatchesHimUnlessShieldedOrInvincible)
@@ -185,7 +185,7 @@ TEST_F(PlayerActionsTest, BlastCatchesHimUnlessShieldedOrInvincible)
         EXPECT_EQ(p.dying, c.caught);
         EXPECT_EQ(p.hasShield, c.shieldAfter);
         EXPECT_EQ(p.invincible, c.invincibleAfter);
-        EXPECT_EQ(sounds(4), c.caught ? 1 : 0);
+        EXPECT_EQ(sounds(SoundEffect::PlayerCaught), c.caught ? 1 : 0);
         if (c.caught) {
             EXPECT_EQ(p.animStart, Clock::tick());
         }
@@ -215,7 +215,7 @@ TEST_F(PlayerActionsTest, ShieldBuysFourSecondsThenTheNextBlastCatches)
     Clock::advance(FrameMs);
     p.update();
     EXPECT_TRUE(p.dying);
-    EXPECT_EQ(sounds(4), 1);
+    EXPECT_EQ(sounds(SoundEffect::PlayerCaught), 1);
 }
 
 TEST_F(PlayerActionsTest, SteppingOnAnArmedMineSetsItOff)
@@ -288,7 +288,7 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
         EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Bomb);
         EXPECT_EQ(p.bombsOnField, 1);
         EXPECT_FALSE(p.bombRequested);
-        EXPECT_EQ(sounds(0), 1);
+        EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
 
         // Full now: the next press is dropped, not kept for later.
         p.dropBomb();
@@ -297,7 +297,7 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
         p.bombsOnField = 0;
         p.dropBomb();
         EXPECT_EQ(c.sequence->size(), 1u);
-        EXPECT_EQ(sounds(0), 1);
+        EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
         TearDown();
     }
 }
@@ -328,7 +328,7 @@ TEST_F(PlayerActionsTest, OneMineAtATimeAndNormalBombsMeanwhile)
     EXPECT_EQ(fieldObjects.mines.size(), 2u);
     EXPECT_EQ(fieldObjects.mines[1].col, 8);
     EXPECT_EQ(p.bombsOnField, 1);
-    EXPECT_EQ(sounds(0), 3);
+    EXPECT_EQ(sounds(SoundEffect::BombDropped), 3);
 }
 
 TEST_F(PlayerActionsTest, StayingOnHisOwnBombHeIsCaughtUnlessStillInTheStartGrace)
@@ -350,7 +350,7 @@ TEST_F(PlayerActionsTest, StayingOnHisOwnBombHeIsCaughtUnlessStillInTheStartGrac
         while (ticksBetween(dropped, Clock::tick()) < 3800 && !p.dying)
             frame();
         EXPECT_EQ(p.dying, !grace);
-        EXPECT_EQ(sounds(4), grace ? 0 : 1);
+        EXPECT_EQ(sounds(SoundEffect::PlayerCaught), grace ? 0 : 1);
         EXPECT_EQ(p.bombsOnField, 0) << "the bomb came back at its explosion";
         if (!grace) {
             EXPECT_GE(ticksBetween(dropped, Clock::tick()), 3000);

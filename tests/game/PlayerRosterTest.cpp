@@ -142,7 +142,7 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     EXPECT_TRUE(playerRoster.ghosts.empty());
     EXPECT_TRUE(playerRoster.players[0].isWinner) << "decided in the same frame";
     EXPECT_EQ(playerRoster.winnerIndex, 0);
-    EXPECT_EQ(sounds(13), 0);
+    EXPECT_EQ(sounds(SoundEffect::GhostAppears), 0);
 
     // The pose starts with the winner's next draw.
     frame();
@@ -151,9 +151,9 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     EXPECT_EQ(playerRoster.ghosts[0].x, 100.0);
     EXPECT_EQ(playerRoster.ghosts[0].y, 72.0);
     EXPECT_EQ(playerRoster.ghosts[0].id, 2);
-    EXPECT_EQ(sounds(13), 1);
+    EXPECT_EQ(sounds(SoundEffect::GhostAppears), 1);
     frame();
-    EXPECT_EQ(sounds(13), 1) << "one ghost per elimination";
+    EXPECT_EQ(sounds(SoundEffect::GhostAppears), 1) << "one ghost per elimination";
 
     // Winner pose: player 1's column 12 of row 2; the result after more than 1500 ms.
     const Player& w = playerRoster.players[0];
