@@ -31,13 +31,12 @@ std::size_t at(int32_t cell) { return static_cast<std::size_t>(cell); }
 
 int32_t margin(int32_t msPerFrame) { return 2 * msPerFrame + 60; }
 
-// The cells a bomb's blast may cover, laid on the field as it stands. A
-// crumbling block lets the blast on, as it may be gone by then, and so does
-// an item, which anybody may take away before the bomb goes off.
-template <typename Visit>
-void forEachCovered(const CpuView& view, int32_t col, int32_t row, int32_t range, bool piercing, Visit&& visit)
+// Walks each arm of a blast from its centre out to its range, up to the
+// field's edge or a pillar; goesOn(cell, code) sees each other cell and says
+// whether the arm runs on past it.
+template <typename GoesOn>
+void walkArms(const CpuView& view, int32_t col, int32_t row, int32_t range, GoesOn&& goesOn)
 {
-    visit(CpuView::cellAt(col, row));
     for (const GridStep& s : gridSteps) {
         for (int32_t i = 1; i <= range; ++i) {
             const int32_t c = col + s.dc * i;
@@ -46,13 +45,25 @@ void forEachCovered(const CpuView& view, int32_t col, int32_t row, int32_t range
                 break;
             const int32_t cell = CpuView::cellAt(c, r);
             const CellCode code = view.code(cell);
-            if (code == CellCode::Pillar)
+            if (code == CellCode::Pillar || !goesOn(cell, code))
                 break;
-            if (!piercing && code == CellCode::SoftBlock && !view.breaking[at(cell)])
-                break;
-            visit(cell);
         }
     }
+}
+
+// The cells a bomb's blast may cover, laid on the field as it stands. A
+// crumbling block lets the blast on, as it may be gone by then, and so does
+// an item, which anybody may take away before the bomb goes off.
+template <typename Visit>
+void forEachCovered(const CpuView& view, int32_t col, int32_t row, int32_t range, bool piercing, Visit&& visit)
+{
+    visit(CpuView::cellAt(col, row));
+    walkArms(view, col, row, range, [&](int32_t cell, CellCode code) {
+        if (!piercing && code == CellCode::SoftBlock && !view.breaking[at(cell)])
+            return false;
+        visit(cell);
+        return true;
+    });
 }
 
 template <typename Visit>
@@ -393,19 +404,11 @@ int32_t CpuPlanner::detonationHits(const CpuView& view, std::size_t bombIndex)
 {
     const CpuView::SeenBomb& b = view.bombs[bombIndex];
     int32_t hits = 0;
-    for (const GridStep& s : gridSteps)
-        for (int32_t i = 1; i <= b.range; ++i) {
-            const int32_t c = b.col + s.dc * i;
-            const int32_t r = b.row + s.dr * i;
-            if (!insideGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
-                break;
-            if (view.code(CpuView::cellAt(c, r)) == CellCode::SoftBlock) {
-                hits += view.breaking[at(CpuView::cellAt(c, r))] ? 0 : 1;
-                break;
-            }
-            if (view.code(CpuView::cellAt(c, r)) == CellCode::Item)
-                break;
-        }
+    walkArms(view, b.col, b.row, b.range, [&](int32_t cell, CellCode code) {
+        if (code == CellCode::SoftBlock)
+            hits += view.breaking[at(cell)] ? 0 : 1;
+        return code != CellCode::SoftBlock && code != CellCode::Item;
+    });
     forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t cell) {
         for (const CpuView::Figure& p : view.players)
             if (p.alive && p.id != view.selfId && CpuView::cellAt(p.col, p.row) == cell)
@@ -554,18 +557,12 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
     for (const CpuView::SeenBomb& b : view.bombs) {
         if (b.blasting)
             continue;
-        for (const GridStep& s : gridSteps)
-            for (int32_t i = 1; i <= b.range; ++i) {
-                const int32_t c = b.col + s.dc * i;
-                const int32_t r = b.row + s.dr * i;
-                if (!insideGrid(c, r) || view.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
-                    break;
-                if (view.code(CpuView::cellAt(c, r)) == CellCode::SoftBlock) {
-                    doomed_[at(CpuView::cellAt(c, r))] = true;
-                    if (b.kind != BombKind::Piercing)
-                        break;
-                }
-            }
+        walkArms(view, b.col, b.row, b.range, [&](int32_t cell, CellCode code) {
+            if (code != CellCode::SoftBlock)
+                return true;
+            doomed_[at(cell)] = true;
+            return b.kind == BombKind::Piercing;
+        });
     }
 
     struct Candidate {
