@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/WindowClass.h"
+
 namespace {
 
 // The default desktop fonts may lack kana and kanji; these ship with the game's
@@ -14,8 +16,11 @@ bool startToolkit()
     // The dialogs draw nothing with OpenGL; without this the toolkit loads a
     // whole OpenGL driver, tens of megabytes, just to choose its visuals.
     g_setenv("GDK_GL", "disable", FALSE);
+    g_set_prgname(WindowClass);
     if (!gtk_init_check(nullptr, nullptr))
         return false;
+    // Set after the toolkit starts, which would capitalise it.
+    gdk_set_program_class(WindowClass);
     GdkScreen* screen = gdk_screen_get_default();
     if (screen == nullptr)
         return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/DialogDisplay.h"
+#include "app/DialogJoypads.h"
 #include "app/ProgramValues.h"
 #include "platform/DataPath.h"
 
@@ -130,6 +131,9 @@ bool OptionsDialog::build()
     g_signal_connect(computers, "changed", G_CALLBACK(onComputerEntryChanged), this);
     g_signal_connect(fullScreen, "toggled", G_CALLBACK(onFullScreenToggled), this);
     g_signal_connect(windowed, "toggled", G_CALLBACK(onWindowToggled), this);
+    g_signal_connect(dialog_, "key-press-event", G_CALLBACK(onKeyPress), this);
+    g_signal_connect(dialog_, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(dialog_, "window-state-event", G_CALLBACK(onWindowState), this);
 
     if (GtkWidget* ok = control("OK")) {
         gtk_widget_grab_default(ok);
@@ -151,7 +155,12 @@ void OptionsDialog::run()
 {
     if (dialog_ == nullptr)
         return;
-    gtk_dialog_run(GTK_DIALOG(dialog_));
+    {
+        // Gone before the dialog is, so that no poll reaches a closed dialog.
+        DialogJoypads joypads(dialog_, {control("1009"), control("1013"), control("1014"), control("OK"),
+                                        control("Cancel")});
+        gtk_dialog_run(GTK_DIALOG(dialog_));
+    }
     close();
 }
 
@@ -196,6 +205,40 @@ void OptionsDialog::onResponse(GtkWidget*, int response, OptionsDialog* self)
 void OptionsDialog::onOkActivated(GtkWidget*, OptionsDialog* self)
 {
     gtk_dialog_response(GTK_DIALOG(self->dialog_), GTK_RESPONSE_OK);
+}
+
+gboolean OptionsDialog::onKeyPress(GtkWidget*, GdkEventKey* event, OptionsDialog* self)
+{
+    // Return is OK wherever the focus is, the player list included (an open
+    // list takes its own keys); the two buttons keep their own meaning.
+    const guint key = event->keyval;
+    if (key != GDK_KEY_Return && key != GDK_KEY_KP_Enter && key != GDK_KEY_ISO_Enter)
+        return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self->dialog_));
+    if (focus == self->control("OK") || focus == self->control("Cancel"))
+        return FALSE;
+    gtk_dialog_response(GTK_DIALOG(self->dialog_), GTK_RESPONSE_OK);
+    return TRUE;
+}
+
+void OptionsDialog::onRealize(GtkWidget* dialog, OptionsDialog*)
+{
+    // Nothing waits behind the dialog on screen, so it offers no minimise.
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    gdk_window_set_functions(window, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(window,
+                               static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+}
+
+gboolean OptionsDialog::onWindowState(GtkWidget* dialog, GdkEventWindowState* event, OptionsDialog*)
+{
+    // Minimised all the same (from a taskbar or a window-manager key): the
+    // game would wait for a dialog nobody sees, so it comes straight back.
+    if ((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0) {
+        gtk_window_deiconify(GTK_WINDOW(dialog));
+        gtk_window_present(GTK_WINDOW(dialog));
+    }
+    return FALSE;
 }
 
 void OptionsDialog::onEntryChanged(GtkWidget*, OptionsDialog* self)

@@ -7,6 +7,8 @@
 
 typedef struct _GtkBuilder GtkBuilder;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkEventKey GdkEventKey;
+typedef struct _GdkEventWindowState GdkEventWindowState;
 
 // Shows the start-up options dialog modally and writes keyboardPlayers,
 // totalPlayers, windowedMode and startConfirmed (app/ProgramValues.h) as
@@ -46,6 +48,9 @@ private:
     static void onComputerEntryChanged(GtkWidget* combo, OptionsDialog* self);
     static void onFullScreenToggled(GtkWidget* button, OptionsDialog* self);
     static void onWindowToggled(GtkWidget* button, OptionsDialog* self);
+    static int onKeyPress(GtkWidget* dialog, GdkEventKey* event, OptionsDialog* self);
+    static void onRealize(GtkWidget* dialog, OptionsDialog* self);
+    static int onWindowState(GtkWidget* dialog, GdkEventWindowState* event, OptionsDialog* self);
 
     int selectedEntry() const;
     void fillEntries(const char* id, const std::vector<std::string>& entries, int active);

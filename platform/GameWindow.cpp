@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ScreenPresenter.h"
+#include "platform/WindowClass.h"
 
 // Last, and without the X headers' macro that would rename WindowEvent::None.
 #include <SDL_syswm.h>
@@ -33,6 +34,8 @@ GameWindow::~GameWindow() { destroy(); }
 
 bool GameWindow::create(const char* title)
 {
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", WindowClass);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     // Shown only once the start-up options say how.

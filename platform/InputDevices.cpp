@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/KeyCodes.h"
+#include "platform/VirtualJoypad.h"
 
 namespace {
 
@@ -177,6 +178,9 @@ bool InputDevices::open(int& joypadsFound)
         return true;
     }
     close();
+    // The start-up dialog reads the pads while another toolkit's window has
+    // the focus; SDL would drop what they say until its own window has it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         return false;
     subsystemsUp = true;
@@ -184,6 +188,7 @@ bool InputDevices::open(int& joypadsFound)
     // in a queue that only the window's pump empties.
     SDL_JoystickEventState(SDL_IGNORE);
     SDL_GameControllerEventState(SDL_IGNORE);
+    VirtualJoypad::attachFromEnvironment();
     SDL_JoystickUpdate();
 
     const int attached = SDL_NumJoysticks();
@@ -211,6 +216,7 @@ bool InputDevices::readJoypad(int k, JoypadState& state)
     Pad& pad = pads[static_cast<size_t>(k)];
     if (!pad.inUse)
         return false;
+    VirtualJoypad::play();
     SDL_JoystickUpdate();
     if (pad.joystick != nullptr && !SDL_JoystickGetAttached(pad.joystick))
         closePad(pad);
@@ -253,6 +259,7 @@ void InputDevices::close()
         pad = Pad{};
     }
     padCount = 0;
+    VirtualJoypad::detach();
     if (subsystemsUp) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
         subsystemsUp = false;

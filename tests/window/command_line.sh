@@ -44,10 +44,8 @@ end_game() {
 start_in_mode --window
 read -r w h < <(xwininfo -id "$GAME" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
 [ "$w" = 640 ] && [ "$h" = 480 ] || wt_fail "--window: the game window is ${w}x${h}"
-import -window "$GAME" "$WT_TMP/window.png"
 (cd "$build" && "$dump" "$WT_TMP/expected.png") || wt_fail "cannot compose the expected frame"
-differing=$(compare -metric AE "$WT_TMP/window.png" "$WT_TMP/expected.png" null: 2>&1 || true)
-[ "$differing" = 0 ] || wt_fail "--window: $differing pixels differ from the title at 2x"
+wt_shows_frame "$WT_TMP/expected.png" || wt_fail "--window: $WT_DIFFERING pixels differ from the title at 2x"
 end_game --window
 
 start_in_mode --fullscreen

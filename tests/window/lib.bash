@@ -11,6 +11,9 @@ wt_cleanup() {
     for ((i = ${#WT_PIDS[@]} - 1; i >= 0; i--)); do
         pid=${WT_PIDS[i]}
         kill "$pid" 2>/dev/null || true
+        # A game that does not heed the request in time is stopped outright.
+        for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$WT_TMP"
@@ -111,4 +114,22 @@ wt_wait_exit() {
         fi
         sleep 0.1
     done
+}
+
+# wt_shows_frame EXPECTED.png [seconds]: true once the visible game window
+# shows exactly that picture (its first frames may still be on the way).
+# Leaves the last capture in $WT_TMP/shown.png and the count of differing
+# pixels in WT_DIFFERING.
+wt_shows_frame() {
+    local expected=$1 seconds=${2:-5} i id
+    WT_DIFFERING=unknown
+    for i in $(seq $((seconds * 4))); do
+        id=$(wt_find_game 1) || { sleep 0.25; continue; }
+        if import -window "$id" "$WT_TMP/shown.png" 2>/dev/null; then
+            WT_DIFFERING=$(compare -metric AE "$WT_TMP/shown.png" "$expected" null: 2>&1 || true)
+            [ "$WT_DIFFERING" = 0 ] && return 0
+        fi
+        sleep 0.25
+    done
+    return 1
 }

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DialogDisplay.h"
+#include "app/OptionsDialog.h"
+#include "app/ProgramValues.h"
+#include "dialog/GtkTestInput.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using gtk_test_input::Answerer;
+using gtk_test_input::pressKey;
+
+// Runs the toolkit for a while, so that the dialog's joypad poll sees the
+// pads as they are now.
+void pump(int ms)
+{
+    const gint64 until = g_get_monotonic_time() + ms * 1000;
+    while (g_get_monotonic_time() < until) {
+        while (gtk_events_pending())
+            gtk_main_iteration_do(FALSE);
+        g_usleep(2000);
+    }
+}
+
+bool listShown(GtkWidget* combo)
+{
+    gboolean shown = FALSE;
+    g_object_get(combo, "popup-shown", &shown, nullptr);
+    return shown;
+}
+
+// The real modal run, answered from the second of two scripted joypads.
+class DialogJoypadsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!DialogDisplay::open())
+            GTEST_SKIP() << "no display to show the dialog on";
+        script_ = &testing_support::scriptInput();
+        script_->joypadCount = 2;
+        joypadCount = 2;
+        windowedMode = false;
+        startConfirmed = true;
+        keyboardPlayers = 0;
+        totalPlayers = 0;
+    }
+    void TearDown() override { testing_support::stopScriptingInput(); }
+
+    // Each step ("up", "down", "left", "right", "south", "east") is pushed
+    // and let go again; with "hold-" in front it stays until the next step.
+    void press(const std::string& step)
+    {
+        const bool hold = step.rfind("hold-", 0) == 0;
+        const std::string push = hold ? step.substr(5) : step;
+        JoypadState& pad = script_->joypads[1];
+        pad.x = push == "left" ? -1000 : push == "right" ? 1000 : 0;
+        pad.y = push == "up" ? -1000 : push == "down" ? 1000 : 0;
+        pad.buttons[0] = push == "south" ? 0x80 : 0;
+        pad.buttons[1] = push == "east" ? 0x80 : 0;
+        pump(hold ? 200 : 60);
+        if (!hold) {
+            pad = JoypadState{};
+            pump(60);
+        }
+    }
+
+    // Runs the dialog, presses the steps, and takes the dialog down if the
+    // steps did not answer it. Returns whether they did.
+    bool answer(const std::vector<std::string>& steps)
+    {
+        OptionsDialog dialog;
+        EXPECT_TRUE(dialog.build());
+        struct Run {
+            DialogJoypadsTest* test;
+            const std::vector<std::string>* steps;
+            OptionsDialog* dialog;
+            bool answered = false;
+        } run{this, &steps, &dialog};
+        g_signal_connect_swapped(dialog.window(), "response",
+                                 G_CALLBACK(+[](Run* r) { r->answered = true; }), &run);
+        Answerer answerer(
+            [](GtkWidget* window, void* data) {
+                auto* r = static_cast<Run*>(data);
+                pump(60);  // the first look at the pads
+                for (const std::string& step : *r->steps) {
+                    r->test->press(step);
+                    if (r->answered)
+                        return;
+                }
+                r->test->listOpenAtEnd = listShown(r->dialog->control("1009"));
+                g_signal_handlers_disconnect_by_data(window, r);
+                gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_NONE);
+            },
+            &run);
+        answerer.watch(dialog.window());
+        dialog.run();
+        EXPECT_TRUE(answerer.acted());
+        return run.answered;
+    }
+
+    InputScript* script_ = nullptr;
+    bool listOpenAtEnd = false;
+};
+
+struct PadAnswer {
+    const char* what;
+    std::vector<std::string> steps;
+    bool confirmed;
+    int keyboard;
+    bool windowed;
+};
+
+TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
+{
+    // The focus starts on OK; the stick walks combo box, full screen, window,
+    // OK, Cancel, round again.
+    const PadAnswer cases[] = {
+        {"south on OK", {"south"}, true, 0, false},
+        {"east cancels", {"east"}, false, 0, false},
+        {"the window, then OK", {"up", "south", "down", "south"}, true, 0, true},
+        {"left and right walk too", {"left", "south", "right", "south"}, true, 0, true},
+        {"back round to full screen", {"up", "south", "up", "south", "down", "down", "south"}, true, 0, false},
+        {"Cancel, walking on past the end", {"down", "down", "up", "south"}, false, 0, false},
+        {"the list's second entry, then OK",
+         {"up", "up", "up", "south", "down", "south", "down", "down", "down", "south"}, true, 1, false},
+    };
+    for (const PadAnswer& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EXPECT_TRUE(answer(c.steps));
+        EXPECT_EQ(startConfirmed, c.confirmed);
+        EXPECT_EQ(windowedMode, c.windowed);
+        if (c.confirmed) {
+            EXPECT_EQ(keyboardPlayers, c.keyboard);
+            EXPECT_EQ(totalPlayers, 2 + c.keyboard);
+        }
+    }
+}
+
+TEST_F(DialogJoypadsTest, EastClosesAnOpenListWithoutCancellingTheStart)
+{
+    EXPECT_FALSE(answer({"up", "up", "up", "south", "east"}));
+    EXPECT_FALSE(listOpenAtEnd);
+}
+
+TEST_F(DialogJoypadsTest, AButtonHeldAtTheStartDoesNothingAndAHeldStickMovesOnce)
+{
+    script_->joypads[1].buttons[0] = 0x80;
+    EXPECT_FALSE(answer({"hold-south"}));
+
+    // Held up: one step, to the window, which south then marks; one more
+    // step would have marked full screen instead and left OK unreached.
+    SetUp();
+    EXPECT_TRUE(answer({"hold-up", "south", "down", "south"}));
+    EXPECT_TRUE(windowedMode);
+}
+
+}  // namespace
