@@ -157,8 +157,8 @@ void OptionsDialog::run()
         return;
     {
         // Gone before the dialog is, so that no poll reaches a closed dialog.
-        DialogJoypads joypads(dialog_, {control("1009"), control("1013"), control("1014"), control("OK"),
-                                        control("Cancel")});
+        DialogJoypads joypads(dialog_, {control("1009"), control("1013"), control("1014"), control("1016"),
+                                        control("OK"), control("Cancel")});
         gtk_dialog_run(GTK_DIALOG(dialog_));
     }
     close();

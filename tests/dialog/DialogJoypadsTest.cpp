@@ -117,17 +117,17 @@ struct PadAnswer {
 
 TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
 {
-    // The focus starts on OK; the stick walks combo box, full screen, window,
-    // OK, Cancel, round again.
+    // The focus starts on OK; the stick walks the player list, full screen,
+    // window, the computer players' list, OK, Cancel, round again.
     const PadAnswer cases[] = {
         {"south on OK", {"south"}, true, 0, false},
         {"east cancels", {"east"}, false, 0, false},
-        {"the window, then OK", {"up", "south", "down", "south"}, true, 0, true},
-        {"left and right walk too", {"left", "south", "right", "south"}, true, 0, true},
-        {"back round to full screen", {"up", "south", "up", "south", "down", "down", "south"}, true, 0, false},
+        {"the window, then OK", {"up", "up", "south", "down", "down", "south"}, true, 0, true},
+        {"left and right walk too", {"left", "left", "south", "right", "right", "south"}, true, 0, true},
+        {"back to full screen", {"up", "up", "south", "up", "south", "down", "down", "down", "south"}, true, 0, false},
         {"Cancel, walking on past the end", {"down", "down", "up", "south"}, false, 0, false},
         {"the list's second entry, then OK",
-         {"up", "up", "up", "south", "down", "south", "down", "down", "down", "south"}, true, 1, false},
+         {"up", "up", "up", "up", "south", "down", "south", "down", "down", "down", "down", "south"}, true, 1, false},
     };
     for (const PadAnswer& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +144,7 @@ TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
 
 TEST_F(DialogJoypadsTest, EastClosesAnOpenListWithoutCancellingTheStart)
 {
-    EXPECT_FALSE(answer({"up", "up", "up", "south", "east"}));
+    EXPECT_FALSE(answer({"up", "up", "up", "up", "south", "east"}));
     EXPECT_FALSE(listOpenAtEnd);
 }
 
@@ -153,11 +153,11 @@ TEST_F(DialogJoypadsTest, AButtonHeldAtTheStartDoesNothingAndAHeldStickMovesOnce
     script_->joypads[1].buttons[0] = 0x80;
     EXPECT_FALSE(answer({"hold-south"}));
 
-    // Held up: one step, to the window, which south then marks; one more
-    // step would have marked full screen instead and left OK unreached.
+    // Held down: one step, from OK to Cancel, which south then presses; a
+    // held stick that kept moving would have reached the player list.
     SetUp();
-    EXPECT_TRUE(answer({"hold-up", "south", "down", "south"}));
-    EXPECT_TRUE(windowedMode);
+    EXPECT_TRUE(answer({"hold-down", "south"}));
+    EXPECT_FALSE(startConfirmed);
 }
 
 }  // namespace
