@@ -151,14 +151,18 @@ GtkWidget* OptionsDialog::control(const char* id) const
     return GTK_IS_WIDGET(object) ? GTK_WIDGET(object) : nullptr;
 }
 
+std::vector<GtkWidget*> OptionsDialog::joypadOrder() const
+{
+    return {control("1009"), control("1013"), control("1014"), control("1016"), control("OK"), control("Cancel")};
+}
+
 void OptionsDialog::run()
 {
     if (dialog_ == nullptr)
         return;
     {
         // Gone before the dialog is, so that no poll reaches a closed dialog.
-        DialogJoypads joypads(dialog_, {control("1009"), control("1013"), control("1014"), control("1016"),
-                                        control("OK"), control("Cancel")});
+        DialogJoypads joypads(dialog_, joypadOrder());
         gtk_dialog_run(GTK_DIALOG(dialog_));
     }
     close();

@@ -38,6 +38,9 @@ public:
     GtkWidget* window() const { return dialog_; }
     const OptionsRules& rules() const { return rules_; }
 
+    // The controls in the order a joypad's stick walks them: top to bottom.
+    std::vector<GtkWidget*> joypadOrder() const;
+
     // Shows the dialog until it is answered, then takes it off the screen.
     void run();
 

@@ -12,8 +12,8 @@
 namespace {
 
 constexpr uint32_t LeadInMs = 500;
-constexpr uint32_t StepMs = 250;
-constexpr uint32_t PushMs = 100;
+constexpr uint32_t StepMs = 400;
+constexpr uint32_t PushMs = 200;
 
 enum class Push { Up, Down, Left, Right, South, East };
 

@@ -3,7 +3,7 @@
 // A stand-in joypad for the real-window tests, where no pad is plugged in.
 // With BLASTPIT_TEST_JOYPAD set to a list of pushes such as
 // "up,south,down,south" (also left, right, east), input start-up attaches a
-// virtual joypad that plays them, one every 250 ms, starting half a second
+// virtual joypad that plays them, one every 400 ms, starting half a second
 // after the game first reads it. Without the variable nothing happens.
 class VirtualJoypad {
 public:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DialogDisplay.h"
+#include "app/DialogJoypads.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgramValues.h"
 #include "dialog/GtkTestInput.h"
@@ -12,20 +13,6 @@
 
 namespace {
 
-using gtk_test_input::Answerer;
-using gtk_test_input::pressKey;
-
-// Runs the toolkit for a while, so that the dialog's joypad poll sees the
-// pads as they are now.
-void pump(int ms)
-{
-    const gint64 until = g_get_monotonic_time() + ms * 1000;
-    while (g_get_monotonic_time() < until) {
-        while (gtk_events_pending())
-            gtk_main_iteration_do(FALSE);
-        g_usleep(2000);
-    }
-}
 
 bool listShown(GtkWidget* combo)
 {
@@ -34,7 +21,10 @@ bool listShown(GtkWidget* combo)
     return shown;
 }
 
-// The real modal run, answered from the second of two scripted joypads.
+// The dialog on screen, answered from the second of two scripted joypads.
+// The test looks at the pads itself after each change, so that no push is
+// missed however slowly the machine runs; the poll's own timeout sees the
+// same states and adds nothing.
 class DialogJoypadsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,7 +43,7 @@ protected:
 
     // Each step ("up", "down", "left", "right", "south", "east") is pushed
     // and let go again; with "hold-" in front it stays until the next step.
-    void press(const std::string& step)
+    void press(DialogJoypads& joypads, const std::string& step)
     {
         const bool hold = step.rfind("hold-", 0) == 0;
         const std::string push = hold ? step.substr(5) : step;
@@ -62,45 +52,47 @@ protected:
         pad.y = push == "up" ? -1000 : push == "down" ? 1000 : 0;
         pad.buttons[0] = push == "south" ? 0x80 : 0;
         pad.buttons[1] = push == "east" ? 0x80 : 0;
-        pump(hold ? 200 : 60);
+        look(joypads, hold ? 3 : 1);
         if (!hold) {
             pad = JoypadState{};
-            pump(60);
+            look(joypads, 1);
         }
     }
 
-    // Runs the dialog, presses the steps, and takes the dialog down if the
+    static void look(DialogJoypads& joypads, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            joypads.poll();
+            gtk_test_input::settle();
+            g_usleep(20000);
+            gtk_test_input::settle();
+        }
+    }
+
+    // Shows the dialog, presses the steps, and takes the dialog down if the
     // steps did not answer it. Returns whether they did.
     bool answer(const std::vector<std::string>& steps)
     {
         OptionsDialog dialog;
         EXPECT_TRUE(dialog.build());
-        struct Run {
-            DialogJoypadsTest* test;
-            const std::vector<std::string>* steps;
-            OptionsDialog* dialog;
-            bool answered = false;
-        } run{this, &steps, &dialog};
-        g_signal_connect_swapped(dialog.window(), "response",
-                                 G_CALLBACK(+[](Run* r) { r->answered = true; }), &run);
-        Answerer answerer(
-            [](GtkWidget* window, void* data) {
-                auto* r = static_cast<Run*>(data);
-                pump(60);  // the first look at the pads
-                for (const std::string& step : *r->steps) {
-                    r->test->press(step);
-                    if (r->answered)
-                        return;
-                }
-                r->test->listOpenAtEnd = listShown(r->dialog->control("1009"));
-                g_signal_handlers_disconnect_by_data(window, r);
-                gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_NONE);
-            },
-            &run);
-        answerer.watch(dialog.window());
-        dialog.run();
-        EXPECT_TRUE(answerer.acted());
-        return run.answered;
+        bool answered = false;
+        g_signal_connect_swapped(dialog.window(), "response", G_CALLBACK(+[](bool* a) { *a = true; }), &answered);
+        gtk_widget_show(dialog.window());
+        gtk_test_input::makeActive(dialog.window());
+        gtk_test_input::settle();
+        {
+            DialogJoypads joypads(dialog.window(), dialog.joypadOrder());
+            look(joypads, 1);  // the first look at the pads
+            for (const std::string& step : steps) {
+                press(joypads, step);
+                if (answered)
+                    break;
+            }
+            listOpenAtEnd = listShown(dialog.control("1009"));
+        }
+        if (!answered)
+            g_signal_handlers_disconnect_by_data(dialog.window(), &answered);
+        return answered;
     }
 
     InputScript* script_ = nullptr;
