@@ -71,14 +71,21 @@ void DialogJoypads::poll()
         now.buttons[South] = isDown(state.buttons[0]);
         now.buttons[East] = isDown(state.buttons[1]);
 
-        // A push already held when the dialog opened does nothing.
+        // A push already held when the dialog opened does nothing. Buttons
+        // act when let go, so that the game, which starts at once, never
+        // finds the confirming press still down.
         const Held before = firstLook_ ? now : held_[k];
         held_[k] = now;
         if (now.move != Move::None && now.move != before.move)
             act(now.move);
-        for (int b = 0; b < ButtonCount; ++b)
+        for (int b = 0; b < ButtonCount; ++b) {
             if (now.buttons[b] && !before.buttons[b])
+                pressed_[k][b] = true;
+            if (!now.buttons[b] && before.buttons[b] && pressed_[k][b]) {
+                pressed_[k][b] = false;
                 act(static_cast<Button>(b));
+            }
+        }
     }
     firstLook_ = false;
 }

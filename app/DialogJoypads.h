@@ -7,7 +7,7 @@ typedef struct _GtkWidget GtkWidget;
 // Lets a dialog be answered from any joypad. The stick or D-pad moves the
 // focus along the controls, the south button activates the focused one (and
 // picks the highlighted entry of an open list), the east button cancels
-// (or just closes the open list). Polls the joypads from a timeout of the
+// (or just closes the open list). Buttons act when released. Polls the joypads from a timeout of the
 // toolkit's main loop while the dialog runs.
 class DialogJoypads {
 public:
@@ -42,6 +42,7 @@ private:
     GtkWidget* dialog_;
     std::vector<GtkWidget*> order_;
     Held held_[4];
+    bool pressed_[4][ButtonCount] = {};  // went down while the dialog watched
     bool firstLook_ = true;
     unsigned source_ = 0;
 };

@@ -40,7 +40,7 @@ bool GameWindow::create(const char* title)
         return false;
     // Shown only once the start-up options say how.
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
-                               WindowHeight, SDL_WINDOW_HIDDEN);
+                               WindowHeight, SDL_WINDOW_HIDDEN | ScreenPresenter::windowFlags());
     if (window_ == nullptr)
         return false;
     SDL_ShowCursor(SDL_DISABLE);

@@ -69,6 +69,19 @@ bool takesFramePixels(const SDL_Surface* surface)
 
 ScreenPresenter::~ScreenPresenter() { close(); }
 
+uint32_t ScreenPresenter::windowFlags()
+{
+    switch (chosenPath()) {
+    case Choice::Direct:
+        return 0;
+    case Choice::Accelerated:
+        return SDL_WINDOW_OPENGL;
+    case Choice::Automatic:
+        break;
+    }
+    return graphicsDevicePresent() ? SDL_WINDOW_OPENGL : 0;
+}
+
 bool ScreenPresenter::open(SDL_Window* window)
 {
     close();

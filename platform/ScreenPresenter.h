@@ -21,6 +21,11 @@ public:
 
     ~ScreenPresenter();
 
+    // What the window must be created with for the path open() will try
+    // first: the accelerated renderer replaces a window made without OpenGL
+    // by a new one, which a desktop shows as a window that flickers away.
+    static uint32_t windowFlags();
+
     bool open(SDL_Window* window);
     // Returns false when the output is lost and must be restored.
     bool present(const uint32_t* frame);

@@ -42,7 +42,8 @@ protected:
     void TearDown() override { testing_support::stopScriptingInput(); }
 
     // Each step ("up", "down", "left", "right", "south", "east") is pushed
-    // and let go again; with "hold-" in front it stays until the next step.
+    // and let go again; with "hold-" in front it stays until the next step;
+    // "release" lets everything go.
     void press(DialogJoypads& joypads, const std::string& step)
     {
         const bool hold = step.rfind("hold-", 0) == 0;
@@ -142,8 +143,9 @@ TEST_F(DialogJoypadsTest, EastClosesAnOpenListWithoutCancellingTheStart)
 
 TEST_F(DialogJoypadsTest, AButtonHeldAtTheStartDoesNothingAndAHeldStickMovesOnce)
 {
+    // Held from before the dialog opened, then let go: no OK.
     script_->joypads[1].buttons[0] = 0x80;
-    EXPECT_FALSE(answer({"hold-south"}));
+    EXPECT_FALSE(answer({"hold-south", "release"}));
 
     // Held down: one step, from OK to Cancel, which south then presses; a
     // held stick that kept moving would have reached the player list.
