@@ -33,14 +33,11 @@ manual=$root/usr/share/man/man6/blastpit.6.gz
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >"$WT_TMP/manual.txt")
 [ -z "$warnings" ] || wt_fail "the manual page has faults: $warnings"
 grep -q -- '--fullscreen' "$WT_TMP/manual.txt" || wt_fail "the manual page does not show the options"
-# Every icon size the build drew is in the hicolor theme, and the menu's
-# size is there in any case.
-for icon in "$build"/resources/icons/*x*/blastpit.png; do
-    [ -f "$icon" ] || continue
-    size=$(basename "$(dirname "$icon")")
-    cmp -s "$icon" "$root/usr/share/icons/hicolor/$size/apps/blastpit.png" || wt_fail "the $size icon is not installed"
+# The icon at every size of the hicolor theme, as the build drew it.
+for size in 16 32 48 64 128 256; do
+    cmp -s "$build/resources/icons/${size}x$size/blastpit.png" \
+        "$root/usr/share/icons/hicolor/${size}x$size/apps/blastpit.png" || wt_fail "the ${size}x$size icon is not installed"
 done
-[ -f "$root/usr/share/icons/hicolor/32x32/apps/blastpit.png" ] || wt_fail "no 32x32 icon"
 
 # Started from a folder with no data of its own, the unpacked game finds
 # its pictures beside itself and shows the title.
