@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "PlatformFixtures.h"
@@ -190,14 +192,15 @@ Bytes midi(const Bytes& header, const std::vector<std::pair<const char*, Bytes>>
 TEST(MidiFile, ChecksHeaderTracksAndChunkLengths)
 {
     const Bytes header = {0, 1, 0, 2, 0, 96};
-    const Bytes track = {0x00, 0xFF, 0x2F, 0x00};
-    Bytes wrongMagic = midi(header, {{"MTrk", track}});
+    const Bytes oneTrack = {0, 0, 0, 1, 0, 96};
+    const Bytes track = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes wrongMagic = midi(header, {{"MTrk", track}, {"MTrk", track}});
     wrongMagic[3] = 'D';
     Bytes headerPastEnd = midi(header, {});
     headerPastEnd[7] = 40;
-    Bytes trackPastEnd = midi(header, {{"MTrk", track}});
+    Bytes trackPastEnd = midi(oneTrack, {{"MTrk", track}});
     trackPastEnd.pop_back();
-    Bytes hugeTrack = midi(header, {{"MTrk", track}});
+    Bytes hugeTrack = midi(oneTrack, {{"MTrk", track}});
     hugeTrack[18] = 0xFF;  // top byte of the track length
 
     struct Case {
@@ -213,19 +216,100 @@ TEST(MidiFile, ChecksHeaderTracksAndChunkLengths)
         {"wrong magic", wrongMagic, false},
         {"header shorter than six", midi({0, 0, 0, 1}, {{"MTrk", track}}), false},
         {"header past the end", headerPastEnd, false},
-        {"no track", midi(header, {}), false},
-        {"only an unknown chunk", midi(header, {{"XFIH", {1}}}), false},
+        {"no track", midi({0, 1, 0, 0, 0, 96}, {}), false},
+        {"only an unknown chunk", midi(oneTrack, {{"XFIH", {1}}}), false},
         {"track cut short", trackPastEnd, false},
         {"track length near 2^32", hugeTrack, false},
         {"chunk header cut off", [&] {
-             Bytes b = midi(header, {{"MTrk", track}});
+             Bytes b = midi(oneTrack, {{"MTrk", track}});
              b.insert(b.end(), {'M', 'T', 'r'});
              return b;
+         }(), false},
+        {"header counts more tracks than there are", midi(header, {{"MTrk", track}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MidiFile::validate(c.bytes.data(), c.bytes.size()), c.valid);
+    }
+}
+
+Bytes oneTrackTune(const Bytes& events, const Bytes& header = {0, 0, 0, 1, 0, 96})
+{
+    return midi(header, {{"MTrk", events}});
+}
+
+// The synthesizer loops a tune without end, in the audio thread, under the
+// audio lock; a tune without notes or without length never lets it go.
+TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSomeTime)
+{
+    const Bytes noteOn = {0x00, 0x90, 60, 100};
+    const Bytes end = {0x00, 0xFF, 0x2F, 0x00};
+    auto events = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const Bytes noteOffLater = {0x60, 0x80, 60, 0};
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"the hanging tune: one track holding only its end", [] {
+             const char hex[] = "4d546864000000060000000100604d54726b0000000400ff2f00";
+             Bytes b;
+             for (size_t i = 0; i + 1 < sizeof hex; i += 2)
+                 b.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+             return b;
+         }(), false},
+        {"a note and its end a beat later", oneTrackTune(events({noteOn, noteOffLater, end})), true},
+        {"running status carries the note off", oneTrackTune(events({noteOn, {0x60, 60, 0}, end})), true},
+        {"meta and system-exclusive events between notes",
+         oneTrackTune(events({{0x00, 0xFF, 0x03, 0x02, 'h', 'i'}, {0x00, 0xF0, 0x02, 0x7E, 0xF7}, noteOn,
+                              noteOffLater, end})),
+         true},
+        {"no end marker, length from the last event", oneTrackTune(events({noteOn, noteOffLater})), true},
+        {"a data byte without running status", oneTrackTune(events({{0x00, 60, 100}, noteOffLater, end})), false},
+        {"running status cancelled by a meta event",
+         oneTrackTune(events({noteOn, {0x00, 0xFF, 0x01, 0x00}, {0x60, 60, 0}, end})), false},
+        {"a delta time of five bytes", oneTrackTune(events({noteOn, {0x81, 0x81, 0x81, 0x81, 0x01, 0x80, 60, 0}, end})),
+         false},
+        {"a delta time cut off by the track's end", oneTrackTune(events({noteOn, {0x81}})), false},
+        {"a note cut off by the track's end", oneTrackTune(events({noteOn, {0x60, 0x80, 60}})), false},
+        {"a status byte among a note's data", oneTrackTune(events({{0x00, 0x90, 60, 0x90}, noteOffLater, end})),
+         false},
+        {"a meta event longer than its track", oneTrackTune(events({noteOn, noteOffLater, {0x00, 0xFF, 0x01, 0x40}})),
+         false},
+        {"a meta length that never ends", oneTrackTune(events({noteOn, {0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}})),
+         false},
+        {"a system-exclusive longer than its track", oneTrackTune(events({noteOn, noteOffLater, {0x00, 0xF0, 0x7F}})),
+         false},
+        {"a system message with no place in a file", oneTrackTune(events({noteOn, {0x00, 0xF8}, end})), false},
+        {"events after the end marker", oneTrackTune(events({noteOn, {0x60, 0xFF, 0x2F, 0x00}, noteOffLater})),
+         false},
+        {"an end marker with a length", oneTrackTune(events({noteOn, {0x60, 0xFF, 0x2F, 0x01, 0x00}})), false},
+        {"a tempo of zero", oneTrackTune(events({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, noteOn, noteOffLater, end})),
+         false},
+        {"a tempo of two bytes", oneTrackTune(events({{0x00, 0xFF, 0x51, 0x02, 1, 0}, noteOn, noteOffLater, end})),
+         false},
+        {"no notes, only time", oneTrackTune(events({{0x60, 0xB0, 7, 100}, end})), false},
+        {"only silent note-ons", oneTrackTune(events({{0x00, 0x90, 60, 0}, {0x60, 0xFF, 0x2F, 0x00}})), false},
+        {"notes but no time", oneTrackTune(events({noteOn, {0x00, 0x80, 60, 0}, end})), false},
+        {"time division of zero", oneTrackTune(events({noteOn, noteOffLater, end}), {0, 0, 0, 1, 0, 0}), false},
+        {"frame-based time division", oneTrackTune(events({noteOn, noteOffLater, end}), {0, 0, 0, 1, 0xE7, 40}),
+         false},
+        {"format 3", oneTrackTune(events({noteOn, noteOffLater, end}), {0, 3, 0, 1, 0, 96}), false},
+        {"the notes in a track the header does not count", [&] {
+             return midi({0, 1, 0, 1, 0, 96}, {{"MTrk", end}, {"MTrk", events({noteOn, noteOffLater, end})}});
          }(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MidiFile::validate(c.bytes.data(), c.bytes.size()), c.valid);
+        EXPECT_EQ(MidiFile::problem(c.bytes.data(), c.bytes.size()) == nullptr, c.valid);
     }
 }
 
