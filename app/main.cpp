@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "platform/AudioDevice.h"
 
 int main(int argc, char** argv)
 {
@@ -11,5 +13,11 @@ int main(int argc, char** argv)
         std::fputs(line.error.c_str(), stderr);
         return line.exitCode;
     }
-    return runProgram(line.launch);
+    const int code = runProgram(line.launch);
+    // An audio thread stuck in a tune cannot be joined; end without waiting for it.
+    if (AudioDevice::stuck()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

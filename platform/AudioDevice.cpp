@@ -3,9 +3,51 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
+
 int users = 0;
+
+// Lives for the whole process: the helper thread may still be waiting in it
+// when the program ends.
+struct LockedCalls {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<void()> pending;
+    bool posted = false;
+    bool busy = false;
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return posted; });
+            std::function<void()> call = std::move(pending);
+            posted = false;
+            lock.unlock();
+            call();
+            lock.lock();
+            busy = false;
+            changed.notify_all();
+        }
+    }
+};
+
+LockedCalls& lockedCalls()
+{
+    static LockedCalls* calls = [] {
+        auto* made = new LockedCalls;
+        std::thread([made] { made->serve(); }).detach();
+        return made;
+    }();
+    return *calls;
 }
+
+}  // namespace
 
 bool AudioDevice::open()
 {
@@ -13,6 +55,8 @@ bool AudioDevice::open()
         ++users;
         return true;
     }
+    if (stuck())
+        return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
@@ -28,9 +72,30 @@ void AudioDevice::close()
     if (users == 0)
         return;
     if (--users == 0) {
-        Mix_CloseAudio();
+        if (!underLock([] { Mix_CloseAudio(); }))
+            return;  // left open: the process ends around it
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 bool AudioDevice::isOpen() { return users > 0; }
+
+bool AudioDevice::underLock(std::function<void()> call)
+{
+    LockedCalls& calls = lockedCalls();
+    std::unique_lock<std::mutex> lock(calls.mutex);
+    if (calls.busy)
+        return false;
+    calls.pending = std::move(call);
+    calls.posted = true;
+    calls.busy = true;
+    calls.changed.notify_all();
+    return calls.changed.wait_for(lock, std::chrono::milliseconds(LockWaitMs), [&calls] { return !calls.busy; });
+}
+
+bool AudioDevice::stuck()
+{
+    LockedCalls& calls = lockedCalls();
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    return calls.busy;
+}

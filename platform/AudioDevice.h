@@ -1,10 +1,24 @@
 #pragma once
+#include <functional>
 
 // The one mixer device shared by the music and the sound effects: opened by
 // whichever starts first, closed when the last lets go.
 class AudioDevice {
 public:
+    // How long a call that takes the mixer's lock may keep the game waiting.
+    static constexpr int LockWaitMs = 2000;
+
     static bool open();
     static void close();
     static bool isOpen();
+
+    // Runs a mixer call that takes the audio thread's lock. The synthesizer
+    // runs under that lock, so a tune it cannot get out of would hold the
+    // game for good: the call runs on a helper thread and the game waits for
+    // it at most LockWaitMs. False when it did not finish in time, or did not
+    // run because an earlier one still has not.
+    static bool underLock(std::function<void()> call);
+    // True while a call is still held up by the audio thread; the mixer must
+    // then not be closed, since closing waits for that thread.
+    static bool stuck();
 };

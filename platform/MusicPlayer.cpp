@@ -10,6 +10,7 @@
 #include "platform/AudioLog.h"
 #include "platform/DataPath.h"
 #include "platform/MidiFile.h"
+#include "platform/StartupReport.h"
 
 namespace {
 
@@ -19,16 +20,21 @@ namespace {
 constexpr const char* soundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
-void chooseSoundFont()
+bool chooseSoundFont()
 {
     for (const char* font : soundFonts) {
         if (access(font, R_OK) == 0) {
             Mix_SetSoundFonts(font);
-            return;
+            return true;
         }
     }
+    reportProblem("music",
+                  "no General MIDI soundfont found in /usr/share/sounds/sf2 (TimGM6mb.sf2, default-GM.sf2 or "
+                  "FluidR3_GM.sf2); the Debian package timgm6mb-soundfont or fluid-soundfont-gm provides one");
+    return false;
 }
 
 std::string tunePath(int tune)
@@ -45,21 +51,33 @@ MusicPlayer::~MusicPlayer() { shutdown(); }
 bool MusicPlayer::init()
 {
     shutdown();
-    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0)
+    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
+        reportProblem("music", std::string("the mixer cannot play MIDI: ") + Mix_GetError());
         return false;
+    }
     mixInit_ = true;
-    if (!AudioDevice::open())
+    if (!AudioDevice::open()) {
+        reportProblem("audio", std::string("no audio device could be opened: ") + SDL_GetError());
         return false;
+    }
     audioOpen_ = true;
-    chooseSoundFont();
+    if (!chooseSoundFont())
+        return false;
     for (int i = 0; i < TuneCount; ++i) {
         paths_[static_cast<size_t>(i)] = tunePath(i);
-        if (!MidiFile::validateFile(paths_[static_cast<size_t>(i)].c_str()))
+        std::string why;
+        if (!MidiFile::validateFile(paths_[static_cast<size_t>(i)].c_str(), why)) {
+            reportProblem(paths_[static_cast<size_t>(i)], why);
             return false;
+        }
     }
     // The synthesiser takes every file that passes the check alike, so one
     // of them loaded proves the rest.
-    return load(0);
+    if (!load(0)) {
+        reportProblem(paths_[0], std::string("the synthesizer cannot load it: ") + Mix_GetError());
+        return false;
+    }
+    return true;
 }
 
 bool MusicPlayer::load(int tune)
@@ -74,9 +92,13 @@ bool MusicPlayer::load(int tune)
 
 void MusicPlayer::unload()
 {
-    if (music_ != nullptr) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+    // A tune the audio thread may still be stuck in is left alone.
+    if (music_ != nullptr && !AudioDevice::stuck()) {
+        _Mix_Music* music = music_;
+        AudioDevice::underLock([music] {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+        });
     }
     music_ = nullptr;
     loaded_ = -1;
@@ -88,8 +110,10 @@ void MusicPlayer::play(int tune)
     if (tune < 0 || tune >= TuneCount)
         return;
     current_ = tune;
-    if (audioOpen_ && load(tune))
-        Mix_PlayMusic(music_, -1);  // replaces the one playing
+    if (audioOpen_ && !AudioDevice::stuck() && load(tune)) {
+        _Mix_Music* music = music_;
+        AudioDevice::underLock([music] { Mix_PlayMusic(music, -1); });  // replaces the one playing
+    }
 }
 
 void MusicPlayer::stopAll()
@@ -97,7 +121,7 @@ void MusicPlayer::stopAll()
     AudioLog::record(AudioEvent::Kind::MusicStopAll, -1);
     current_ = -1;
     if (audioOpen_)
-        Mix_HaltMusic();
+        AudioDevice::underLock([] { Mix_HaltMusic(); });
 }
 
 void MusicPlayer::shutdown()
@@ -108,7 +132,7 @@ void MusicPlayer::shutdown()
         AudioDevice::close();
         audioOpen_ = false;
     }
-    if (mixInit_) {
+    if (mixInit_ && !AudioDevice::stuck()) {
         Mix_Quit();
         mixInit_ = false;
     }

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include "platform/AudioDevice.h"
+
 PlatformLifetime::~PlatformLifetime()
 {
-    if (SDL_WasInit(0) != 0)
+    // Shutting audio down waits for the audio thread, which may never return.
+    if (SDL_WasInit(0) != 0 && !AudioDevice::stuck())
         SDL_Quit();
 }

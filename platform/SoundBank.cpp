@@ -10,6 +10,7 @@
 #include "platform/AudioLog.h"
 #include "platform/DataPath.h"
 #include "platform/FileBytes.h"
+#include "platform/StartupReport.h"
 #include "platform/WaveFile.h"
 
 namespace {
@@ -26,15 +27,24 @@ Mix_Chunk* loadEffect(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     WaveFile wave;
-    if (!readFileBytes(path.c_str(), bytes, 64u * 1024u * 1024u) ||
-        !WaveFile::parse(bytes.data(), bytes.size(), wave))
+    std::string why;
+    if (!readFileBytes(path.c_str(), bytes, 64u * 1024u * 1024u, why)) {
+        reportProblem(path, why);
         return nullptr;
+    }
+    if (!WaveFile::parse(bytes.data(), bytes.size(), wave)) {
+        reportProblem(path, "not a plain PCM wave file whose chunks all lie inside it");
+        return nullptr;
+    }
     // The mixer only ever sees the samples we checked, under a plain header.
     const std::vector<uint8_t> plain = wave.canonical(bytes.data());
     SDL_RWops* rw = SDL_RWFromConstMem(plain.data(), static_cast<int>(plain.size()));
     if (rw == nullptr)
         return nullptr;
-    return Mix_LoadWAV_RW(rw, 1);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (chunk == nullptr)
+        reportProblem(path, std::string("the mixer cannot load it: ") + Mix_GetError());
+    return chunk;
 }
 
 }  // namespace
@@ -44,11 +54,17 @@ SoundBank::~SoundBank() { release(); }
 bool SoundBank::init()
 {
     release();
-    if (!AudioDevice::open())
+    if (!AudioDevice::open()) {
+        reportProblem("audio", std::string("no audio device could be opened: ") + SDL_GetError());
         return false;
+    }
     audioOpen_ = true;
-    if (Mix_AllocateChannels(SoundEffectCount) < SoundEffectCount)
+    int channels = 0;
+    if (!AudioDevice::underLock([&channels] { channels = Mix_AllocateChannels(SoundEffectCount); }) ||
+        channels < SoundEffectCount) {
+        reportProblem("audio", "the mixer has no channel for every effect");
         return false;
+    }
     for (int id = 0; id < SoundEffectCount; ++id) {
         chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id));
         if (chunks_[static_cast<size_t>(id)] == nullptr)
@@ -66,25 +82,30 @@ void SoundBank::play(SoundEffectId id)
     if (chunk == nullptr)
         return;
     // Its own channel: a second play cuts the first off and starts over.
-    Mix_HaltChannel(id);
-    Mix_PlayChannel(id, chunk, 0);
+    AudioDevice::underLock([id, chunk] {
+        Mix_HaltChannel(id);
+        Mix_PlayChannel(id, chunk, 0);
+    });
 }
 
 void SoundBank::stopAll()
 {
     AudioLog::record(AudioEvent::Kind::SoundStopAll, -1);
     if (audioOpen_)
-        Mix_HaltChannel(-1);
+        AudioDevice::underLock([] { Mix_HaltChannel(-1); });
 }
 
 void SoundBank::release()
 {
     if (!audioOpen_)
         return;
-    Mix_HaltChannel(-1);
+    AudioDevice::underLock([] { Mix_HaltChannel(-1); });
     for (Mix_Chunk*& chunk : chunks_) {
-        if (chunk != nullptr)
-            Mix_FreeChunk(chunk);
+        // Freeing takes the audio lock; a stuck audio thread keeps its chunks.
+        if (chunk != nullptr && !AudioDevice::stuck()) {
+            Mix_Chunk* freed = chunk;
+            AudioDevice::underLock([freed] { Mix_FreeChunk(freed); });
+        }
         chunk = nullptr;
     }
     AudioDevice::close();

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -277,3 +278,56 @@ TEST(GeneratedAudio, AllTunesAndEffectsLoad)
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<bool> holdAudioThread{false};
+std::atomic<bool> audioThreadHeld{false};
+
+// Keeps the audio thread inside the mixer's callback, as a tune the
+// synthesizer cannot get out of would.
+void holdInCallback(void*, Uint8*, int)
+{
+    while (holdAudioThread) {
+        audioThreadHeld = true;
+        SDL_Delay(5);
+    }
+}
+
+}  // namespace
+
+TEST_F(AudioFolderTest, AnAudioThreadThatNeverReturnsCannotHoldTheGame)
+{
+    SoundBank sounds;
+    MusicPlayer music;
+    ASSERT_TRUE(music.init());
+    ASSERT_TRUE(sounds.init());
+    holdAudioThread = true;
+    audioThreadHeld = false;
+    Mix_SetPostMix(holdInCallback, nullptr);
+    for (int i = 0; i < 200 && !audioThreadHeld; ++i)
+        SDL_Delay(10);
+    ASSERT_TRUE(audioThreadHeld);
+
+    const Uint32 before = SDL_GetTicks();
+    sounds.play(2);  // waits for the lock, but not for good
+    music.play(1);
+    sounds.stopAll();
+    music.stopAll();
+    const Uint32 waited = SDL_GetTicks() - before;
+    EXPECT_TRUE(AudioDevice::stuck());
+    EXPECT_LT(waited, static_cast<Uint32>(AudioDevice::LockWaitMs + 3000)) << "only the first call waits";
+    EXPECT_EQ(music.currentTune(), -1) << "the game's own state goes on";
+
+    // Once the audio thread comes back, the mixer serves again.
+    holdAudioThread = false;
+    for (int i = 0; i < 300 && AudioDevice::stuck(); ++i)
+        SDL_Delay(10);
+    EXPECT_FALSE(AudioDevice::stuck());
+    EXPECT_TRUE(AudioDevice::underLock([] { Mix_SetPostMix(nullptr, nullptr); }));
+    sounds.play(2);
+    EXPECT_EQ(Mix_Playing(2), 1);
+    sounds.release();
+    music.shutdown();
+    EXPECT_FALSE(AudioDevice::isOpen());
+}
