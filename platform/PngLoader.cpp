@@ -33,6 +33,40 @@ void quietError(png_structp png, png_const_charp)
 
 void quietWarning(png_structp, png_const_charp) {}
 
+uint32_t be32(const uint8_t* p)
+{
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Walks the chunk list before the decoder sees it: a chunk that claims more
+// bytes than the file holds would otherwise have the decoder allocate all
+// it claims before finding out.
+const char* chunkProblem(const uint8_t* data, size_t size)
+{
+    size_t at = 8;
+    while (at < size) {
+        if (size - at < 8)
+            return "a chunk is cut off by the end of the file";
+        const uint32_t length = be32(data + at);
+        if (length > 0x7FFFFFFFu || size - at < 12 || length > size - at - 12)
+            return "a chunk claims more bytes than the file holds";
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return nullptr;
+        at += 12 + length;
+    }
+    return "the file ends before its end chunk";
+}
+
+// Only the header, the palette, its transparency, the image data and the end
+// are read; every other chunk is skipped unread, so no text, profile or
+// suggested palette can cost memory.
+void skipUnusedChunks(png_structp png)
+{
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte transparency[] = {'t', 'R', 'N', 'S', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, transparency, 1);
+}
+
 // Everything that may be abandoned by a longjmp is plain data freed here,
 // so no destructor is skipped.
 struct DecodeState {
@@ -67,6 +101,8 @@ bool decodeRgba(DecodeState& state, MemoryReader& reader)
 
     png_set_user_limits(state.png, PngLoader::MaxSide, PngLoader::MaxSide);
     png_set_chunk_malloc_max(state.png, 8u * 1024u * 1024u);
+    png_set_chunk_cache_max(state.png, 8);
+    skipUnusedChunks(state.png);
     png_set_read_fn(state.png, &reader, readFromMemory);
     png_read_info(state.png, state.info);
 
@@ -106,12 +142,26 @@ bool decodeRgba(DecodeState& state, MemoryReader& reader)
 
 bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture)
 {
-    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    std::string ignored;
+    return loadMemory(data, size, texture, ignored);
+}
+
+bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture, std::string& why)
+{
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        why = "not a PNG picture";
         return false;
+    }
+    if (const char* wrong = chunkProblem(data, size)) {
+        why = wrong;
+        return false;
+    }
     MemoryReader reader{data, size, 0};
     DecodeState state;
-    if (!decodeRgba(state, reader))
+    if (!decodeRgba(state, reader)) {
+        why = "a damaged PNG picture, or larger than 4096 x 4096";
         return false;
+    }
 
     const size_t count = static_cast<size_t>(state.width) * state.height;
     std::vector<uint32_t> texels(count);
@@ -128,9 +178,15 @@ bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture)
 
 bool PngLoader::loadFile(const char* path, Texture& texture)
 {
+    std::string ignored;
+    return loadFile(path, texture, ignored);
+}
+
+bool PngLoader::loadFile(const char* path, Texture& texture, std::string& why)
+{
     std::vector<uint8_t> bytes;
     // The largest picture we accept cannot need more than this.
-    if (!readFileBytes(path, bytes, 256u * 1024u * 1024u))
+    if (!readFileBytes(path, bytes, 256u * 1024u * 1024u, why))
         return false;
-    return loadMemory(bytes.data(), bytes.size(), texture);
+    return loadMemory(bytes.data(), bytes.size(), texture, why);
 }

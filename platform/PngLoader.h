@@ -16,6 +16,9 @@ public:
     // False on a missing, malformed or oversized file; texture is then untouched.
     static bool loadFile(const char* path, Texture& texture);
     static bool loadMemory(const uint8_t* data, size_t size, Texture& texture);
+    // As above; on failure, why says what is wrong in plain words.
+    static bool loadFile(const char* path, Texture& texture, std::string& why);
+    static bool loadMemory(const uint8_t* data, size_t size, Texture& texture, std::string& why);
 };
 
 inline bool loadPng(const std::string& path, Texture& texture)

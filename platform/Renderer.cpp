@@ -4,6 +4,7 @@
 #include "platform/DataPath.h"
 #include "platform/GameWindow.h"
 #include "platform/PngLoader.h"
+#include "platform/StartupReport.h"
 
 const char* const textureFiles[TextureCount] = {
     "img/title.png",   "img/stage01.png", "img/stage02.png", "img/stage03.png",
@@ -18,8 +19,10 @@ bool Renderer::init(GameWindow& window, bool windowed)
 {
     // Window or full screen is the window's own placement; the frame is the same.
     (void)windowed;
-    if (!presenter_.open(window.handle()))
+    if (!presenter_.open(window.handle())) {
+        reportProblem("graphics", "no renderer could be made for the window");
         return false;
+    }
     if (!loadTextures())
         return false;
     deviceLost = false;
@@ -30,8 +33,11 @@ bool Renderer::loadTextures()
 {
     for (int i = 0; i < TextureCount; ++i) {
         const std::string path = DataPath::resolve(textureFiles[i]);
-        if (!PngLoader::loadFile(path.c_str(), textures_[static_cast<size_t>(i)]))
+        std::string why;
+        if (!PngLoader::loadFile(path.c_str(), textures_[static_cast<size_t>(i)], why)) {
+            reportProblem(path, why);
             return false;
+        }
     }
     return true;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "PlatformFixtures.h"
@@ -209,6 +211,64 @@ TEST(PngLoader, RefusesBadFilesAndLeavesTheTextureAlone)
         EXPECT_EQ(t.width, 7);
         EXPECT_EQ(t.texels.size(), 3u);
     }
+}
+
+// A chunk placed right after the header, with its check computed.
+std::vector<uint8_t> withChunk(std::vector<uint8_t> png, const char* type, const std::vector<uint8_t>& data,
+                               uint32_t declared)
+{
+    std::vector<uint8_t> chunk = {static_cast<uint8_t>(declared >> 24), static_cast<uint8_t>(declared >> 16),
+                                  static_cast<uint8_t>(declared >> 8), static_cast<uint8_t>(declared)};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong check = crc32(crc32(0L, nullptr, 0), chunk.data() + 4, static_cast<uInt>(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<uint8_t>(check >> shift));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
+// A 320 x 240 header followed by a chunk that claims two gigabytes: the
+// decoder would reserve all it claims before finding the file's end.
+TEST(PngLoader, RefusesAChunkClaimingMoreThanTheFileHoldsBeforeDecoding)
+{
+    const std::vector<uint8_t> header = headerOnly(320, 240);
+    for (const char* type : {"sPLT", "zTXt", "iTXt", "eXIf", "iCCP", "IDAT"}) {
+        SCOPED_TRACE(type);
+        std::vector<uint8_t> bytes(header.begin(), header.begin() + 33);
+        const uint32_t claimed = 2052068730u;
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(claimed >> 24), static_cast<uint8_t>(claimed >> 16),
+                                   static_cast<uint8_t>(claimed >> 8), static_cast<uint8_t>(claimed)});
+        bytes.insert(bytes.end(), type, type + 4);
+        ASSERT_EQ(bytes.size(), 41u);
+        Texture t;
+        std::string why;
+        EXPECT_FALSE(PngLoader::loadMemory(bytes.data(), bytes.size(), t, why));
+        EXPECT_EQ(why, "a chunk claims more bytes than the file holds");
+    }
+}
+
+TEST(PngLoader, SkipsTheChunksItNeverUsesUnread)
+{
+    const std::vector<uint8_t> good = encode(smallRgba());
+    Texture plain;
+    ASSERT_TRUE(decode(good, plain));
+    // A compressed text that would unpack to 64 MB, a profile and a
+    // suggested palette: none of them is read, so none costs memory.
+    std::vector<uint8_t> zeros(64u << 20, 0);
+    uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+    std::vector<uint8_t> packed(packedSize);
+    ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    std::vector<uint8_t> text = {'b', 'o', 'm', 'b', 0, 0};
+    text.insert(text.end(), packed.begin(), packed.end());
+    std::vector<uint8_t> withAll = withChunk(good, "zTXt", text, static_cast<uint32_t>(text.size()));
+    withAll = withChunk(withAll, "iCCP", text, static_cast<uint32_t>(text.size()));
+    withAll = withChunk(withAll, "sPLT", {'p', 0, 8, 1, 2, 3, 4, 0, 0}, 9);
+    Texture t;
+    std::string why;
+    ASSERT_TRUE(PngLoader::loadMemory(withAll.data(), withAll.size(), t, why)) << why;
+    EXPECT_EQ(t.texels, plain.texels);
 }
 
 TEST(PngLoader, LoadsFromAFileAndFailsOnAMissingOne)
