@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/TerminationSignals.h"
 #include "platform/WindowClass.h"
 
 namespace {
@@ -32,7 +33,36 @@ bool startToolkit()
     return true;
 }
 
+struct SignalWatch {
+    GtkDialog* dialog;
+    bool fired;
+};
+
+gboolean answerOnSignal(GIOChannel*, GIOCondition, gpointer data)
+{
+    auto* watch = static_cast<SignalWatch*>(data);
+    watch->fired = true;
+    gtk_dialog_response(watch->dialog, GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_REMOVE;
+}
+
 }  // namespace
+
+int DialogDisplay::run(GtkDialog* dialog)
+{
+    if (TerminationSignals::requested())
+        return GTK_RESPONSE_DELETE_EVENT;
+    SignalWatch watch{dialog, false};
+    const int fd = TerminationSignals::wakeFd();
+    GIOChannel* channel = fd >= 0 ? g_io_channel_unix_new(fd) : nullptr;
+    const guint source = channel != nullptr ? g_io_add_watch(channel, G_IO_IN, answerOnSignal, &watch) : 0;
+    const int response = gtk_dialog_run(dialog);
+    if (source != 0 && !watch.fired)
+        g_source_remove(source);
+    if (channel != nullptr)
+        g_io_channel_unref(channel);
+    return response;
+}
 
 bool DialogDisplay::open()
 {

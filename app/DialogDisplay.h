@@ -1,5 +1,7 @@
 #pragma once
 
+typedef struct _GtkDialog GtkDialog;
+
 // The toolkit display shared by the start-up dialog and the error box.
 namespace DialogDisplay {
 
@@ -9,5 +11,8 @@ bool open();
 // Runs what the toolkit still has queued, so that a closed dialog is off the
 // screen before the game window takes over.
 void flush();
+// Runs a modal dialog until it is answered, or until a termination signal
+// comes, which answers it as the close box would.
+int run(GtkDialog* dialog);
 
 }  // namespace DialogDisplay

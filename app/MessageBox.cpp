@@ -35,7 +35,7 @@ void showErrorMessage(const char* text)
         std::fprintf(stderr, "error: %s\n", text != nullptr ? text : "");
         return;
     }
-    gtk_dialog_run(GTK_DIALOG(box));
+    DialogDisplay::run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     DialogDisplay::flush();
 }

@@ -163,7 +163,7 @@ void OptionsDialog::run()
     {
         // Gone before the dialog is, so that no poll reaches a closed dialog.
         DialogJoypads joypads(dialog_, joypadOrder());
-        gtk_dialog_run(GTK_DIALOG(dialog_));
+        DialogDisplay::run(GTK_DIALOG(dialog_));
     }
     close();
 }

@@ -19,6 +19,8 @@
 #include "platform/PngLoader.h"
 #include "platform/Renderer.h"
 #include "platform/SoundBank.h"
+#include "platform/StartupReport.h"
+#include "platform/TerminationSignals.h"
 #include "players/CpuPlayer.h"
 
 namespace {
@@ -83,14 +85,20 @@ void setFrameObserver(FrameObserver observer) { frameObserver = observer; }
 
 int runProgram(const LaunchOptions& launch)
 {
+    // Before any library sets handlers of its own, so that every state
+    // answers the same way.
+    TerminationSignals::install();
+
     InstanceGuard guard;
-    if (!guard.acquire()) {
+    if (guard.acquire() == InstanceGuard::Outcome::HeldElsewhere) {
+        reportProblem("start-up", "another copy of the game is already running for this user");
         showErrorMessage(AlreadyRunningMessage);
         return 0;
     }
 
     GameWindow window;
     if (!window.create("BLASTPIT")) {
+        reportProblem("graphics", std::string("no window could be made: ") + GameWindow::libraryError());
         showErrorMessage(GraphicsFailedMessage);
         return 0;
     }
@@ -110,6 +118,7 @@ int runProgram(const LaunchOptions& launch)
     clearQuitRequest();
 
     if (!inputSystem.init()) {
+        reportProblem("input", std::string("the joypad service could not be started: ") + GameWindow::libraryError());
         showErrorMessage(InputFailedMessage);
         return 0;
     }
@@ -120,6 +129,8 @@ int runProgram(const LaunchOptions& launch)
         takeDefaultOptions(launch.windowedMode);
     else
         runOptionsDialog();
+    if (TerminationSignals::requested())
+        return 0;
 
     // A cancelled start-up never shows the window, whatever mode was marked.
     if (!startConfirmed) {

@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ScreenPresenter.h"
+#include "platform/TerminationSignals.h"
 #include "platform/WindowClass.h"
 
 // Last, and without the X headers' macro that would rename WindowEvent::None.
@@ -47,6 +48,8 @@ bool GameWindow::create(const char* title)
     quitPosted_ = false;
     return true;
 }
+
+const char* GameWindow::libraryError() { return SDL_GetError(); }
 
 void GameWindow::setIcon(const uint32_t* argb, int width, int height)
 {
@@ -132,12 +135,17 @@ WindowEvent GameWindow::pumpOne()
         quitPosted_ = false;
         return WindowEvent::Quit;
     }
+    if (TerminationSignals::requested() && window_ != nullptr) {
+        destroy();
+        return WindowEvent::Handled;
+    }
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0)
         return WindowEvent::None;
 
     switch (event.type) {
     case SDL_QUIT:
+    case SDL_APP_TERMINATING:
         destroy();
         break;
     case SDL_WINDOWEVENT:

@@ -37,6 +37,8 @@ public:
     void watchPresenter(ScreenPresenter* presenter) { presenter_ = presenter; }
 
     SDL_Window* handle() const { return window_; }
+    // The platform library's own words for its last failure.
+    static const char* libraryError();
 
 private:
     SDL_Window* window_ = nullptr;
