@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,8 +55,9 @@ bool lockHeldIn(const std::string& runtimeDir)
 }
 
 void ProgramProcess::start(const std::string& workingDir, const std::string& runtimeDir,
-                           const std::string& errorFile)
+                           const std::string& errorFile, bool keepDisplay)
 {
+    startedAt = std::chrono::steady_clock::now();
     const std::string program = buildFolder() + "/blastpit";
     stderrPath = errorFile.empty() ? runtimeDir + "/stderr.txt" : errorFile;
     pid = fork();
@@ -65,8 +67,10 @@ void ProgramProcess::start(const std::string& workingDir, const std::string& run
         const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (err >= 0)
             dup2(err, 2);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        if (!keepDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
@@ -80,8 +84,13 @@ bool ProgramProcess::waitForExit(int timeoutMs)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        struct rusage usage {};
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) {
+            peakMemoryKb = usage.ru_maxrss;
+            elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - startedAt)
+                                              .count());
             exitedNormally = WIFEXITED(status);
             exitCode = exitedNormally ? WEXITSTATUS(status) : -1;
             signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -93,10 +102,12 @@ bool ProgramProcess::waitForExit(int timeoutMs)
     return false;
 }
 
-void ProgramProcess::terminate()
+void ProgramProcess::terminate() { sendSignal(SIGTERM); }
+
+void ProgramProcess::sendSignal(int number)
 {
     if (pid > 0)
-        kill(pid, SIGTERM);
+        kill(pid, number);
 }
 
 std::string ProgramProcess::errorOutput() const

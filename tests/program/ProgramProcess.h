@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,20 @@ struct ProgramProcess {
     pid_t pid = -1;
     std::string stderrPath;
 
-    // errorFile defaults to stderr.txt in runtimeDir.
-    void start(const std::string& workingDir, const std::string& runtimeDir, const std::string& errorFile = "");
+    // errorFile defaults to stderr.txt in runtimeDir. With keepDisplay the
+    // child keeps the test's display, so its dialogs are shown.
+    void start(const std::string& workingDir, const std::string& runtimeDir, const std::string& errorFile = "",
+               bool keepDisplay = false);
     // Waits up to timeoutMs; returns false if the child is still running.
     bool waitForExit(int timeoutMs);
     void terminate();
+    void sendSignal(int number);
     bool exitedNormally = false;
     int exitCode = -1;
     int signal = 0;
+    long peakMemoryKb = 0;   // the child's largest resident size
+    long elapsedMs = 0;      // from start to its end
+    std::chrono::steady_clock::time_point startedAt;
     std::string errorOutput() const;
 };
 

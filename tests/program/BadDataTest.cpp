@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "program/ProgramProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* GraphicsFailed = "DirectXGraphicsの初期化に失敗";
+constexpr const char* MusicFailed = "DirectMusicの初期化に失敗";
+constexpr const char* SoundFailed = "DirectSoundの初期化に失敗";
+
+// Generous: these catch a hang or a runaway allocation, not slowness.
+constexpr long TimeLimitMs = 5000;
+constexpr long MemoryLimitKb = 300 * 1024;
+constexpr int RunningAtOnce = 8;
+
+using Bytes = std::string;
+
+Bytes fromHex(const char* hex)
+{
+    Bytes out;
+    for (const char* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2)
+        out.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
+    return out;
+}
+
+Bytes readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct BadFile {
+    std::string name;
+    std::string file;     // relative to the data folder
+    bool remove = false;  // else replaced by content
+    Bytes content;
+    const char* message;
+};
+
+const char* messageFor(const std::string& file)
+{
+    if (file.rfind("img/", 0) == 0)
+        return GraphicsFailed;
+    return file.rfind("bgm/", 0) == 0 ? MusicFailed : SoundFailed;
+}
+
+std::vector<BadFile> everyDamage()
+{
+    const fs::path data = buildFolder();
+    std::vector<std::string> files;
+    for (const char* folder : {"img", "bgm", "se"})
+        for (const auto& entry : fs::directory_iterator(data / folder))
+            files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+
+    // One file of each other kind, to stand in the wrong place.
+    const Bytes picture = readBytes(data / "img/title.png");
+    const Bytes tune = readBytes(data / "bgm/BGM01.mid");
+    const Bytes effect = readBytes(data / "se/SE01.wav");
+    std::mt19937 random(20261218);
+    std::vector<BadFile> cases;
+    for (const std::string& file : files) {
+        const Bytes original = readBytes(data / file);
+        Bytes noise(original.size(), '\0');
+        for (char& c : noise)
+            c = static_cast<char>(random() & 0xFF);
+        const char* message = messageFor(file);
+        const Bytes& wrongKind = message == GraphicsFailed ? effect : message == MusicFailed ? picture : tune;
+        cases.push_back({"missing " + file, file, true, {}, message});
+        cases.push_back({"random " + file, file, false, noise, message});
+        cases.push_back({"halved " + file, file, false, original.substr(0, original.size() / 2), message});
+        cases.push_back({"wrong kind " + file, file, false, wrongKind, message});
+        cases.push_back({"empty " + file, file, false, {}, message});
+    }
+    // A tune of sound structure whose one track holds only its end: the
+    // synthesizer used to loop on it for good inside the audio thread.
+    cases.push_back({"tune of no length", "bgm/BGM01.mid", false,
+                     fromHex("4d546864000000060000000100604d54726b0000000400ff2f00"), MusicFailed});
+    // A real header, then a chunk claiming two gigabytes.
+    for (const char* type : {"73504c54", "7a545874", "69545874", "65584966", "69434350"})
+        cases.push_back({std::string("picture claiming 2 GB in chunk ") + type, "img/title.png", false,
+                         fromHex("89504e470d0a1a0a0000000d4948445200000140000000f00806000000712dbd6b7a501"
+                                 "57a") +
+                             fromHex(type),
+                         GraphicsFailed});
+    return cases;
+}
+
+struct DamagedStart {
+    BadFile bad;
+    std::string folder;
+    std::string runtime;
+    ProgramProcess game;
+    bool ended = false;
+};
+
+void check(DamagedStart& run)
+{
+    SCOPED_TRACE(run.bad.name);
+    const std::string said = run.game.errorOutput();
+    EXPECT_TRUE(run.ended) << "still running after its time";
+    EXPECT_TRUE(run.game.exitedNormally) << "signal " << run.game.signal << "\n" << said;
+    EXPECT_EQ(run.game.exitCode, 0);
+    EXPECT_NE(said.find(run.bad.message), std::string::npos) << said;
+    EXPECT_NE(said.find(run.bad.file), std::string::npos) << "standard error names the file\n" << said;
+    EXPECT_LT(run.game.elapsedMs, TimeLimitMs);
+    EXPECT_LT(run.game.peakMemoryKb, MemoryLimitKb);
+}
+
+}  // namespace
+
+// Every data file missing, random, halved, of the wrong kind and empty, and
+// the files that once hung the game or took gigabytes: each start ends with
+// its service's message, the file named on standard error, exit code 0, in
+// little time and memory.
+TEST(BadData, EveryDamagedFileEndsTheStartQuicklyWithItsMessage)
+{
+    const std::vector<BadFile> cases = everyDamage();
+    ASSERT_GE(cases.size(), 37u * 5u) << "the generated data is missing";
+    std::vector<DamagedStart> runs(cases.size());
+    long slowest = 0;
+    long largest = 0;
+    size_t next = 0;
+    size_t running = 0;
+    size_t done = 0;
+    while (done < runs.size()) {
+        while (running < RunningAtOnce && next < runs.size()) {
+            DamagedStart& run = runs[next++];
+            run.bad = cases[next - 1];
+            run.folder = makeTempFolder("bad");
+            run.runtime = makeTempFolder("runtime");
+            copyGameData(run.folder);
+            const fs::path target = fs::path(run.folder) / run.bad.file;
+            if (run.bad.remove)
+                fs::remove(target);
+            else
+                std::ofstream(target, std::ios::binary | std::ios::trunc) << run.bad.content;
+            run.game.start(run.folder, run.runtime);
+            ++running;
+        }
+        for (size_t i = 0; i < next; ++i) {
+            DamagedStart& run = runs[i];
+            if (run.folder.empty() || run.ended || run.game.pid < 0)
+                continue;
+            const bool timedOut = std::chrono::steady_clock::now() - run.game.startedAt >
+                                  std::chrono::milliseconds(4 * TimeLimitMs);
+            if (timedOut) {
+                run.game.sendSignal(SIGKILL);
+                run.game.waitForExit(5000);
+            } else if (!run.game.waitForExit(1)) {
+                continue;
+            }
+            run.ended = !timedOut;
+            check(run);
+            slowest = std::max(slowest, run.game.elapsedMs);
+            largest = std::max(largest, run.game.peakMemoryKb);
+            removeFolder(run.folder);
+            removeFolder(run.runtime);
+            run.game.pid = -1;
+            --running;
+            ++done;
+        }
+    }
+    RecordProperty("slowestMs", static_cast<int>(slowest));
+    RecordProperty("largestKb", static_cast<int>(largest));
+    std::printf("%zu damaged starts: slowest %ld ms, largest peak %ld KB\n", runs.size(), slowest, largest);
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "program/ProgramProcess.h"
+
+namespace {
+
+constexpr const char* AlreadyRunning = "アプリケーションは既に起動しています。二重起動しないで下さい。";
+
+bool hasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0' && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// True once the process shows a window on the display.
+bool waitForWindowOf(pid_t pid, int timeoutMs)
+{
+    const std::string command = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " >/dev/null 2>&1";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (std::system(command.c_str()) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void waitForLock(const std::string& runtime)
+{
+    for (int i = 0; i < 250 && !lockHeldIn(runtime); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+struct Ending {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+class EndedBySignal : public ::testing::TestWithParam<Ending> {
+protected:
+    void SetUp() override { runtime_ = makeTempFolder("runtime"); }
+    void TearDown() override { removeFolder(runtime_); }
+
+    // The signal ends the copy at once, cleanly, with exit code 0.
+    void expectEndsOn(ProgramProcess& game, int signal)
+    {
+        game.sendSignal(signal);
+        const bool ended = game.waitForExit(3000);
+        if (!ended)
+            game.sendSignal(SIGKILL), game.waitForExit(5000);
+        EXPECT_TRUE(ended) << "still running after the signal\n" << game.errorOutput();
+        EXPECT_TRUE(game.exitedNormally) << "killed by signal " << game.signal;
+        EXPECT_EQ(game.exitCode, 0);
+    }
+    std::string runtime_;
+};
+
+}  // namespace
+
+TEST_P(EndedBySignal, InTheGameLoop)
+{
+    ProgramProcess game;
+    game.start(buildFolder(), runtime_);
+    waitForLock(runtime_);
+    ASSERT_TRUE(lockHeldIn(runtime_)) << game.errorOutput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    expectEndsOn(game, GetParam().signal);
+}
+
+TEST_P(EndedBySignal, WhileTheStartUpDialogIsShown)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs a display and xdotool";
+    ProgramProcess game;
+    game.start(buildFolder(), runtime_, "", true);
+    ASSERT_TRUE(waitForWindowOf(game.pid, 15000)) << game.errorOutput();
+    expectEndsOn(game, GetParam().signal);
+}
+
+TEST_P(EndedBySignal, WhileTheAlreadyRunningMessageIsShown)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs a display and xdotool";
+    ProgramProcess first;
+    first.start(buildFolder(), runtime_);
+    waitForLock(runtime_);
+    ASSERT_TRUE(lockHeldIn(runtime_)) << first.errorOutput();
+    ProgramProcess second;
+    second.start(buildFolder(), runtime_, runtime_ + "/second-stderr.txt", true);
+    ASSERT_TRUE(waitForWindowOf(second.pid, 15000)) << second.errorOutput();
+    expectEndsOn(second, GetParam().signal);
+    EXPECT_NE(second.errorOutput().find("already running"), std::string::npos) << second.errorOutput();
+    EXPECT_EQ(second.errorOutput().find(AlreadyRunning), std::string::npos) << "the text was shown in the box";
+    first.terminate();
+    EXPECT_TRUE(first.waitForExit(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnding, EndedBySignal,
+                         ::testing::Values(Ending{"Terminate", SIGTERM}, Ending{"Interrupt", SIGINT},
+                                           Ending{"HangUp", SIGHUP}),
+                         [](const ::testing::TestParamInfo<Ending>& param) { return std::string(param.param.name); });
