@@ -20,8 +20,11 @@ constexpr const char* GraphicsFailed = "DirectXGraphicsの初期化に失敗";
 constexpr const char* MusicFailed = "DirectMusicの初期化に失敗";
 constexpr const char* SoundFailed = "DirectSoundの初期化に失敗";
 
-// Generous: these catch a hang or a runaway allocation, not slowness.
+// Generous: these catch a hang or a runaway allocation, not slowness. The
+// time is the processor time the start used, so a busy machine does not
+// fail it; a start that waits for good is ended after WallLimitMs.
 constexpr long TimeLimitMs = 5000;
+constexpr long WallLimitMs = 30000;
 constexpr long MemoryLimitKb = 300 * 1024;
 constexpr int RunningAtOnce = 8;
 
@@ -115,7 +118,7 @@ void check(DamagedStart& run)
     EXPECT_EQ(run.game.exitCode, 0);
     EXPECT_NE(said.find(run.bad.message), std::string::npos) << said;
     EXPECT_NE(said.find(run.bad.file), std::string::npos) << "standard error names the file\n" << said;
-    EXPECT_LT(run.game.elapsedMs, TimeLimitMs);
+    EXPECT_LT(run.game.cpuMs, TimeLimitMs);
     EXPECT_LT(run.game.peakMemoryKb, MemoryLimitKb);
 }
 
@@ -131,6 +134,7 @@ TEST(BadData, EveryDamagedFileEndsTheStartQuicklyWithItsMessage)
     ASSERT_GE(cases.size(), 37u * 5u) << "the generated data is missing";
     std::vector<DamagedStart> runs(cases.size());
     long slowest = 0;
+    long mostTime = 0;
     long largest = 0;
     size_t next = 0;
     size_t running = 0;
@@ -155,7 +159,7 @@ TEST(BadData, EveryDamagedFileEndsTheStartQuicklyWithItsMessage)
             if (run.folder.empty() || run.ended || run.game.pid < 0)
                 continue;
             const bool timedOut = std::chrono::steady_clock::now() - run.game.startedAt >
-                                  std::chrono::milliseconds(4 * TimeLimitMs);
+                                  std::chrono::milliseconds(WallLimitMs);
             if (timedOut) {
                 run.game.sendSignal(SIGKILL);
                 run.game.waitForExit(5000);
@@ -165,6 +169,7 @@ TEST(BadData, EveryDamagedFileEndsTheStartQuicklyWithItsMessage)
             run.ended = !timedOut;
             check(run);
             slowest = std::max(slowest, run.game.elapsedMs);
+            mostTime = std::max(mostTime, run.game.cpuMs);
             largest = std::max(largest, run.game.peakMemoryKb);
             removeFolder(run.folder);
             removeFolder(run.runtime);
@@ -173,7 +178,6 @@ TEST(BadData, EveryDamagedFileEndsTheStartQuicklyWithItsMessage)
             ++done;
         }
     }
-    RecordProperty("slowestMs", static_cast<int>(slowest));
-    RecordProperty("largestKb", static_cast<int>(largest));
-    std::printf("%zu damaged starts: slowest %ld ms, largest peak %ld KB\n", runs.size(), slowest, largest);
+    std::printf("%zu damaged starts: slowest %ld ms wall, most %ld ms processor time, largest peak %ld KB\n",
+                runs.size(), slowest, mostTime, largest);
 }

@@ -88,6 +88,8 @@ bool ProgramProcess::waitForExit(int timeoutMs)
         const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) {
             peakMemoryKb = usage.ru_maxrss;
+            cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
             elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - startedAt)
                                               .count());

@@ -24,6 +24,7 @@ struct ProgramProcess {
     int signal = 0;
     long peakMemoryKb = 0;   // the child's largest resident size
     long elapsedMs = 0;      // from start to its end
+    long cpuMs = 0;          // user and system time the child used
     std::chrono::steady_clock::time_point startedAt;
     std::string errorOutput() const;
 };

@@ -52,11 +52,12 @@ protected:
     void SetUp() override { runtime_ = makeTempFolder("runtime"); }
     void TearDown() override { removeFolder(runtime_); }
 
-    // The signal ends the copy at once, cleanly, with exit code 0.
+    // The signal ends the copy cleanly, with exit code 0. The wait is long
+    // enough for a busy machine; without the fix the copy never ends.
     void expectEndsOn(ProgramProcess& game, int signal)
     {
         game.sendSignal(signal);
-        const bool ended = game.waitForExit(3000);
+        const bool ended = game.waitForExit(15000);
         if (!ended)
             game.sendSignal(SIGKILL), game.waitForExit(5000);
         EXPECT_TRUE(ended) << "still running after the signal\n" << game.errorOutput();
