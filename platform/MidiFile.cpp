@@ -29,6 +29,31 @@ bool readNumber(const uint8_t* track, size_t size, size_t& at, uint32_t& value)
     return false;
 }
 
+// The synthesizer refuses the whole tune over a timing meta event of
+// another length than its own.
+bool metaLengthFits(uint8_t type, uint32_t length)
+{
+    struct Fixed {
+        uint8_t type;
+        uint32_t length;
+    };
+    constexpr Fixed fixed[] = {{0x51, 3}, {0x54, 5}, {0x58, 4}, {0x59, 2}};
+    for (const Fixed& f : fixed) {
+        if (f.type == type)
+            return f.length == length;
+    }
+    return true;
+}
+
+bool isChunkName(const uint8_t* p)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] < 0x20 || p[i] > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 struct TrackSummary {
     uint64_t ticks = 0;
     bool hasNotes = false;
@@ -79,8 +104,9 @@ const char* checkTrack(const uint8_t* track, size_t size, TrackSummary& summary)
             if (at >= size)
                 return "a track ends inside an event";
             metaType = track[at++];
-        } else if (status != 0xF0 && status != 0xF7) {
-            return "a track holds a system message that has no place in a file";
+        } else if (status != 0xF0) {
+            // The synthesizer reads no escaped (0xF7) events either.
+            return "a track holds a system message the synthesizer cannot read";
         }
         uint32_t length = 0;
         if (!readNumber(track, size, at, length))
@@ -94,8 +120,14 @@ const char* checkTrack(const uint8_t* track, size_t size, TrackSummary& summary)
         }
         if (status == 0xFF && metaType == 0x51 && (length != 3 || (track[at] | track[at + 1] | track[at + 2]) == 0))
             return "a tempo change is not three bytes of a tempo above zero";
+        if (status == 0xFF && !metaLengthFits(metaType, length))
+            return "a timing meta event has the wrong length";
         at += length;
     }
+    // The synthesizer reads a track up to its end marker, and past the
+    // track's end into whatever follows when there is none.
+    if (!ended)
+        return "a track has no end marker at its end";
     return nullptr;
 }
 
@@ -105,9 +137,10 @@ const char* MidiFile::problem(const uint8_t* bytes, size_t size)
 {
     if (bytes == nullptr || size < 14 || std::memcmp(bytes, "MThd", 4) != 0)
         return "not a standard MIDI file";
-    const size_t headerSize = be32(bytes + 4);
-    if (headerSize < 6 || headerSize > size - 8)
-        return "its header is cut short";
+    // The synthesizer takes only a header of exactly six bytes.
+    if (be32(bytes + 4) != 6)
+        return "its header is not six bytes long";
+    const size_t headerSize = 6;
     const uint16_t format = be16(bytes + 8);
     const uint16_t declaredTracks = be16(bytes + 10);
     const uint16_t division = be16(bytes + 12);
@@ -125,6 +158,8 @@ const char* MidiFile::problem(const uint8_t* bytes, size_t size)
         const size_t chunkSize = be32(bytes + at + 4);
         if (chunkSize > size - at - 8)
             return "a chunk runs past the end of the file";
+        if (!isChunkName(bytes + at))
+            return "a chunk's name is not four letters";
         if (std::memcmp(bytes + at, "MTrk", 4) == 0) {
             ++tracks;
             TrackSummary track;

@@ -4,11 +4,11 @@
 #include <string>
 
 // Checks a standard MIDI file before it reaches the synthesizer: a header
-// chunk of at least six bytes, at least one track, every chunk inside the
-// file, every event of every track read cleanly inside its track, at least
-// one sounding note, and a length above zero ticks. The synthesizer loops a
-// tune without end; a tune that holds no time would make it loop forever
-// inside the audio thread.
+// of six bytes, as many tracks as it counts, every chunk inside the file,
+// every event of every track read cleanly inside its track up to its end
+// marker, at least one sounding note, and a length above zero ticks. The
+// synthesizer loops a tune without end; a tune it cannot read, or that
+// holds no time, would make it loop forever inside the audio thread.
 class MidiFile {
 public:
     static bool validate(const uint8_t* bytes, size_t size);
