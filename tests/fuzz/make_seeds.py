@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed files: a few small, valid files of each kind
+that between them reach every path of the loaders."""
+import os
+import struct
+import zlib
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(kind, name, data):
+    with open(os.path.join(here, "corpus", kind, name), "wb") as out:
+        out.write(data)
+
+
+def chunk(tag, body):
+    return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+
+
+def png(width, height, depth, colour, rows, interlace=0, extra=b""):
+    header = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, interlace)
+    raw = b"".join(b"\x00" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(raw)) +
+            chunk(b"IEND", b""))
+
+
+write("png", "rgba-1x1.png", png(1, 1, 8, 6, [b"\x00\xff\x00\xff"]))
+write("png", "palette-alpha-2x2.png",
+      png(2, 2, 2, 3, [b"\x10", b"\xe0"], extra=chunk(b"PLTE", b"\x00\x00\x00\xff\x00\x00\x00\xff\x00\xff\xff\xff") +
+          chunk(b"tRNS", b"\x00\x80")))
+write("png", "grey16-interlaced-3x2.png", png(3, 2, 16, 0, [b"\x00\x01\x80\x00\xff\xff"] * 2, interlace=1))
+write("png", "grey-alpha-text-2x1.png",
+      png(2, 1, 8, 4, [b"\x40\xff\x80\x00"], extra=chunk(b"tEXt", b"Title\x00seed") + chunk(b"gAMA", b"\x00\x00\xb1\x8f")))
+write("png", "rgb-1x2.png", png(1, 2, 8, 2, [b"\x00\xff\x00", b"\x01\x02\x03"]))
+
+
+def wave(channels, rate, bits, samples, extra=b"", fmt_extra=b""):
+    align = channels * bits // 8
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * align, align, bits) + fmt_extra
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + extra
+    body += b"data" + struct.pack("<I", len(samples)) + samples + (b"\x00" if len(samples) % 2 else b"")
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+write("wave", "mono8.wav", wave(1, 8000, 8, bytes(range(0, 256, 16))))
+write("wave", "stereo16-list.wav", wave(2, 22050, 16, b"\x00\x10" * 8, extra=b"LIST\x03\x00\x00\x00abc\x00"))
+write("wave", "mono24-long-format.wav", wave(1, 44100, 24, b"\x01\x02\x03" * 5, fmt_extra=b"\x02\x00\xab\xcd"))
+
+
+def midi(format_, division, tracks):
+    out = b"MThd" + struct.pack(">IHHH", 6, format_, len(tracks), division)
+    for track in tracks:
+        out += b"MTrk" + struct.pack(">I", len(track)) + track
+    return out
+
+
+end = b"\x00\xff\x2f\x00"
+write("midi", "one-note.mid", midi(0, 96, [b"\x00\xff\x51\x03\x07\xa1\x20\x00\x90\x3c\x64\x60\x80\x3c\x00" + end]))
+write("midi", "two-tracks-running-status.mid",
+      midi(1, 480, [b"\x00\xff\x03\x04song\x00\xff\x58\x04\x04\x02\x18\x08" + end,
+                    b"\x00\xc1\x10\x00\x91\x40\x50\x83\x60\x40\x00\x00\x43\x50\x83\x60\x43\x00\x00\xb1\x07\x64" +
+                    b"\x00\xe1\x00\x40" + end]))
+write("midi", "sysex-and-aftertouch.mid",
+      midi(0, 120, [b"\x00\xf0\x05\x7e\x7f\x09\x01\xf7\x00\x90\x30\x40\x10\xa0\x30\x20\x10\xd0\x10\x40\x80\x30\x00" +
+                    b"\x00\xff\x01\x03abc" + end]))
