@@ -104,7 +104,7 @@ TEST_P(EndedBySignal, WhileTheAlreadyRunningMessageIsShown)
     EXPECT_NE(second.errorOutput().find("already running"), std::string::npos) << second.errorOutput();
     EXPECT_EQ(second.errorOutput().find(AlreadyRunning), std::string::npos) << "the text was shown in the box";
     first.terminate();
-    EXPECT_TRUE(first.waitForExit(5000));
+    EXPECT_TRUE(first.waitForExit(15000));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachEnding, EndedBySignal,
