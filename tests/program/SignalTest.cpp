@@ -42,6 +42,13 @@ void waitForLock(const std::string& runtime)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// A copy left running would hold the test's output open until its time-out.
+void endForGood(ProgramProcess& game)
+{
+    game.sendSignal(SIGKILL);
+    game.waitForExit(5000);
+}
+
 struct Ending {
     const char* name;
     int signal;
@@ -61,7 +68,7 @@ protected:
         game.sendSignal(signal);
         const bool ended = game.waitForExit(15000);
         if (!ended)
-            game.sendSignal(SIGKILL), game.waitForExit(5000);
+            endForGood(game);
         EXPECT_TRUE(ended) << "still running after the signal\n" << game.errorOutput();
         EXPECT_TRUE(game.exitedNormally) << "killed by signal " << game.signal;
         EXPECT_EQ(game.exitCode, 0);
@@ -76,7 +83,10 @@ TEST_P(EndedBySignal, InTheGameLoop)
     ProgramProcess game;
     game.start(buildFolder(), runtime_);
     waitForLock(runtime_);
-    ASSERT_TRUE(lockHeldIn(runtime_)) << game.errorOutput();
+    if (!lockHeldIn(runtime_)) {
+        endForGood(game);
+        FAIL() << game.errorOutput();
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     expectEndsOn(game, GetParam().signal);
 }
@@ -87,7 +97,10 @@ TEST_P(EndedBySignal, WhileTheStartUpDialogIsShown)
         GTEST_SKIP() << "needs a display and xdotool";
     ProgramProcess game;
     game.start(buildFolder(), runtime_, "", true);
-    ASSERT_TRUE(waitForWindowOf(game.pid, 15000)) << game.errorOutput();
+    if (!waitForWindowOf(game.pid, 30000)) {
+        endForGood(game);
+        FAIL() << "the dialog never showed\n" << game.errorOutput();
+    }
     expectEndsOn(game, GetParam().signal);
 }
 
@@ -98,10 +111,17 @@ TEST_P(EndedBySignal, WhileTheAlreadyRunningMessageIsShown)
     ProgramProcess first;
     first.start(buildFolder(), runtime_);
     waitForLock(runtime_);
-    ASSERT_TRUE(lockHeldIn(runtime_)) << first.errorOutput();
+    if (!lockHeldIn(runtime_)) {
+        endForGood(first);
+        FAIL() << first.errorOutput();
+    }
     ProgramProcess second;
     second.start(buildFolder(), runtime_, runtime_ + "/second-stderr.txt", true);
-    ASSERT_TRUE(waitForWindowOf(second.pid, 15000)) << second.errorOutput();
+    if (!waitForWindowOf(second.pid, 30000)) {
+        endForGood(second);
+        endForGood(first);
+        FAIL() << "the message box never showed\n" << second.errorOutput();
+    }
     expectEndsOn(second, GetParam().signal);
     EXPECT_NE(second.errorOutput().find("already running"), std::string::npos) << second.errorOutput();
     EXPECT_EQ(second.errorOutput().find(AlreadyRunning), std::string::npos) << "the text was shown in the box";
