@@ -6,6 +6,11 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
+# The one code layout (.clang-format); checked once the tree has been laid out.
+if [ "${BLASTPIT_FORMAT_CHECK:-0}" = "1" ]; then
+    scripts/format.sh --check
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLASTPIT_TESTS=ON -DBLASTPIT_BENCH=ON
 cmake --build build -j"$jobs"

@@ -38,4 +38,5 @@ TEST_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick openbox
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream man-db
+    clang-format
 )
