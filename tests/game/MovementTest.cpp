@@ -316,11 +316,12 @@ TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
                 fieldObjects.updateFalling();
             bomb = &falling;
         } else {
-            fieldObjects.create(static_cast<BombKind>(c.pushed), 2, col, row, 2);
-            bomb = c.pushed == Normal     ? &fieldObjects.normalBombs[0]
-                   : c.pushed == Piercing ? &fieldObjects.piercingBombs[0]
-                   : c.pushed == Remote   ? &fieldObjects.remoteBombs[0]
-                                          : &fieldObjects.mines[0];
+            const BombKind kind = c.pushed == Normal     ? BombKind::Normal
+                                  : c.pushed == Piercing ? BombKind::Piercing
+                                  : c.pushed == Remote   ? BombKind::Remote
+                                                         : BombKind::Mine;
+            fieldObjects.create(kind, 2, col, row, 2);
+            bomb = &fieldObjects.bombsOf(kind)[0];
         }
         command(p, c.push);
         p.moveUp = p.moveUp || c.alsoUp;
