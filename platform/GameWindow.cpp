@@ -13,18 +13,20 @@
 
 namespace {
 
-// Puts a window that is not shown yet at (x, y) on an X display. SDL's own
-// move waits up to 100 ms for a window manager to answer, which it does not
-// for a window it does not manage yet; without one the move is needed, with
-// one it does no harm.
-void moveHiddenWindow(SDL_Window* window, int x, int y)
+// Puts a window that is not shown yet at (x, y) with the size w x h on an X
+// display; false elsewhere. SDL's own move and resize each wait up to 100 ms
+// for a window manager to answer, which it does not for a window it does not
+// manage yet; without one the request is needed, with one it does no harm.
+bool placeHiddenWindow(SDL_Window* window, int x, int y, int w, int h)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        XMoveWindow(info.info.x11.display, info.info.x11.window, x, y);
-        XFlush(info.info.x11.display);
-    }
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    XMoveResizeWindow(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(w),
+                      static_cast<unsigned>(h));
+    XFlush(info.info.x11.display);
+    return true;
 }
 
 constexpr int WindowWidth = 640;
@@ -89,8 +91,8 @@ void GameWindow::placeFullScreen()
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowSize(window_, desktop.w, desktop.h);
-        moveHiddenWindow(window_, bounds.x, bounds.y);
+        if (!placeHiddenWindow(window_, bounds.x, bounds.y, desktop.w, desktop.h))
+            SDL_SetWindowSize(window_, desktop.w, desktop.h);
     }
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
