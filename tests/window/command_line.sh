@@ -31,25 +31,23 @@ wt_start_display ${screen_w}x${screen_h} wm
 start_in_mode() {
     wt_start_game "$exe" "$build" "$1"
     GAME=$(wt_find_game) || wt_fail "$1: no game window"
-    sleep 0.5
 }
 
 end_game() {
     wt_focus "$GAME"
     xdotool key Escape
-    wt_wait_exit 15
+    wt_wait_exit
     [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape ($1)"
 }
 
 start_in_mode --window
-read -r w h < <(xwininfo -id "$GAME" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
-[ "$w" = 640 ] && [ "$h" = 480 ] || wt_fail "--window: the game window is ${w}x${h}"
+wt_wait_size "$GAME" 640 480 || wt_fail "--window: the game window is ${WT_W}x${WT_H}"
 (cd "$build" && "$dump" "$WT_TMP/expected.png") || wt_fail "cannot compose the expected frame"
-wt_shows_frame "$WT_TMP/expected.png" || wt_fail "--window: $WT_DIFFERING pixels differ from the title at 2x"
+wt_wait_picture "$GAME" "$WT_TMP/window.png" "$WT_TMP/expected.png" \
+    || wt_fail "--window: $WT_DIFFERING pixels differ from the title at 2x"
 end_game --window
 
 start_in_mode --fullscreen
-read -r w h < <(xwininfo -id "$GAME" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
-[ "$w" = $screen_w ] && [ "$h" = $screen_h ] || wt_fail "--fullscreen: the game window is ${w}x${h}"
+wt_wait_size "$GAME" $screen_w $screen_h || wt_fail "--fullscreen: the game window is ${WT_W}x${WT_H}"
 end_game --fullscreen
 echo PASS

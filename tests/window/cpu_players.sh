@@ -9,7 +9,9 @@ exe=$1 build=$2 dump=$3
 wt_start_display 1024x768
 wt_start_game "$exe" "$build" --cpu 3 --window
 game=$(wt_find_game) || wt_fail "no game window"
-sleep 0.5
+# The key must reach the title menu, not a game still starting.
+(cd "$build" && "$dump" "$WT_TMP/title.png") || wt_fail "cannot compose the expected frame"
+wt_wait_picture "$game" "$WT_TMP/shown.png" "$WT_TMP/title.png" || wt_fail "the title is not shown ($WT_DIFFERING pixels differ)"
 wt_focus "$game"
 # R is the first keyboard player's bomb key: it confirms the title menu.
 xdotool keydown r
@@ -69,6 +71,6 @@ done
 
 wt_focus "$game"
 xdotool key Escape
-wt_wait_exit 15
+wt_wait_exit
 [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
 echo PASS

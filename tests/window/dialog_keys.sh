@@ -8,15 +8,6 @@ exe=$1 build=$2 dump=$3
 screen_w=1024 screen_h=768
 wt_start_display ${screen_w}x${screen_h} wm
 
-# Prints "W H X Y" of a window's client area on the screen (xdotool's own
-# geometry counts the frame twice under a window manager).
-geometry() {
-    xwininfo -id "$1" | awk '
-        /Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2}
-        END {print w, h, x, y}'
-}
-
 # start_and_answer KEY...: starts the game and types the keys into its dialog.
 start_and_answer() {
     wt_start_game "$exe" "$build"
@@ -28,19 +19,15 @@ start_and_answer() {
 }
 
 # The dialog must be off the screen once it is answered.
+dialog_gone() { ! xdotool search --onlyvisible --name "^起動オプション\$" >/dev/null 2>&1; }
 expect_dialog_gone() {
-    local i
-    for i in $(seq 50); do
-        xdotool search --onlyvisible --name "^起動オプション\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    wt_fail "the options dialog is still shown after $1"
+    wt_until "$WT_DEADLINE" dialog_gone || wt_fail "the options dialog is still shown after $1"
 }
 
 end_game() {
     wt_focus "$1"
     xdotool key Escape
-    wt_wait_exit 15
+    wt_wait_exit
     [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape in the game ($2)"
 }
 
@@ -48,11 +35,13 @@ end_game() {
 # people to look at.
 wt_start_game "$exe" "$build"
 dialog=$(wt_find_window "起動オプション") || wt_fail "no options dialog"
-sleep 0.5
-read -r w h x y < <(geometry "$dialog")
 # The title bar above the client area moves its centre down a little.
-off_x=$(( (x + w / 2) - screen_w / 2 )) off_y=$(( (y + h / 2) - screen_h / 2 ))
-[ ${off_x#-} -le 16 ] && [ ${off_y#-} -le 32 ] || wt_fail "dialog ${w}x${h} at $x,$y is not centred"
+centred() {
+    read -r w h x y < <(wt_size "$1")
+    off_x=$(( (x + w / 2) - screen_w / 2 )) off_y=$(( (y + h / 2) - screen_h / 2 ))
+    [ ${off_x#-} -le 16 ] && [ ${off_y#-} -le 32 ]
+}
+wt_until "$WT_DEADLINE" centred "$dialog" || wt_fail "dialog ${w}x${h} at $x,$y is not centred"
 mkdir -p "$build/window-shots"
 import -window root -crop "$((w + 40))x$((h + 60))+$((x - 20))+$((y - 40))" "$build/window-shots/options_dialog.png" || true
 wt_focus "$dialog"
@@ -64,33 +53,31 @@ end_game "$(wt_find_game)" "first start"
 start_and_answer Return
 expect_dialog_gone Return
 game=$(wt_find_game) || wt_fail "no game window after Return"
-sleep 0.5
-read -r w h x y < <(geometry "$game")
-[ "$w" = $screen_w ] && [ "$h" = $screen_h ] || wt_fail "Return: game window is ${w}x${h}, not full screen"
+wt_wait_size "$game" $screen_w $screen_h || wt_fail "Return: game window is ${WT_W}x${WT_H}, not full screen"
 end_game "$game" Return
 
 # Tab, Tab, Tab reach the screen mode; Down marks the window; Return is OK.
 start_and_answer Tab Tab Tab Down Return
 expect_dialog_gone "the window choice"
 game=$(wt_find_game) || wt_fail "no game window after choosing the window mode"
-sleep 0.5
-read -r w h x y < <(geometry "$game")
-[ "$w" = 640 ] && [ "$h" = 480 ] || wt_fail "window choice: game window is ${w}x${h}, not 640x480"
+wt_wait_size "$game" 640 480 || wt_fail "window choice: game window is ${WT_W}x${WT_H}, not 640x480"
 # Placed as the start-up places a window: its top-left corner, frame
 # included, at ((screen - 640) / 2, (screen - 480) / 2).
-read -r left right top bottom < <(xprop -id "$game" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-[ $((x - left)) = $(( (screen_w - 640) / 2 )) ] && [ $((y - top)) = $(( (screen_h - 480) / 2 )) ] \
+placed() {
+    read -r w h x y < <(wt_size "$1")
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    [ $((x - left)) = $(( (screen_w - 640) / 2 )) ] && [ $((y - top)) = $(( (screen_h - 480) / 2 )) ]
+}
+wt_until "$WT_DEADLINE" placed "$game" \
     || wt_fail "window choice: game window at $x,$y (frame $left,$top) is not centred"
 # Not resizable: the window asks for one size only.
 hints=$(xprop -id "$game" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "minimum size: 640 by 480" && echo "$hints" | grep -q "maximum size: 640 by 480" \
     || wt_fail "window choice: the window can be resized ($hints)"
 # The window shows the composed title at exactly 2x.
-sleep 0.5
-import -window "$game" "$WT_TMP/window.png"
 (cd "$build" && "$dump" "$WT_TMP/expected.png") || wt_fail "cannot compose the expected frame"
-differing=$(compare -metric AE "$WT_TMP/window.png" "$WT_TMP/expected.png" null: 2>&1 || true)
-[ "$differing" = 0 ] || wt_fail "window choice: $differing pixels differ from the title at 2x"
+wt_wait_picture "$game" "$WT_TMP/window.png" "$WT_TMP/expected.png" \
+    || wt_fail "window choice: $WT_DIFFERING pixels differ from the title at 2x"
 end_game "$game" "window mode"
 
 # Cancel: the game ends by itself with code 0 and never maps a window on
@@ -99,13 +86,11 @@ end_game "$game" "window mode"
 expect_cancelled() {
     local what=$1
     shift
-    xprop -root -spy _NET_CLIENT_LIST >"$WT_TMP/clients.log" 2>/dev/null &
-    local spy=$!
-    WT_PIDS+=($spy)
-    sleep 0.3
+    wt_watch_clients "$WT_TMP/clients.log"
+    local spy=$WT_SPAWNED
     start_and_answer "$@"
-    wt_wait_exit 20
-    kill "$spy" 2>/dev/null || true
+    wt_wait_exit
+    wt_stop "$spy"
     [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after $what"
     local id
     for id in $(grep -o '0x[0-9a-f]*' "$WT_TMP/clients.log" | sort -u); do

@@ -12,20 +12,20 @@ wt_focus "$dialog"
 xdotool key Return   # the default: full screen
 
 game=$(wt_find_game) || wt_fail "no game window"
-sleep 2
+(cd "$build" && "$dump" "$WT_TMP/frame2x.png") || wt_fail "cannot compose the expected frame"
+convert "$WT_TMP/frame2x.png" -sample 50% "$WT_TMP/frame.png"
+# 600 / 240 = 2.5, so the picture is 800 x 600 with 112-pixel bars.
+wt_wait_picture root "$WT_TMP/screen.png" "$WT_TMP/frame.png" -crop 800x600+112+0 +repage -sample '320x240!' \
+    || wt_fail "$WT_DIFFERING of 76800 frame pixels are not shown as they are"
 during=$(xdpyinfo | awk '/dimensions:/ {print $2}')
 [ "$during" = "$before" ] || wt_fail "display mode changed from $before to $during"
-import -window root "$WT_TMP/screen.png"
 
-# 600 / 240 = 2.5, so the picture is 800 x 600 with 112-pixel bars.
 for bar in 112x600+0+0 112x600+912+0; do
     colours=$(convert "$WT_TMP/screen.png" -crop "$bar" +repage -unique-colors txt:- | tail -n +2 | wc -l)
     top=$(convert "$WT_TMP/screen.png" -crop "$bar" +repage -format '%[pixel:p{5,5}]' info:)
     [ "$colours" = 1 ] && [ "$top" = "srgb(0,0,0)" ] || wt_fail "bar $bar is not plain black ($colours colours, $top)"
 done
 
-(cd "$build" && "$dump" "$WT_TMP/frame2x.png") || wt_fail "cannot compose the expected frame"
-convert "$WT_TMP/frame2x.png" -sample 50% "$WT_TMP/frame.png"
 convert "$WT_TMP/screen.png" -crop 800x600+112+0 +repage "$WT_TMP/picture.png"
 # Whatever the rounding of the 2.5x band edges, the middle of each band
 # must show its frame pixel exactly.
@@ -39,6 +39,6 @@ frame_colours=$(convert "$WT_TMP/frame.png" -unique-colors txt:- | tail -n +2 | 
 
 wt_focus "$game"
 xdotool key Escape
-wt_wait_exit 10
+wt_wait_exit
 [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
 echo "PASS"

@@ -49,14 +49,12 @@ dialog=$(wt_find_window "起動オプション") || { cat "$WT_TMP/game.log" >&2
 wt_focus "$dialog"
 xdotool key Return
 shown=$(wt_find_game) || { cat "$WT_TMP/game.log" >&2; wt_fail "no game window"; }
-sleep 2
-import -window root "$WT_TMP/screen.png"
 (cd "$build" && "$dump" "$WT_TMP/frame2x.png") || wt_fail "cannot compose the expected frame"
 convert "$WT_TMP/frame2x.png" -sample 200% "$WT_TMP/expected.png"
-differing=$(compare -metric AE "$WT_TMP/screen.png" "$WT_TMP/expected.png" null: 2>&1 || true)
-[ "$differing" = 0 ] || wt_fail "$differing pixels of the unpacked game's title differ from the composed frame"
+wt_wait_picture root "$WT_TMP/screen.png" "$WT_TMP/expected.png" \
+    || wt_fail "$WT_DIFFERING pixels of the unpacked game's title differ from the composed frame"
 wt_focus "$shown"
 xdotool key Escape
-wt_wait_exit 10
+wt_wait_exit
 [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
 echo "PASS"

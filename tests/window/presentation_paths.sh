@@ -20,15 +20,25 @@ shot() {
         xdotool key Return
     fi
     game=$(wt_find_game) || wt_fail "no game window ($mode, $path)"
-    sleep 2
-    import -window root "$WT_TMP/$mode-$path.png"
+    # Taken once the title is shown, at 2x in the window and with its band
+    # middles exact in full screen.
+    if [ "$mode" = window ]; then
+        wt_wait_picture "$game" "$WT_TMP/window-only.png" "$WT_TMP/frame2x.png" \
+            || wt_fail "$WT_DIFFERING pixels of the window differ from the title ($path)"
+        import -window root "$WT_TMP/$mode-$path.png"
+    else
+        wt_wait_picture root "$WT_TMP/$mode-$path.png" "$WT_TMP/frame.png" -crop 800x600+112+0 +repage -sample '320x240!' \
+            || wt_fail "$WT_DIFFERING frame pixels are not shown in full screen ($path)"
+    fi
     wt_focus "$game"
     xdotool key Escape
-    wt_wait_exit 10
+    wt_wait_exit
     [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape ($mode, $path)"
 }
 
 wt_start_display 1024x600 wm
+(cd "$build" && "$dump" "$WT_TMP/frame2x.png") || wt_fail "cannot compose the expected frame"
+convert "$WT_TMP/frame2x.png" -sample 50% "$WT_TMP/frame.png"
 for mode in window full; do
     shot $mode direct
     shot $mode accelerated

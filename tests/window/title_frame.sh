@@ -13,20 +13,13 @@ wt_focus "$dialog"
 xdotool key Return   # OK: the defaults, full screen
 
 game=$(wt_find_game) || wt_fail "no game window"
-sleep 2
-import -window root "$WT_TMP/screen.png"
 (cd "$build" && "$dump" "$WT_TMP/frame2x.png") || wt_fail "cannot compose the expected frame"
 convert "$WT_TMP/frame2x.png" -sample 200% "$WT_TMP/expected.png"
-differing=$(compare -metric AE "$WT_TMP/screen.png" "$WT_TMP/expected.png" "$WT_TMP/diff.png" 2>&1 || true)
-if [ "$differing" != "0" ]; then
-    mkdir -p "$build/window-failures"
-    cp "$WT_TMP/screen.png" "$build/window-failures/title_screen.png"
-    cp "$WT_TMP/expected.png" "$build/window-failures/title_expected.png"
-    wt_fail "$differing pixels differ from the composed title frame"
-fi
+wt_wait_picture root "$WT_TMP/screen.png" "$WT_TMP/expected.png" \
+    || wt_fail "$WT_DIFFERING pixels differ from the composed title frame"
 
 wt_focus "$game"
 xdotool key Escape
-wt_wait_exit 10
+wt_wait_exit
 [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
 echo "PASS"
