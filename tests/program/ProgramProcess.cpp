@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,8 +61,12 @@ void ProgramProcess::start(const std::string& workingDir, const std::string& run
     startedAt = std::chrono::steady_clock::now();
     const std::string program = buildFolder() + "/blastpit";
     stderrPath = errorFile.empty() ? runtimeDir + "/stderr.txt" : errorFile;
+    const pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
+        // Dies with the test program, even one killed by a timeout.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+            _exit(127);
         if (chdir(workingDir.c_str()) != 0)
             _exit(127);
         const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -110,6 +115,19 @@ void ProgramProcess::sendSignal(int number)
 {
     if (pid > 0)
         kill(pid, number);
+}
+
+void ProgramProcess::stop()
+{
+    if (pid <= 0)
+        return;
+    terminate();
+    if (waitForExit(5000))
+        return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
 }
 
 std::string ProgramProcess::errorOutput() const

@@ -6,8 +6,16 @@
 #include <vector>
 
 // Runs build/blastpit as a child process with no display and silent audio,
-// in a folder of the test's choosing, with its own lock folder.
+// in a folder of the test's choosing, with its own lock folder. The child
+// never outlives its test: it is stopped when this goes out of scope (a
+// failed assertion included) and killed by the kernel if the test program
+// itself dies.
 struct ProgramProcess {
+    ProgramProcess() = default;
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+    ~ProgramProcess() { stop(); }
+
     pid_t pid = -1;
     std::string stderrPath;
 
@@ -19,6 +27,8 @@ struct ProgramProcess {
     bool waitForExit(int timeoutMs);
     void terminate();
     void sendSignal(int number);
+    // Terminates, and kills the child if it has not ended after a grace.
+    void stop();
     bool exitedNormally = false;
     int exitCode = -1;
     int signal = 0;

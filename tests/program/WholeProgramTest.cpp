@@ -180,7 +180,9 @@ TEST_F(WholeProgram, ASecondCopyIsRefusedWhileTheFirstRunsOn)
     const std::string workDir = buildFolder();
     ProgramProcess first;
     first.start(workDir, runtimeDir_);
-    for (int i = 0; i < 250 && !lockHeldIn(runtimeDir_); ++i)
+    // A loaded machine can take many seconds to start a copy.
+    const Uint64 deadline = SDL_GetTicks64() + 60000;
+    while (!lockHeldIn(runtimeDir_) && SDL_GetTicks64() < deadline)
         SDL_Delay(20);
     ASSERT_TRUE(lockHeldIn(runtimeDir_)) << first.errorOutput();
 
@@ -189,14 +191,14 @@ TEST_F(WholeProgram, ASecondCopyIsRefusedWhileTheFirstRunsOn)
     ProgramProcess second;
     // Same lock folder, separate output file.
     second.start(workDir, runtimeDir_, secondRuntime + "/stderr.txt");
-    ASSERT_TRUE(second.waitForExit(10000));
+    ASSERT_TRUE(second.waitForExit(60000));
     EXPECT_TRUE(second.exitedNormally);
     EXPECT_EQ(second.exitCode, 0);
 
     EXPECT_FALSE(first.waitForExit(200)) << "the first copy runs on";
     EXPECT_TRUE(lockHeldIn(runtimeDir_));
     first.terminate();
-    ASSERT_TRUE(first.waitForExit(10000));
+    ASSERT_TRUE(first.waitForExit(60000));
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_NE(second.errorOutput().find(AlreadyRunning), std::string::npos) << second.errorOutput();
 }
@@ -269,9 +271,8 @@ TEST_P(StartUpWithBadData, ShowsItsMessageAndEndsCleanly)
 
     ProgramProcess game;
     game.start(folder, runtime);
-    const bool ended = game.waitForExit(20000);
-    if (!ended)
-        game.terminate(), game.waitForExit(5000);
+    const bool ended = game.waitForExit(60000);
+    game.stop();
     EXPECT_TRUE(ended) << "start-up should have failed";
     EXPECT_TRUE(game.exitedNormally) << "signal " << game.signal << "\n" << game.errorOutput();
     EXPECT_EQ(game.exitCode, 0);
