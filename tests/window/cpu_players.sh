@@ -49,7 +49,9 @@ for c in "${cpu_corners[@]}"; do corner ready $c; done
 sleep 7
 left=(no no no)
 bombs=no
-for i in $(seq 16); do
+i=0 end=$((SECONDS + WT_DEADLINE))
+while ((SECONDS < end)); do
+    i=$((i + 1))
     shot "play$i"
     for k in 0 1 2; do
         corner "play$i" ${cpu_corners[$k]}
