@@ -10,6 +10,7 @@ desktop=$(dirname "$0")/../../packaging/blastpit.desktop
 wt_start_display 1024x768 wm
 
 dialog_shown() { xdotool search --onlyvisible --name "^起動オプション\$" >/dev/null 2>&1; }
+dialog_gone() { ! dialog_shown; }
 
 # start_and_type KEY...: starts the game and types the keys into its dialog.
 start_and_type() {
@@ -21,14 +22,13 @@ start_and_type() {
 
 expect_game() {
     GAME=$(wt_find_game) || wt_fail "no game window after $1"
-    for _ in $(seq 30); do dialog_shown || break; sleep 0.1; done
-    ! dialog_shown || wt_fail "the dialog is still shown after $1"
+    wt_until "$WT_DEADLINE" dialog_gone || wt_fail "the dialog is still shown after $1"
 }
 
 end_game() {
     wt_focus "$GAME"
     xdotool key Escape
-    wt_wait_exit 15
+    wt_wait_exit
     [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape ($1)"
 }
 
@@ -42,15 +42,11 @@ read -r _ functions decorations _ < <(xprop -id "$DIALOG" _MOTIF_WM_HINTS | sed 
 
 # Minimised all the same, it is back on the screen at once.
 xdotool windowminimize "$DIALOG"
-back=
-for _ in $(seq 30); do
-    sleep 0.1
-    if xwininfo -id "$DIALOG" | grep -q IsViewable && ! xprop -id "$DIALOG" _NET_WM_STATE | grep -q HIDDEN; then
-        back=1
-        break
-    fi
-done
-[ -n "$back" ] || wt_fail "the minimised dialog stays off the screen"
+dialog_back() {
+    xwininfo -id "$DIALOG" | grep -q IsViewable && ! xprop -id "$DIALOG" _NET_WM_STATE | grep -q HIDDEN
+}
+sleep 0.1
+wt_until "$WT_DEADLINE" dialog_back || wt_fail "the minimised dialog stays off the screen"
 
 # Return on the player list: OK, with the defaults.
 wt_focus "$DIALOG"

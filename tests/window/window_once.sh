@@ -8,16 +8,14 @@ exe=$1 build=$2 dump=$3
 wt_start_display 1024x768 wm
 
 for path in accelerated direct; do
-    xprop -root -spy _NET_CLIENT_LIST >"$WT_TMP/clients-$path.log" 2>/dev/null &
-    spy=$!
-    WT_PIDS+=($spy)
-    sleep 0.3
+    wt_watch_clients "$WT_TMP/clients-$path.log"
+    spy=$WT_SPAWNED
     BLASTPIT_PRESENTATION=$path wt_start_game "$exe" "$build" --window
     game=$(wt_find_game) || { cat "$WT_TMP/game.log" >&2; wt_fail "$path: no game window"; }
     (cd "$build" && "$dump" "$WT_TMP/expected.png") || wt_fail "cannot compose the expected frame"
     wt_shows_frame "$WT_TMP/expected.png" || wt_fail "$path: $WT_DIFFERING pixels differ from the title at 2x"
     sleep 0.5
-    kill "$spy" 2>/dev/null || true
+    wt_stop "$spy"
 
     # Each line is the list after a change. The game's window must be the
     # only one ever listed, and once listed stay listed.
@@ -35,7 +33,7 @@ for path in accelerated direct; do
 
     wt_focus "$game"
     xdotool key Escape
-    wt_wait_exit 15
+    wt_wait_exit
     [ "$WT_EXIT" = 0 ] || wt_fail "$path: exit code $WT_EXIT after Escape"
 done
 echo PASS
