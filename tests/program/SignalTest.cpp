@@ -36,9 +36,11 @@ bool waitForWindowOf(pid_t pid, int timeoutMs)
     return false;
 }
 
+// A loaded machine can take many seconds to start a copy.
 void waitForLock(const std::string& runtime)
 {
-    for (int i = 0; i < 250 && !lockHeldIn(runtime); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!lockHeldIn(runtime) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
