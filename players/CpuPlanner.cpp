@@ -81,11 +81,18 @@ void forEachBlasting(const CpuView::SeenBomb& b, Visit&& visit)
 
 void widen(CpuPlanner::Danger& d, int32_t from, int32_t to) { d.add(from, to); }
 
+// Items he steps around: one slows him, one hands him mines that shut his own ways.
+bool unwanted(int8_t seen)
+{
+    return seen == static_cast<int8_t>(static_cast<int>(ItemType::SpeedDown) + 1) ||
+           seen == static_cast<int8_t>(static_cast<int>(ItemType::Mine) + 1);
+}
+
 bool walkable(const CpuView& view, int32_t cell)
 {
     const CellCode code = view.code(cell);
     if (code == CellCode::Empty || code == CellCode::Item || isBlast(code))
-        return view.item[at(cell)] != static_cast<int8_t>(static_cast<int>(ItemType::SpeedDown) + 1);
+        return !unwanted(view.item[at(cell)]);
     return false;
 }
 
@@ -131,7 +138,7 @@ double itemValue(int8_t seen, double speed)
     case ItemType::FireUp: return 3.0;
     case ItemType::PiercingBomb: return 2.0;
     case ItemType::RemoteBomb: return 1.0;
-    case ItemType::Mine: return 0.5;
+    case ItemType::Mine: return 0.0;
     case ItemType::Shield: return 3.0;
     case ItemType::SpeedDown: return 0.0;
     case ItemType::Kick: return 2.0;
@@ -472,6 +479,17 @@ double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
             if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= 4)
                 return 1.5;
         return 0.0;
+    }
+    // Not inside the blast of one of his own ticking bombs: the chain would
+    // leave a way out that is easily shut. One at a time there.
+    for (const CpuView::SeenBomb& b : view.bombs) {
+        if (b.blasting || b.owner != view.selfId)
+            continue;
+        bool chained = false;
+        forEachCovered(view, b.col, b.row, b.range, b.kind == BombKind::Piercing,
+                       [&](int32_t c) { chained = chained || c == cell; });
+        if (chained)
+            return 0.0;
     }
     double value = 0.0;
     const bool piercing = view.self.bombKind == BombKind::Piercing;
