@@ -262,24 +262,37 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
     }
 
     // Chains: a blast that covers a bomb sets it off no later than itself.
+    // Who covers whom is found once, through the bombs lying in each cell.
+    std::array<int32_t, CellCount> firstAt;
+    firstAt.fill(-1);
+    std::vector<int32_t> nextAt(n, -1);
+    for (std::size_t j = 0; j < n; ++j) {
+        const CpuView::SeenBomb& b = view.bombs[j];
+        if (b.blasting || b.inAir)
+            continue;
+        const int32_t cell = CpuView::cellAt(b.col, b.row);
+        nextAt[j] = firstAt[at(cell)];
+        firstAt[at(cell)] = static_cast<int32_t>(j);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> covers;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CpuView::SeenBomb& a = view.bombs[i];
+        if (a.blasting)
+            continue;
+        forEachCovered(view, a.col, a.row, a.range, a.kind == BombKind::Piercing, [&](int32_t cell) {
+            for (int32_t j = firstAt[at(cell)]; j >= 0; j = nextAt[static_cast<std::size_t>(j)])
+                if (static_cast<std::size_t>(j) != i)
+                    covers.emplace_back(i, static_cast<std::size_t>(j));
+        });
+    }
     for (bool changed = true; changed;) {
         changed = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            const CpuView::SeenBomb& a = view.bombs[i];
-            if (a.blasting || earliest[i] >= Never)
+        for (const auto& [i, j] : covers) {
+            if (earliest[i] >= Never || (earliest[i] >= earliest[j] && latest[i] >= latest[j]))
                 continue;
-            forEachCovered(view, a.col, a.row, a.range, a.kind == BombKind::Piercing, [&](int32_t cell) {
-                for (std::size_t j = 0; j < n; ++j) {
-                    const CpuView::SeenBomb& b = view.bombs[j];
-                    if (j == i || b.blasting || b.inAir || CpuView::cellAt(b.col, b.row) != cell)
-                        continue;
-                    if (earliest[i] < earliest[j] || latest[i] < latest[j]) {
-                        earliest[j] = std::min(earliest[j], earliest[i]);
-                        latest[j] = std::min(latest[j], latest[i]);
-                        changed = true;
-                    }
-                }
-            });
+            earliest[j] = std::min(earliest[j], earliest[i]);
+            latest[j] = std::min(latest[j], latest[i]);
+            changed = true;
         }
     }
 
