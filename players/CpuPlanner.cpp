@@ -23,6 +23,10 @@ constexpr int32_t RoomAfterMine = 6;
 constexpr double GhostSlowdown = 5.0;
 constexpr int16_t NoCell = -1;
 constexpr int32_t StickToGoalMs = 300;
+// A kick takes more than 30 frames of pushing.
+constexpr int32_t KickPushFrames = 31;
+constexpr int32_t KickSpareMs = 400;
+constexpr int32_t KickReachCells = 8;
 constexpr int32_t GhostKeepAway = 2;
 constexpr int32_t GhostNoDrop = 4;
 constexpr double StickToGoal = 1.3;
@@ -537,6 +541,45 @@ double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
     return value;
 }
 
+// A bomb beside him with one of the others further along its line: pushed
+// long enough it slides up to him and goes off there. Only while the push
+// leaves time, and only if the bomb comes to rest out of reach of his cell.
+int32_t CpuPlanner::kickDirection(const CpuView& view, const Walker& walker) const
+{
+    const Danger& here = danger_[at(walker.startCell)];
+    const int32_t pushMs = (KickPushFrames + 4) * walker.msPerFrame;
+    if (here.noStay || here.earliest() <= pushMs + KickSpareMs)
+        return -1;
+    for (std::size_t d = 0; d < gridSteps.size(); ++d) {
+        const int32_t nc = CpuView::columnOf(walker.startCell) + gridSteps[d].dc;
+        const int32_t nr = CpuView::rowOf(walker.startCell) + gridSteps[d].dr;
+        if (!insideGrid(nc, nr))
+            continue;
+        const CpuView::SeenBomb* bomb = nullptr;
+        for (const CpuView::SeenBomb& b : view.bombs)
+            if (b.col == nc && b.row == nr && !b.blasting && !b.inAir && b.kind != BombKind::Mine)
+                bomb = &b;
+        if (bomb == nullptr)
+            continue;
+        for (int32_t i = 1; i <= KickReachCells; ++i) {
+            const int32_t c = nc + gridSteps[d].dc * i;
+            const int32_t r = nr + gridSteps[d].dr * i;
+            if (!insideGrid(c, r))
+                break;
+            bool prey = false;
+            for (const CpuView::Figure& p : view.players)
+                prey = prey || (p.alive && p.id != view.selfId && p.col == c && p.row == r);
+            // The bomb stops in the cell before him, i cells on.
+            if (prey && i > bomb->range)
+                return static_cast<int32_t>(d);
+            const CellCode code = view.code(CpuView::cellAt(c, r));
+            if (prey || (code != CellCode::Empty && code != CellCode::Item))
+                break;
+        }
+    }
+    return -1;
+}
+
 CpuPlanner::Plan CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice)
 {
     Plan p = choose(view, msPerFrame, dice);
@@ -562,6 +605,15 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
 
     assess(view, msPerFrame, danger_);
     reach(view, danger_, walker, reach_);
+    if (view.self.canKick) {
+        const int32_t dir = kickDirection(view, walker);
+        if (dir >= 0) {
+            Plan kick = stay;
+            kick.aim = Aim::Kick;
+            kick.pushDir = dir;
+            return kick;
+        }
+    }
     if (danger_[at(walker.startCell)].any())
         return escapePlan(view, walker);
     // A ghost that catches him slows him to a crawl: keep well away.

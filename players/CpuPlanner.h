@@ -59,7 +59,7 @@ public:
         std::array<int16_t, CellCount> prev{};
     };
 
-    enum class Aim { Stay, Escape, Item, Drop, Hunt };
+    enum class Aim { Stay, Escape, Item, Drop, Hunt, Kick };
 
     struct Plan {
         Aim aim = Aim::Stay;
@@ -68,6 +68,8 @@ public:
         // For each cell of the path but the last, when to leave it (ms from now).
         std::vector<int32_t> leaveAt;
         bool dropAtGoal = false;
+        // For a kick: the direction to push in (left, right, up, down).
+        int32_t pushDir = -1;
     };
 
     // Decides what the view's own player does next.
@@ -94,6 +96,7 @@ public:
 
 private:
     Plan choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice);
+    int32_t kickDirection(const CpuView& view, const Walker& walker) const;
     Plan escapePlan(const CpuView& view, const Walker& walker) const;
     Plan pathTo(int32_t goal, Aim aim, const Walker& walker) const;
     double dropValue(const CpuView& view, int32_t cell) const;

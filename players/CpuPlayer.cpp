@@ -220,6 +220,10 @@ void CpuPlayer::steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad)
         pad.buttons[1] = KeyDown;
         buttonsHeld_ = true;
     }
+    if (plan_.aim == CpuPlanner::Aim::Kick) {
+        push(pad, plan_.pushDir);
+        return;
+    }
     const int32_t here = CpuView::cellAt(me->col, me->row);
     const auto found = std::find(plan_.path.begin(), plan_.path.end(), here);
     if (found == plan_.path.end()) {

@@ -60,7 +60,7 @@ void remember(std::size_t i, const std::string& line)
 
 std::string describe(const Player& p, const CpuPlanner::Plan& plan)
 {
-    static const char* aims[] = {"stay", "escape", "item", "drop", "hunt"};
+    static const char* aims[] = {"stay", "escape", "item", "drop", "hunt", "kick"};
     char text[160];
     std::snprintf(text, sizeof text, "t=%u (%.1f,%.1f) cell %d,%d %s%s path", Clock::tick(), p.x, p.y, p.col, p.row,
                   aims[static_cast<int>(plan.aim)], plan.dropAtGoal ? "+drop" : "");

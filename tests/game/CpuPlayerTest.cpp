@@ -185,6 +185,18 @@ TEST_F(CpuPlayerTest, WalksOverToANearbyItem)
     EXPECT_EQ(cellGrid.codeAt(6, 4), CellCode::Empty);
 }
 
+TEST_F(CpuPlayerTest, KicksABombBesideHimAtAPlayerFurtherAlongItsLine)
+{
+    cpu().canKick = true;
+    layField({"Cb...P"});
+    playFor(3000, [] { return fieldObjects.normalBombs.empty() || fieldObjects.normalBombs.front().col > 1; });
+    if (HasFatalFailure())
+        return;
+    ASSERT_FALSE(fieldObjects.normalBombs.empty());
+    EXPECT_GT(fieldObjects.normalBombs.front().col, 1) << "the bomb was kicked off towards the person";
+    playFor(3000);
+}
+
 TEST_F(CpuPlayerTest, HisGhostHauntsThePlayerStillIn)
 {
     layField({
