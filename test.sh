@@ -6,8 +6,8 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-# The one code layout (.clang-format); checked once the tree has been laid out.
-if [ "${BLASTPIT_FORMAT_CHECK:-0}" = "1" ]; then
+# The one code layout (.clang-format); BLASTPIT_FORMAT_CHECK=0 skips the check.
+if [ "${BLASTPIT_FORMAT_CHECK:-1}" = "1" ]; then
     scripts/format.sh --check
 fi
 

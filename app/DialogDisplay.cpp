@@ -9,8 +9,7 @@ namespace {
 
 // The default desktop fonts may lack kana and kanji; these ship with the game's
 // dependencies.
-constexpr const char* DialogCss =
-    "* { font-family: \"IPAPGothic\", \"IPAGothic\", sans-serif; font-size: 9pt; }";
+constexpr const char* DialogCss = "* { font-family: \"IPAPGothic\", \"IPAGothic\", sans-serif; font-size: 9pt; }";
 
 bool startToolkit()
 {
@@ -27,8 +26,7 @@ bool startToolkit()
         return false;
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, DialogCss, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css),
-                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
     return true;
 }

@@ -33,8 +33,7 @@ GtkWidget* listMenu(GtkWidget* combo)
 
 }  // namespace
 
-DialogJoypads::DialogJoypads(GtkWidget* dialog, std::vector<GtkWidget*> order)
-    : dialog_(dialog)
+DialogJoypads::DialogJoypads(GtkWidget* dialog, std::vector<GtkWidget*> order) : dialog_(dialog)
 {
     for (GtkWidget* w : order)
         if (w != nullptr)

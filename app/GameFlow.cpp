@@ -42,8 +42,7 @@ void GameFlow::runFrame()
         case SceneState::Result:
             runFieldSequence(sceneState == SceneState::Play, sceneState == SceneState::Result);
             break;
-        default:
-            break;
+        default: break;
         }
         note("endFrame");
         renderer.endFrame();

@@ -11,8 +11,8 @@ GtkWidget* buildErrorMessage(const char* text)
     if (!DialogDisplay::open())
         return nullptr;
     // The text goes through "%s" so that a '%' in it is shown, not formatted.
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                            GTK_BUTTONS_OK, "%s", text != nullptr ? text : "");
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                                            text != nullptr ? text : "");
     gtk_window_set_title(GTK_WINDOW(box), "error");
     // Message dialogs no longer draw their type's icon themselves.
     GtkWidget* messageArea = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));

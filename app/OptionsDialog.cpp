@@ -288,7 +288,8 @@ void OptionsDialog::fillKeyboardEntries()
 void OptionsDialog::fillComputerEntries()
 {
     const int keyboard = options_.keyboardPlayers;
-    fillEntries("1016", rules_.computerEntries(keyboard), options_.computerPlayers - rules_.minComputerPlayers(keyboard));
+    fillEntries("1016", rules_.computerEntries(keyboard),
+                options_.computerPlayers - rules_.minComputerPlayers(keyboard));
 }
 
 void OptionsDialog::onFullScreenToggled(GtkWidget* button, OptionsDialog* self)

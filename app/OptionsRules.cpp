@@ -21,29 +21,20 @@ std::string format(const char* pattern, int value)
 }  // namespace
 
 OptionsRules::OptionsRules(int joypads)
-    : joypadCount_(std::clamp(joypads, 0, MaxJoypads)),
-      minKeyboard_(std::max(MinPlayers - joypadCount_, 0)),
+    : joypadCount_(std::clamp(joypads, 0, MaxJoypads)), minKeyboard_(std::max(MinPlayers - joypadCount_, 0)),
       maxKeyboard_(std::min(MaxPlayers - joypadCount_, MaxKeyboardSets))
-{
-}
+{}
 
-std::string OptionsRules::joypadText() const
-{
-    return format("%d本のジョイパッドが検出できました", joypadCount_);
-}
+std::string OptionsRules::joypadText() const { return format("%d本のジョイパッドが検出できました", joypadCount_); }
 
 std::string OptionsRules::keyboardText() const
 {
     switch (joypadCount_) {
-    case 0:
-        return "キーボードを使用して2名参加して下さい";
-    case 1:
-        return format("キーボードを使用して%d名以上参加して下さい", minKeyboard_);
+    case 0: return "キーボードを使用して2名参加して下さい";
+    case 1: return format("キーボードを使用して%d名以上参加して下さい", minKeyboard_);
     case 2:
-    case 3:
-        return format("キーボードを使用してあと%d人まで参加できます", maxKeyboard_);
-    default:
-        return "キーボードは使用できません";
+    case 3: return format("キーボードを使用してあと%d人まで参加できます", maxKeyboard_);
+    default: return "キーボードは使用できません";
     }
 }
 
@@ -97,10 +88,7 @@ std::vector<std::string> OptionsRules::keyboardEntries(int computers) const
     return list;
 }
 
-int OptionsRules::minComputerPlayers(int keyboard) const
-{
-    return std::max(MinPlayers - joypadCount_ - keyboard, 0);
-}
+int OptionsRules::minComputerPlayers(int keyboard) const { return std::max(MinPlayers - joypadCount_ - keyboard, 0); }
 
 int OptionsRules::maxComputerPlayers(int keyboard) const
 {
@@ -127,7 +115,8 @@ std::string OptionsRules::chooseKeyboardEntry(int index, StartOptions& options) 
 {
     const int computers = options.computerPlayers;
     options.keyboardPlayers = minKeyboardPlayers(computers) +
-                              std::clamp(index, 0, std::max(maxKeyboardPlayers(computers) - minKeyboardPlayers(computers), 0));
+                              std::clamp(index, 0,
+                                         std::max(maxKeyboardPlayers(computers) - minKeyboardPlayers(computers), 0));
     options.computerPlayers = std::clamp(computers, minComputerPlayers(options.keyboardPlayers),
                                          maxComputerPlayers(options.keyboardPlayers));
     return playerText(options.keyboardPlayers, options.computerPlayers);

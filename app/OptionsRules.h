@@ -25,9 +25,9 @@ public:
     int minKeyboardPlayers() const { return minKeyboard_; }
     int maxKeyboardPlayers() const { return maxKeyboard_; }
 
-    std::string joypadText() const;          // control 1005
-    std::string keyboardText() const;        // control 1007
-    std::vector<std::string> entries() const;  // combo box 1009, first entry selected
+    std::string joypadText() const;              // control 1005
+    std::string keyboardText() const;            // control 1007
+    std::vector<std::string> entries() const;    // combo box 1009, first entry selected
     std::string playerText(int keyboard) const;  // control 1011
     std::string initialPlayerText() const { return playerText(minKeyboard_); }
 

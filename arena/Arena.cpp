@@ -18,15 +18,30 @@ struct Cell {
 
 // Three cells in each corner where the players start.
 constexpr std::array<Cell, 12> cornerCells = {{
-    {0, 0}, {1, 0}, {0, 1},
-    {15, 0}, {16, 0}, {16, 1},
-    {0, 9}, {0, 10}, {1, 10},
-    {16, 9}, {15, 10}, {16, 10},
+    {0, 0},
+    {1, 0},
+    {0, 1},
+    {15, 0},
+    {16, 0},
+    {16, 1},
+    {0, 9},
+    {0, 10},
+    {1, 10},
+    {16, 9},
+    {15, 10},
+    {16, 10},
 }};
 
 // Two blocks shut each corner in, so nobody is boxed in by the random build.
 constexpr std::array<Cell, 8> fixedBlockCells = {{
-    {2, 0}, {0, 2}, {14, 0}, {16, 2}, {0, 8}, {2, 10}, {16, 8}, {14, 10},
+    {2, 0},
+    {0, 2},
+    {14, 0},
+    {16, 2},
+    {0, 8},
+    {2, 10},
+    {16, 8},
+    {14, 10},
 }};
 
 constexpr int RandomBlockCount = 100;

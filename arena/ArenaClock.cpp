@@ -42,9 +42,11 @@ constexpr uint32_t argb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u
 
 // One tint per second of the countdown.
 constexpr std::array<uint32_t, 4> countdownTints = {
-    argb(237, 100, 71), argb(128, 112, 162), argb(49, 74, 84), argb(229, 189, 109),
+    argb(237, 100, 71),
+    argb(128, 112, 162),
+    argb(49, 74, 84),
+    argb(229, 189, 109),
 };
-
 
 }  // namespace
 
@@ -214,8 +216,7 @@ void Arena::dropHurryBomb()
     if (ticksBetween(lastDrop, now) <= phase.intervalMs)
         return;
 
-    fieldObjects.createFalling(0, col, row, phase.blastRange,
-                               phase.fallSpeed);
+    fieldObjects.createFalling(0, col, row, phase.blastRange, phase.fallSpeed);
     lastDrop = Clock::tick();
     soundBank.play(SoundEffect::HurryBombFalls);
 }

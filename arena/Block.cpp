@@ -18,7 +18,7 @@ constexpr int32_t IntactTileX = 320;
 // Four crumbling pictures, a fifth of a second each, then the block is gone.
 constexpr std::array<int32_t, 4> crumbleEnds = {200, 400, 600, 800};
 constexpr std::array<int32_t, 4> crumbleTileX = {336, 352, 368, 384};
-}
+}  // namespace
 
 Block::Block(const Texture* stageTexture, int32_t column, int32_t rowIndex)
     : col(column), row(rowIndex), sprite(&renderer.sprite()), texture(stageTexture)

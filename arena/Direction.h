@@ -7,8 +7,7 @@
 // direction is kept in this order.
 enum class Direction : uint8_t { Left, Right, Up, Down };
 
-constexpr std::array<Direction, 4> allDirections = {Direction::Left, Direction::Right, Direction::Up,
-                                                    Direction::Down};
+constexpr std::array<Direction, 4> allDirections = {Direction::Left, Direction::Right, Direction::Up, Direction::Down};
 
 // One cell's move: a column and a row offset.
 struct GridStep {

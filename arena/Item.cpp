@@ -12,12 +12,11 @@
 #include "platform/TextureId.h"
 
 const std::array<ItemType, 23> itemDropTable = {
-    ItemType::ExtraBomb,    ItemType::ExtraBomb,    ItemType::ExtraBomb, ItemType::ExtraBomb,
-    ItemType::ExtraBomb,    ItemType::FireUp,       ItemType::FireUp,    ItemType::FireUp,
-    ItemType::FireUp,       ItemType::SpeedUp,      ItemType::SpeedUp,   ItemType::SpeedUp,
-    ItemType::SpeedUp,      ItemType::PiercingBomb, ItemType::PiercingBomb, ItemType::RemoteBomb,
-    ItemType::RemoteBomb,   ItemType::Mine,         ItemType::Mine,      ItemType::Shield,
-    ItemType::SpeedDown,    ItemType::Kick,         ItemType::Surprise,
+    ItemType::ExtraBomb,  ItemType::ExtraBomb,  ItemType::ExtraBomb, ItemType::ExtraBomb,    ItemType::ExtraBomb,
+    ItemType::FireUp,     ItemType::FireUp,     ItemType::FireUp,    ItemType::FireUp,       ItemType::SpeedUp,
+    ItemType::SpeedUp,    ItemType::SpeedUp,    ItemType::SpeedUp,   ItemType::PiercingBomb, ItemType::PiercingBomb,
+    ItemType::RemoteBomb, ItemType::RemoteBomb, ItemType::Mine,      ItemType::Mine,         ItemType::Shield,
+    ItemType::SpeedDown,  ItemType::Kick,       ItemType::Surprise,
 };
 
 namespace {
@@ -29,7 +28,16 @@ struct IdleFrames {
 
 // Indexed by ItemType.
 constexpr std::array<IdleFrames, 10> idleFrames = {{
-    {1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 0}, {5, 2},
+    {1, 0},
+    {2, 0},
+    {3, 0},
+    {4, 0},
+    {1, 2},
+    {2, 2},
+    {3, 2},
+    {4, 2},
+    {5, 0},
+    {5, 2},
 }};
 
 // Two idle pictures in turn; four burning ones, then the item is gone.
@@ -39,7 +47,8 @@ constexpr std::array<int32_t, 4> burnEnds = {200, 400, 600, 800};
 }  // namespace
 
 Item::Item(int32_t column, int32_t rowIndex, ItemType itemType)
-    : col(column), row(rowIndex), type(itemType), sprite(&renderer.sprite()), texture(&renderer.texture(TextureId::Item))
+    : col(column), row(rowIndex), type(itemType), sprite(&renderer.sprite()),
+      texture(&renderer.texture(TextureId::Item))
 {
     const DrawPos pos = cellToScreen(column, rowIndex);
     drawX = pos.x;

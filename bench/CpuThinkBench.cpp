@@ -17,8 +17,8 @@
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
 #include "platform/Renderer.h"
-#include "players/CpuPlayer.h"
 #include "players/CpuPlanner.h"
+#include "players/CpuPlayer.h"
 #include "players/CpuView.h"
 
 namespace {

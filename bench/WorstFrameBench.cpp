@@ -6,9 +6,9 @@
 //
 // usage: blastpit_worst_frame [FRAMES]   (run in the build folder, beside img/)
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -158,7 +158,9 @@ int main(int argc, char** argv)
             micros.push_back(end - start);
     }
     std::sort(micros.begin(), micros.end());
-    const auto at = [&micros](double q) { return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))]; };
+    const auto at = [&micros](double q) {
+        return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))];
+    };
     std::printf("worst-case frame: %d frames, on average %.0f bombs and %.0f of 187 cells ablaze\n", frames,
                 static_cast<double>(bombs) / frames, static_cast<double>(blasts) / frames);
     std::printf("  median %.1f us   p99 %.1f us   max %.1f us\n", at(0.5), at(0.99), micros.back());

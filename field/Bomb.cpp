@@ -163,10 +163,7 @@ void Bomb::clearCellLeftBehind(int32_t dx, int32_t dy) const
     setCell(dx, dy, CellCode::Empty);
 }
 
-bool Bomb::ownCellHasBlast() const
-{
-    return isBlast(cellGrid.codeAt(col, row));
-}
+bool Bomb::ownCellHasBlast() const { return isBlast(cellGrid.codeAt(col, row)); }
 
 bool Bomb::cellIs(int32_t dx, int32_t dy, CellCode code) const { return cellGrid.codeAt(col + dx, row + dy) == code; }
 

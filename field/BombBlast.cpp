@@ -153,8 +153,7 @@ void Bomb::drawBlastCell(int32_t dx, int32_t dy, int32_t angle)
     setSourceRect();
     setDrawPos(dx, dy);
     if (sprite != nullptr && texture != nullptr)
-        sprite->drawRotated(*texture, srcRect, drawPos, rotationCentre, static_cast<float>(degToRad(angle)),
-                            Untinted);
+        sprite->drawRotated(*texture, srcRect, drawPos, rotationCentre, static_cast<float>(degToRad(angle)), Untinted);
     // A bomb may have come to rest or landed here since the last rewrite.
     if (finished && isBlast(cellGrid.codeAt(col + dx, row + dy)))
         setCell(dx, dy, CellCode::Empty);

@@ -5,7 +5,7 @@
 namespace {
 bool recordingOn = false;
 std::vector<AudioEvent> recorded;
-}
+}  // namespace
 
 void AudioLog::setRecording(bool on) { recordingOn = on; }
 bool AudioLog::recording() { return recordingOn; }

@@ -7,8 +7,8 @@
 struct AudioEvent {
     enum class Kind { Sound, SoundStopAll, Music, MusicStopAll };
     Kind kind;
-    int id;          // effect or tune index; -1 for the stop calls
-    uint32_t tick;   // Clock::tick() at the call
+    int id;         // effect or tune index; -1 for the stop calls
+    uint32_t tick;  // Clock::tick() at the call
 };
 
 class AudioLog {

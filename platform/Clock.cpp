@@ -8,12 +8,9 @@
 namespace {
 bool manualTime = false;
 uint32_t manualNow = 0;
-}
+}  // namespace
 
-uint32_t Clock::tick()
-{
-    return manualTime ? manualNow : SDL_GetTicks();
-}
+uint32_t Clock::tick() { return manualTime ? manualNow : SDL_GetTicks(); }
 
 void Clock::sleep(uint32_t ms)
 {

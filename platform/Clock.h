@@ -20,7 +20,4 @@ public:
 };
 
 // Tick differences are taken modulo 2^32 and read as signed.
-inline int32_t ticksBetween(uint32_t earlier, uint32_t later)
-{
-    return static_cast<int32_t>(later - earlier);
-}
+inline int32_t ticksBetween(uint32_t earlier, uint32_t later) { return static_cast<int32_t>(later - earlier); }

@@ -56,7 +56,4 @@ const std::string& DataPath::base()
     return chosen;
 }
 
-std::string DataPath::resolve(const char* relative)
-{
-    return base() + relative;
-}
+std::string DataPath::resolve(const char* relative) { return base() + relative; }

@@ -31,7 +31,7 @@ bool placeHiddenWindow(SDL_Window* window, int x, int y, int w, int h)
 
 constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
-}
+}  // namespace
 
 GameWindow::~GameWindow() { destroy(); }
 
@@ -42,8 +42,8 @@ bool GameWindow::create(const char* title)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     // Shown only once the start-up options say how.
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth,
-                               WindowHeight, SDL_WINDOW_HIDDEN | ScreenPresenter::windowFlags());
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight,
+                               SDL_WINDOW_HIDDEN | ScreenPresenter::windowFlags());
     if (window_ == nullptr)
         return false;
     SDL_ShowCursor(SDL_DISABLE);
@@ -57,8 +57,8 @@ void GameWindow::setIcon(const uint32_t* argb, int width, int height)
 {
     if (window_ == nullptr || argb == nullptr)
         return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
-                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
     if (icon != nullptr) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
@@ -147,9 +147,7 @@ WindowEvent GameWindow::pumpOne()
 
     switch (event.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-        destroy();
-        break;
+    case SDL_APP_TERMINATING: destroy(); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             return WindowEvent::FocusGained;
@@ -167,8 +165,7 @@ WindowEvent GameWindow::pumpOne()
         if (presenter_ != nullptr)
             presenter_->markLost();
         break;
-    default:
-        break;
+    default: break;
     }
     return WindowEvent::Handled;
 }

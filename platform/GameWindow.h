@@ -5,11 +5,11 @@ struct SDL_Window;
 
 // What one pass of the event pump found.
 enum class WindowEvent {
-    None,      // nothing was waiting
-    Handled,   // an event was handled; look again
+    None,     // nothing was waiting
+    Handled,  // an event was handled; look again
     FocusGained,
     FocusLost,
-    Quit,      // the window was destroyed: the main loop ends
+    Quit,  // the window was destroyed: the main loop ends
 };
 
 class ScreenPresenter;

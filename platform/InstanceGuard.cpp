@@ -21,12 +21,9 @@ enum class Attempt { Locked, Busy, Unusable };
 std::string describeOpenFailure(int error)
 {
     switch (error) {
-    case ELOOP:
-        return "is a symbolic link, which is never followed";
-    case EISDIR:
-        return "is a folder, not a lock file";
-    default:
-        return std::string("cannot be made: ") + std::strerror(error);
+    case ELOOP: return "is a symbolic link, which is never followed";
+    case EISDIR: return "is a folder, not a lock file";
+    default: return std::string("cannot be made: ") + std::strerror(error);
     }
 }
 

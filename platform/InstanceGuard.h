@@ -6,9 +6,9 @@
 class InstanceGuard {
 public:
     enum class Outcome {
-        Acquired,        // this copy now holds the lock
-        HeldElsewhere,   // another running copy holds it
-        NoLockPlace,     // no safe place for a lock could be found at all
+        Acquired,       // this copy now holds the lock
+        HeldElsewhere,  // another running copy holds it
+        NoLockPlace,    // no safe place for a lock could be found at all
     };
 
     ~InstanceGuard();

@@ -31,9 +31,8 @@ bool chooseSoundFont()
             return true;
         }
     }
-    reportProblem("music",
-                  "no General MIDI soundfont found in /usr/share/sounds/sf2 (TimGM6mb.sf2, default-GM.sf2 or "
-                  "FluidR3_GM.sf2); the Debian package timgm6mb-soundfont or fluid-soundfont-gm provides one");
+    reportProblem("music", "no General MIDI soundfont found in /usr/share/sounds/sf2 (TimGM6mb.sf2, default-GM.sf2 or "
+                           "FluidR3_GM.sf2); the Debian package timgm6mb-soundfont or fluid-soundfont-gm provides one");
     return false;
 }
 

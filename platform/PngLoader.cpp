@@ -26,10 +26,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
     reader->offset += length;
 }
 
-void quietError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void quietWarning(png_structp, png_const_charp) {}
 

@@ -21,7 +21,4 @@ public:
     static bool loadMemory(const uint8_t* data, size_t size, Texture& texture, std::string& why);
 };
 
-inline bool loadPng(const std::string& path, Texture& texture)
-{
-    return PngLoader::loadFile(path.c_str(), texture);
-}
+inline bool loadPng(const std::string& path, Texture& texture) { return PngLoader::loadFile(path.c_str(), texture); }

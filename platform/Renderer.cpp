@@ -7,10 +7,9 @@
 #include "platform/StartupReport.h"
 
 const char* const textureFiles[TextureCount] = {
-    "img/title.png",   "img/stage01.png", "img/stage02.png", "img/stage03.png",
-    "img/stage04.png", "img/stage05.png", "img/item.png",    "img/icon.png",
-    "img/win.png",     "img/conti.png",   "img/eye.png",     "img/eyeNum.png",
-    "img/ready.png",   "img/hurry.png",   "img/boomman.png", "img/boomdan.png",
+    "img/title.png", "img/stage01.png", "img/stage02.png", "img/stage03.png", "img/stage04.png", "img/stage05.png",
+    "img/item.png",  "img/icon.png",    "img/win.png",     "img/conti.png",   "img/eye.png",     "img/eyeNum.png",
+    "img/ready.png", "img/hurry.png",   "img/boomman.png", "img/boomdan.png",
 };
 
 Renderer::~Renderer() { release(); }
@@ -87,8 +86,8 @@ void Renderer::drawSprite(TextureId id, const SourceRect* src, const DrawPos* po
     sprite_.draw(texture(id), src, pos, colour);
 }
 
-void Renderer::drawSpriteRotated(TextureId id, const SourceRect& src, DrawPos pos, DrawPos centre,
-                                 float radians, uint32_t colour)
+void Renderer::drawSpriteRotated(TextureId id, const SourceRect& src, DrawPos pos, DrawPos centre, float radians,
+                                 uint32_t colour)
 {
     sprite_.drawRotated(texture(id), src, pos, centre, radians, colour);
 }

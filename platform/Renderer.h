@@ -27,8 +27,8 @@ public:
     void release();
 
     void drawSprite(TextureId id, const SourceRect* src, const DrawPos* pos, uint32_t colour);
-    void drawSpriteRotated(TextureId id, const SourceRect& src, DrawPos pos, DrawPos centre,
-                           float radians, uint32_t colour);
+    void drawSpriteRotated(TextureId id, const SourceRect& src, DrawPos pos, DrawPos centre, float radians,
+                           uint32_t colour);
 
     SpriteBatch& sprite() { return sprite_; }
     ScreenPresenter& presenter() { return presenter_; }

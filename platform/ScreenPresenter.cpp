@@ -72,12 +72,9 @@ ScreenPresenter::~ScreenPresenter() { close(); }
 uint32_t ScreenPresenter::windowFlags()
 {
     switch (chosenPath()) {
-    case Choice::Direct:
-        return 0;
-    case Choice::Accelerated:
-        return SDL_WINDOW_OPENGL;
-    case Choice::Automatic:
-        break;
+    case Choice::Direct: return 0;
+    case Choice::Accelerated: return SDL_WINDOW_OPENGL;
+    case Choice::Automatic: break;
     }
     return graphicsDevicePresent() ? SDL_WINDOW_OPENGL : 0;
 }
@@ -100,12 +97,9 @@ bool ScreenPresenter::openPath()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     lost_ = false;
     switch (chosenPath()) {
-    case Choice::Direct:
-        return openDirect();
-    case Choice::Accelerated:
-        return createRenderer(true);
-    case Choice::Automatic:
-        break;
+    case Choice::Direct: return openDirect();
+    case Choice::Accelerated: return createRenderer(true);
+    case Choice::Automatic: break;
     }
     return (graphicsDevicePresent() && createRenderer(false)) || openDirect() || createSoftwareRenderer();
 }

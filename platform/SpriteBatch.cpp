@@ -7,10 +7,7 @@
 namespace {
 
 // (a * b) / 255 rounded to nearest; exact for b == 255.
-inline uint32_t mul255(uint32_t a, uint32_t b)
-{
-    return (a * b + 127) / 255;
-}
+inline uint32_t mul255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
 
 inline uint32_t tint(uint32_t texel, uint32_t colour)
 {
@@ -40,10 +37,7 @@ inline uint32_t over(uint32_t src, uint32_t dst)
 
 // An unscaled sprite at a float translation lands on the nearest whole pixel,
 // halves going right/down.
-inline int placePixel(float v)
-{
-    return static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
-}
+inline int placePixel(float v) { return static_cast<int>(std::floor(static_cast<double>(v) + 0.5)); }
 
 bool usable(const Texture& t)
 {
@@ -152,8 +146,8 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
     clearPending_ = false;
     const int width = x1 - x0;
     for (int y = y0; y < y1; ++y) {
-        const uint32_t* srcRow = texture.texels.data() +
-                                 static_cast<size_t>(r.top + (y - oy)) * texture.width + r.left - ox;
+        const uint32_t* srcRow = texture.texels.data() + static_cast<size_t>(r.top + (y - oy)) * texture.width +
+                                 r.left - ox;
         uint32_t* dstRow = frame_.data() + static_cast<size_t>(y) * FrameWidth;
         if (colour == Untinted && allOpaque(srcRow + x0, width)) {
             std::memcpy(dstRow + x0, srcRow + x0, static_cast<size_t>(width) * sizeof(uint32_t));
@@ -171,8 +165,8 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
     }
 }
 
-void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, DrawPos pos, DrawPos centre,
-                              float radians, uint32_t colour)
+void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, DrawPos pos, DrawPos centre, float radians,
+                              uint32_t colour)
 {
     if (!inBatch_ || !usable(texture))
         return;
@@ -249,8 +243,8 @@ inline void stepsInside(int start, int step, int limit, int& first, int& end)
 // With c and s whole, u = c*(x - px) + s*(y - py) + cx + (c + s)/2 + eps, a
 // whole number plus or minus a half, so the texel is that whole number, one
 // less for minus; likewise v. The bounds are the same as the general case's.
-void SpriteBatch::drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1,
-                                  int px, int py, int c, int s, int cx, int cy, uint32_t colour)
+void SpriteBatch::drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1, int px,
+                                  int py, int c, int s, int cx, int cy, uint32_t colour)
 {
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;

@@ -41,8 +41,8 @@ public:
     void draw(const Texture& texture, const SourceRect* src, const DrawPos* pos, uint32_t colour);
     // Turns src by radians (clockwise on screen) about centre, given in texels
     // from src's top-left; pos places the unturned rectangle.
-    void drawRotated(const Texture& texture, const SourceRect& src, DrawPos pos, DrawPos centre,
-                     float radians, uint32_t colour);
+    void drawRotated(const Texture& texture, const SourceRect& src, DrawPos pos, DrawPos centre, float radians,
+                     uint32_t colour);
 
     uint32_t pixel(int x, int y) const
     {
@@ -54,8 +54,8 @@ public:
 private:
     void blend(int x, int y, uint32_t texel, uint32_t colour);
     void clearNow();
-    void drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1, int px,
-                         int py, int c, int s, int cx, int cy, uint32_t colour);
+    void drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1, int px, int py,
+                         int c, int s, int cx, int cy, uint32_t colour);
 
     std::array<uint32_t, FrameWidth * FrameHeight> frame_{};
     bool inBatch_ = false;

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
-#include <iterator>
 
 #include "platform/Clock.h"
 
@@ -92,8 +92,9 @@ void VirtualJoypad::play()
 
     // Up and down on the stick, left and right on the D-pad: both paths.
     const Sint16 y = pushing && push == Push::Up ? -32767 : pushing && push == Push::Down ? 32767 : 0;
-    const Uint8 hat = pushing && push == Push::Left ? SDL_HAT_LEFT : pushing && push == Push::Right ? SDL_HAT_RIGHT
-                                                                                                   : SDL_HAT_CENTERED;
+    const Uint8 hat = pushing && push == Push::Left    ? SDL_HAT_LEFT
+                      : pushing && push == Push::Right ? SDL_HAT_RIGHT
+                                                       : SDL_HAT_CENTERED;
     SDL_JoystickSetVirtualAxis(plan.joystick, 0, 0);
     SDL_JoystickSetVirtualAxis(plan.joystick, 1, y);
     SDL_JoystickSetVirtualHat(plan.joystick, 0, hat);

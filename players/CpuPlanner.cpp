@@ -246,16 +246,15 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
         switch (b.kind) {
         case BombKind::Normal:
         case BombKind::Piercing:
-        case BombKind::Falling:
-            earliest[i] = latest[i] = b.fuseLeftMs;
-            break;
+        case BombKind::Falling: earliest[i] = latest[i] = b.fuseLeftMs; break;
         case BombKind::Remote:
             forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t c) { out[at(c)].noStay = true; });
             break;
         case BombKind::Mine:
             if (b.armed) {
                 for (const CpuView::Figure& p : view.players)
-                    if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= MineWatchCells)
+                    if (p.alive && p.id != view.selfId &&
+                        manhattan(CpuView::cellAt(p.col, p.row), cell) <= MineWatchCells)
                         earliest[i] = 0, latest[i] = MineThreatMs;
             } else {
                 // Whoever still stands on it when it arms sets it off.
@@ -665,11 +664,13 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
         const double value = itemValue(view.item[at(c)], view.self.speed);
         const double again = c == lastGoal_ ? StickToGoal : 1.0;
         if (value > 0.0)
-            candidates.push_back({value * 1.2 / soon * jitter(dice) * (lastAim_ == Aim::Item ? again : 1.0), c, Aim::Item});
+            candidates.push_back(
+                {value * 1.2 / soon * jitter(dice) * (lastAim_ == Aim::Item ? again : 1.0), c, Aim::Item});
         if (canDrop && view.code(c) == CellCode::Empty && ghostDistance(view, c) > GhostNoDrop) {
             const double drop = dropValue(view, c);
             if (drop > 0.0)
-                candidates.push_back({drop / soon * jitter(dice) * (lastAim_ == Aim::Drop ? again : 1.0), c, Aim::Drop});
+                candidates.push_back(
+                    {drop / soon * jitter(dice) * (lastAim_ == Aim::Drop ? again : 1.0), c, Aim::Drop});
         }
     }
     std::sort(candidates.begin(), candidates.end(),

@@ -146,7 +146,8 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
             // Roaming: on in one direction, a new one where a pillar stands.
             const int32_t c = CpuView::columnOf(start) + gridSteps[static_cast<std::size_t>(ghostRoamDir_)].dc;
             const int32_t r = CpuView::rowOf(start) + gridSteps[static_cast<std::size_t>(ghostRoamDir_)].dr;
-            if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows || view_.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
+            if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows ||
+                view_.code(CpuView::cellAt(c, r)) == CellCode::Pillar)
                 ghostRoamDir_ = std::uniform_int_distribution<int32_t>(0, 3)(dice_);
             ghostDir_ = ghostRoamDir_;
             return;
@@ -159,7 +160,8 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
         } else if (ticksBetween(hauntSince_, now) > HauntMs) {
             // Enough of one victim for now: drift off for a while.
             roaming_ = true;
-            ghostRoamUntil_ = now + static_cast<uint32_t>(std::uniform_int_distribution<int32_t>(RoamMinMs, RoamMaxMs)(dice_));
+            ghostRoamUntil_ = now + static_cast<uint32_t>(
+                                        std::uniform_int_distribution<int32_t>(RoamMinMs, RoamMaxMs)(dice_));
             ghostRoamDir_ = std::uniform_int_distribution<int32_t>(0, 3)(dice_);
             ghostDir_ = ghostRoamDir_;
             return;
@@ -184,8 +186,8 @@ void CpuPlayer::think(int32_t playerId, uint32_t now)
                 const int32_t v = CpuView::cellAt(c, r);
                 if (firstDir[static_cast<std::size_t>(v)] >= 0 || view_.code(v) == CellCode::Pillar)
                     continue;
-                firstDir[static_cast<std::size_t>(v)] =
-                    static_cast<int16_t>(u == start ? static_cast<int32_t>(d) : firstDir[static_cast<std::size_t>(u)]);
+                firstDir[static_cast<std::size_t>(v)] = static_cast<int16_t>(
+                    u == start ? static_cast<int32_t>(d) : firstDir[static_cast<std::size_t>(u)]);
                 open.push_back(v);
             }
         }

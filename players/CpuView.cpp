@@ -98,7 +98,8 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
     item.fill(0);
     for (const Item& it : arena.items)
         if (!it.burning && !it.gone)
-            item[static_cast<std::size_t>(CpuView::cellAt(it.col, it.row))] = static_cast<int8_t>(static_cast<int>(it.type) + 1);
+            item[static_cast<std::size_t>(CpuView::cellAt(it.col, it.row))] = static_cast<int8_t>(
+                static_cast<int>(it.type) + 1);
 
     bombs.clear();
     const std::pair<const std::vector<Bomb>*, BombKind> kinds[] = {

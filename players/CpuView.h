@@ -79,4 +79,3 @@ public:
     int32_t selfId = 0;
     Self self;
 };
-

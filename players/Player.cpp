@@ -18,7 +18,10 @@ struct StartCell {
 
 // By id - 1: one corner each.
 constexpr std::array<StartCell, 4> startCells = {{
-    {0, 0}, {GridColumns - 1, GridRows - 1}, {GridColumns - 1, 0}, {0, GridRows - 1},
+    {0, 0},
+    {GridColumns - 1, GridRows - 1},
+    {GridColumns - 1, 0},
+    {0, GridRows - 1},
 }};
 
 StartCell startOf(int32_t id)

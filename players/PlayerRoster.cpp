@@ -24,8 +24,7 @@ void PlayerRoster::resetForMatch()
         firstMatch = false;
     } else {
         // The last match's win is counted only now, when the next one is set up.
-        if (winnerIndex >= 0 && winnerIndex < totalPlayers &&
-            static_cast<std::size_t>(winnerIndex) < players.size())
+        if (winnerIndex >= 0 && winnerIndex < totalPlayers && static_cast<std::size_t>(winnerIndex) < players.size())
             players[static_cast<std::size_t>(winnerIndex)].addWin();
         for (std::size_t i = 0; i < players.size() && static_cast<int32_t>(i) < totalPlayers; ++i) {
             players[i].resetForMatch();

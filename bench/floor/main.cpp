@@ -96,8 +96,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SDL_RenderSetLogicalSize(renderer, 320, 240);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 240);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 240);
     std::vector<uint32_t> frame(320 * 240);
 
     Uint32 last = SDL_GetTicks();

@@ -91,8 +91,8 @@ void dumpField(const Player& victim)
         }
         std::printf("  %s\n", line.c_str());
     }
-    for (const auto* list : {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs,
-                             &fieldObjects.mines})
+    for (const auto* list :
+         {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs, &fieldObjects.mines})
         for (const Bomb& b : *list)
             std::printf("  bomb %s owner %d at %d,%d range %d phase %d placed %u slide %d\n",
                         list == &fieldObjects.normalBombs     ? "normal"
@@ -115,7 +115,8 @@ void watchTraps(std::size_t i, const Player& p)
     const bool stuck = plan.aim == CpuPlanner::Aim::Escape && plan.path.size() == 1;
     if (stuck && !trapped[i] && trappedDumps < 12) {
         ++trappedDumps;
-        std::printf("TRAPPED player %d at %d,%d (%.1f,%.1f) t=%u slowed %d\n", p.id, p.col, p.row, p.x, p.y, Clock::tick(), p.slowed);
+        std::printf("TRAPPED player %d at %d,%d (%.1f,%.1f) t=%u slowed %d\n", p.id, p.col, p.row, p.x, p.y,
+                    Clock::tick(), p.slowed);
         for (int r = 0; r < GridRows; ++r) {
             std::string line;
             for (int c = 0; c < GridColumns; ++c) {
@@ -169,8 +170,8 @@ void blame(const Player& p, Tally& t)
             hurry = hurry || b.owner == 0;
         }
     };
-    for (const auto* list : {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs,
-                             &fieldObjects.mines})
+    for (const auto* list :
+         {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs, &fieldObjects.mines})
         for (const Bomb& b : *list)
             look(b);
     for (const FallingBomb& b : fieldObjects.fallingBombs)
@@ -208,7 +209,8 @@ void playMatch(uint32_t seed, Tally& t)
             const Player& p = playerRoster.players[i];
             if (verbose && playing) {
                 const std::string line = describe(p, cpuPlayers[i].plan());
-                if (recent[i].empty() || recent[i].back().substr(recent[i].back().find(')')) != line.substr(line.find(')')))
+                if (recent[i].empty() ||
+                    recent[i].back().substr(recent[i].back().find(')')) != line.substr(line.find(')')))
                     remember(i, line);
                 if (p.inPlay && !p.dying)
                     watchTraps(i, p);

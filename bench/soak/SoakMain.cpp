@@ -58,8 +58,8 @@ void report(const Tally& t, const SoakPlayers& p, double seconds)
     std::printf("items taken by kind 0..9:");
     for (long n : p.itemsTaken)
         std::printf(" %ld", n);
-    std::printf("\nkicks %ld, remote bombs set off %ld, mines laid %ld, mines gone off %ld\n", p.kicks,
-                p.remoteBlasts, p.minesLaid, p.mineBlasts);
+    std::printf("\nkicks %ld, remote bombs set off %ld, mines laid %ld, mines gone off %ld\n", p.kicks, p.remoteBlasts,
+                p.minesLaid, p.mineBlasts);
     std::printf("game time %.0f s, clock started at tick %u\n", static_cast<double>(t.frames) * FrameMs / 1000.0,
                 StartTick);
     std::printf("time %.1f s (%.0f frames/s)\n", seconds, seconds > 0 ? static_cast<double>(t.frames) / seconds : 0.0);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 bool listShown(GtkWidget* combo)
 {
     gboolean shown = FALSE;
@@ -120,7 +119,10 @@ TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
         {"back to full screen", {"up", "up", "south", "up", "south", "down", "down", "down", "south"}, true, 0, false},
         {"Cancel, walking on past the end", {"down", "down", "up", "south"}, false, 0, false},
         {"the list's second entry, then OK",
-         {"up", "up", "up", "up", "south", "down", "south", "down", "down", "down", "down", "south"}, true, 1, false},
+         {"up", "up", "up", "up", "south", "down", "south", "down", "down", "down", "down", "south"},
+         true,
+         1,
+         false},
     };
     for (const PadAnswer& c : cases) {
         SCOPED_TRACE(c.what);

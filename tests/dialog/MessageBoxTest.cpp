@@ -58,8 +58,8 @@ TEST_F(MessageBoxTest, BoxIsTitledErrorWithTheErrorIconAnOkButtonAndTheTextAsGiv
 
 TEST_F(MessageBoxTest, ShownBoxWaitsForOkAndThenLeavesTheScreen)
 {
-    gtk_test_input::Answerer answerer([](GtkWidget* window, void*) { gtk_test_input::pressKey(window, GDK_KEY_Return); },
-                                      nullptr);
+    gtk_test_input::Answerer answerer(
+        [](GtkWidget* window, void*) { gtk_test_input::pressKey(window, GDK_KEY_Return); }, nullptr);
     answerer.watchTitle("error");
     showErrorMessage("DirectXGraphicsの初期化に失敗");
 

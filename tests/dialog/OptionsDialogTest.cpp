@@ -194,8 +194,7 @@ struct KeyAnswer {
 
 void PrintTo(const KeyAnswer& answer, std::ostream* out) { *out << answer.name; }
 
-class OptionsDialogAnswerTest : public OptionsDialogTest,
-                                public ::testing::WithParamInterface<KeyAnswer> {};
+class OptionsDialogAnswerTest : public OptionsDialogTest, public ::testing::WithParamInterface<KeyAnswer> {};
 
 // The real modal run: the dialog is answered from the keyboard or the close
 // box while gtk_dialog_run waits.
@@ -235,8 +234,7 @@ TEST_P(OptionsDialogAnswerTest, RunningDialogIsAnsweredAndWritesTheValues)
 INSTANTIATE_TEST_SUITE_P(Answers, OptionsDialogAnswerTest,
                          ::testing::Values(KeyAnswer{"Return", GDK_KEY_Return, true},
                                            KeyAnswer{"KeypadEnter", GDK_KEY_KP_Enter, true},
-                                           KeyAnswer{"Escape", GDK_KEY_Escape, false},
-                                           KeyAnswer{"CloseBox", 0, false}),
+                                           KeyAnswer{"Escape", GDK_KEY_Escape, false}, KeyAnswer{"CloseBox", 0, false}),
                          [](const ::testing::TestParamInfo<KeyAnswer>& param) { return param.param.name; });
 
 // Return, Enter or Space on OK answers the dialog at once, not after the
@@ -247,10 +245,8 @@ TEST_F(OptionsDialogTest, OkFromTheKeyboardAnswersAtOnce)
     OptionsDialog dialog;
     ASSERT_TRUE(dialog.build());
     int answer = GTK_RESPONSE_NONE;
-    g_signal_connect(dialog.window(), "response", G_CALLBACK(+[](GtkWidget*, int response, int* seen) {
-                         *seen = response;
-                     }),
-                     &answer);
+    g_signal_connect(dialog.window(), "response",
+                     G_CALLBACK(+[](GtkWidget*, int response, int* seen) { *seen = response; }), &answer);
     gtk_widget_activate(dialog.control("OK"));  // what the key bindings do
     EXPECT_EQ(answer, GTK_RESPONSE_OK);
     EXPECT_TRUE(startConfirmed);
@@ -262,8 +258,7 @@ TEST_F(OptionsDialogTest, OkFromTheKeyboardAnswersAtOnce)
 std::string focusedControl(GtkWindow* window)
 {
     static const char* const ids[] = {"1009", "1013", "1014", "OK", "Cancel", "1016"};
-    for (GtkWidget* widget = gtk_window_get_focus(window); widget != nullptr;
-         widget = gtk_widget_get_parent(widget)) {
+    for (GtkWidget* widget = gtk_window_get_focus(window); widget != nullptr; widget = gtk_widget_get_parent(widget)) {
         const char* name = gtk_buildable_get_name(GTK_BUILDABLE(widget));
         for (const char* id : ids)
             if (name != nullptr && std::string(name) == id)
@@ -313,8 +308,8 @@ TEST(OptionsDialogDeathTest, WithoutADisplayOkIsTakenAndErrorsGoToStandardError)
             totalPlayers = 0;
             runOptionsDialog();
             showErrorMessage("DirectInputの初期化に失敗");
-            std::fprintf(stderr, "values %d %d %d %d\n", keyboardPlayers, totalPlayers,
-                         windowedMode ? 1 : 0, startConfirmed ? 1 : 0);
+            std::fprintf(stderr, "values %d %d %d %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
+                         startConfirmed ? 1 : 0);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "DirectInputの初期化に失敗\n(.|\n)*values 0 3 0 1");
@@ -338,8 +333,8 @@ TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
             keyboardPlayers = 0;
             totalPlayers = 0;
             runOptionsDialog();
-            std::fprintf(stderr, "values %d %d %d %d\n", keyboardPlayers, totalPlayers,
-                         windowedMode ? 1 : 0, startConfirmed ? 1 : 0);
+            std::fprintf(stderr, "values %d %d %d %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
+                         startConfirmed ? 1 : 0);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "MYDLG.ui(.|\n)*values 1 2 0 1");

@@ -91,9 +91,9 @@ TEST_F(BlocksAndItemsTest, DropsFollowTheTable)
     EXPECT_NEAR(none, trials / 3, trials / 50);
     const int dropped = trials - none;
     const std::pair<ItemType, int> expected[] = {
-        {ItemType::ExtraBomb, 5}, {ItemType::FireUp, 4},    {ItemType::SpeedUp, 4},   {ItemType::PiercingBomb, 2},
-        {ItemType::RemoteBomb, 2}, {ItemType::Mine, 2},     {ItemType::Shield, 1},    {ItemType::SpeedDown, 1},
-        {ItemType::Kick, 1},      {ItemType::Surprise, 1},
+        {ItemType::ExtraBomb, 5},  {ItemType::FireUp, 4},   {ItemType::SpeedUp, 4}, {ItemType::PiercingBomb, 2},
+        {ItemType::RemoteBomb, 2}, {ItemType::Mine, 2},     {ItemType::Shield, 1},  {ItemType::SpeedDown, 1},
+        {ItemType::Kick, 1},       {ItemType::Surprise, 1},
     };
     for (const auto& [type, in23] : expected)
         EXPECT_NEAR(counts[type], dropped * in23 / 23, dropped / 60 + 30) << static_cast<int>(type);

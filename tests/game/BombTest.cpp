@@ -18,7 +18,8 @@ TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
         BombKind kind;
         const std::vector<Bomb>* sequence;
     };
-    const Case cases[] = {{BombKind::Normal, &fieldObjects.normalBombs}, {BombKind::Piercing, &fieldObjects.piercingBombs}};
+    const Case cases[] = {{BombKind::Normal, &fieldObjects.normalBombs},
+                          {BombKind::Piercing, &fieldObjects.piercingBombs}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         cellGrid.clear();
@@ -47,8 +48,8 @@ TEST_F(BombTest, TickingAnimationCyclesFourFramesOfItsRow)
         int frame;
     };
     // At 1000 ms the cycle restarts: frame 3 is shown once more, then 0.
-    const Case cases[] = {{0, 0},    {249, 0},  {250, 1},  {499, 1},  {500, 2},  {749, 2},
-                          {750, 3},  {999, 3},  {1000, 3}, {1001, 0}, {1250, 1}, {1999, 3}, {2000, 3}, {2008, 0}};
+    const Case cases[] = {{0, 0},   {249, 0},  {250, 1},  {499, 1},  {500, 2},  {749, 2},  {750, 3},
+                          {999, 3}, {1000, 3}, {1001, 0}, {1250, 1}, {1999, 3}, {2000, 3}, {2008, 0}};
     uint32_t elapsed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at);
@@ -108,10 +109,10 @@ TEST_F(BombTest, KickedBombSlidesUntilSomethingStopsIt)
 {
     struct Case {
         const char* name;
-        const char* row;         // row 4 before the bomb is placed
-        int playerCol;           // -1: nobody in the row
+        const char* row;  // row 4 before the bomb is placed
+        int playerCol;    // -1: nobody in the row
         int restCol;
-        const char* after;       // row 4 once it is at rest
+        const char* after;  // row 4 once it is at rest
     };
     const Case cases[] = {
         {"pillar", ".......#.........", -1, 6, "......B#........."},
@@ -160,9 +161,12 @@ TEST_F(BombTest, KickedBombRestsInTheLastFreeCellOfEachDirection)
         int restCol, restRow;
     };
     const Case cases[] = {
-        {"left", Direction::Left, 5, 5, 6, 5},   {"right", Direction::Right, 11, 5, 10, 5},
-        {"up", Direction::Up, 8, 2, 8, 3},       {"down", Direction::Down, 8, 8, 8, 7},
-        {"up to the edge", Direction::Up, -1, -1, 8, 0}, {"down to the edge", Direction::Down, -1, -1, 8, 10},
+        {"left", Direction::Left, 5, 5, 6, 5},
+        {"right", Direction::Right, 11, 5, 10, 5},
+        {"up", Direction::Up, 8, 2, 8, 3},
+        {"down", Direction::Down, 8, 8, 8, 7},
+        {"up to the edge", Direction::Up, -1, -1, 8, 0},
+        {"down to the edge", Direction::Down, -1, -1, 8, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,13 +46,20 @@ TEST_F(ControlsTest, EachSlotHasItsOwnDevice)
         bool bomb;
     };
     const Case cases[] = {
-        {"W", KeyCode::W, 0, 0, 1, U, false},         {"A", KeyCode::A, 0, 0, 1, L, false},
-        {"S", KeyCode::S, 0, 0, 1, D, false},         {"D", KeyCode::D, 0, 0, 1, R, false},
-        {"R", KeyCode::R, 0, 0, 1, 0, true},          {"I", KeyCode::I, 0, 0, 2, U, false},
-        {"J", KeyCode::J, 0, 0, 2, L, false},         {"K", KeyCode::K, 0, 0, 2, D, false},
-        {"L", KeyCode::L, 0, 0, 2, R, false},         {"P", KeyCode::P, 0, 0, 2, 0, true},
-        {"stick left", 0, -1000, 0, 0, L, false},     {"stick right", 0, 1000, 0, 0, R, false},
-        {"stick up", 0, 0, -1000, 0, U, false},       {"stick down", 0, 0, 1000, 0, D, false},
+        {"W", KeyCode::W, 0, 0, 1, U, false},
+        {"A", KeyCode::A, 0, 0, 1, L, false},
+        {"S", KeyCode::S, 0, 0, 1, D, false},
+        {"D", KeyCode::D, 0, 0, 1, R, false},
+        {"R", KeyCode::R, 0, 0, 1, 0, true},
+        {"I", KeyCode::I, 0, 0, 2, U, false},
+        {"J", KeyCode::J, 0, 0, 2, L, false},
+        {"K", KeyCode::K, 0, 0, 2, D, false},
+        {"L", KeyCode::L, 0, 0, 2, R, false},
+        {"P", KeyCode::P, 0, 0, 2, 0, true},
+        {"stick left", 0, -1000, 0, 0, L, false},
+        {"stick right", 0, 1000, 0, 0, R, false},
+        {"stick up", 0, 0, -1000, 0, U, false},
+        {"stick down", 0, 0, 1000, 0, D, false},
         {"stick corner", 0, 1000, 1000, 0, R | D, false},
     };
     for (const Case& c : cases) {
@@ -79,8 +86,7 @@ TEST_F(ControlsTest, OnlyTheEndOfTheStickWalks)
         int walk;
     };
     const Case cases[] = {
-        {-999, 0, 0}, {999, 0, 0}, {0, -999, 0}, {0, 999, 0},
-        {-1000, 0, L}, {1000, 0, R}, {0, -1000, U}, {0, 1000, D},
+        {-999, 0, 0}, {999, 0, 0}, {0, -999, 0}, {0, 999, 0}, {-1000, 0, L}, {1000, 0, R}, {0, -1000, U}, {0, 1000, D},
     };
     startMatch(2, 2);
     for (const Case& c : cases) {

@@ -138,9 +138,7 @@ TEST_F(CpuPlayerTest, BoxedInByBlocksBombsHisWayOut)
         ".......",
     });
     const std::size_t blocks = arena.blocks.size();
-    auto outside = [this] {
-        return cpu().col == 0 || cpu().col == 6 || cpu().row == 0 || cpu().row == 6;
-    };
+    auto outside = [this] { return cpu().col == 0 || cpu().col == 6 || cpu().row == 0 || cpu().row == 6; };
     playFor(30000, outside);
     if (HasFatalFailure())
         return;

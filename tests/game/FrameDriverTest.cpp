@@ -8,7 +8,7 @@ namespace {
 using Trace = std::vector<std::string>;
 
 const std::vector<std::string> fieldSteps = {
-    "Arena::update", "FieldObjects::update", "Arena::updateBlocksAndItems", "FieldObjects::updateFalling",
+    "Arena::update",        "FieldObjects::update", "Arena::updateBlocksAndItems", "FieldObjects::updateFalling",
     "PlayerRoster::update",
 };
 
@@ -41,7 +41,9 @@ struct DispatchCase {
 TEST_F(FrameDriverTest, EachSceneCallsItsObjectsInOrder)
 {
     const DispatchCase cases[] = {
-        {"title", SceneState::Title, false,
+        {"title",
+         SceneState::Title,
+         false,
          {"beginFrame", "updateMenuInput", "TitleScreen::draw", "endFrame", "present"}},
         {"intro", SceneState::Intro, false, {"beginFrame", "StageIntro::update", "endFrame", "present"}},
         {"ready", SceneState::Ready, false,
@@ -92,8 +94,8 @@ TEST_F(FrameDriverTest, SceneIsReadAgainBeforeTheTopLayer)
     trace.clear();
     frame();
     EXPECT_EQ(sceneState, SceneState::Result);
-    EXPECT_EQ(trace, joined({{"beginFrame", "updateMatchInput"}, fieldSteps,
-                             {"ResultScreen::draw", "endFrame", "present"}}));
+    EXPECT_EQ(trace,
+              joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"ResultScreen::draw", "endFrame", "present"}}));
 }
 
 TEST_F(FrameDriverTest, FailedBeginAdvancesNothingButStillPresents)

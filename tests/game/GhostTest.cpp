@@ -58,8 +58,8 @@ TEST_F(GhostTest, PassesEverythingButPillars)
         bool passes;
     };
     const Case cases[] = {
-        {CellCode::Empty, true},     {CellCode::SoftBlock, true}, {CellCode::Bomb, true},
-        {CellCode::BlastMiddle, true}, {CellCode::Item, true},    {CellCode::Pillar, false},
+        {CellCode::Empty, true},       {CellCode::SoftBlock, true}, {CellCode::Bomb, true},
+        {CellCode::BlastMiddle, true}, {CellCode::Item, true},      {CellCode::Pillar, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
@@ -120,8 +120,8 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
         int32_t at;
         int frame, frameRow;
     };
-    const Band bands[] = {{0, 14, 1},    {199, 14, 1},  {200, 13, 1}, {400, 12, 1},  {599, 12, 1},
-                          {600, 14, 0},  {800, 13, 0},  {1000, 12, 0}, {1199, 12, 0}};
+    const Band bands[] = {{0, 14, 1},   {199, 14, 1}, {200, 13, 1},  {400, 12, 1}, {599, 12, 1},
+                          {600, 14, 0}, {800, 13, 0}, {1000, 12, 0}, {1199, 12, 0}};
     double lastY = 104.0 - 0.1;
     EXPECT_NEAR(g.y, lastY, 1e-9);
     for (const Band& b : bands) {

@@ -41,7 +41,8 @@ protected:
     int clockGlyphAt(int x) const
     {
         for (int g = 0; g <= 10; ++g)
-            if (pixel(x, 6) == texel(TextureId::Icon, 8 * g, 0) && pixel(x + 7, 19) == texel(TextureId::Icon, 8 * g + 7, 13))
+            if (pixel(x, 6) == texel(TextureId::Icon, 8 * g, 0) &&
+                pixel(x + 7, 19) == texel(TextureId::Icon, 8 * g + 7, 13))
                 return g;
         return -1;
     }
@@ -228,8 +229,8 @@ TEST_F(MatchClockTest, PhaseIntervals)
         int range;
     };
     const PhaseCase cases[] = {
-        {1, 1500, false, 1}, {1, 1501, true, 1}, {2, 600, false, 1}, {2, 601, true, 1},
-        {3, 150, false, 20}, {3, 151, true, 20},
+        {1, 1500, false, 1}, {1, 1501, true, 1},  {2, 600, false, 1},
+        {2, 601, true, 1},   {3, 150, false, 20}, {3, 151, true, 20},
     };
     for (const PhaseCase& c : cases) {
         SCOPED_TRACE(c.phase * 100000 + c.waited);

@@ -52,13 +52,13 @@ TEST_F(MatchLifecycleTest, IntroOpeningFramesAndMatchNumber)
         int tx, ty;  // the texel that should be there
     };
     const Sample samples[] = {
-        {0, 120, 80, TextureId::Eye, 0, 40},       {119, 199, 159, TextureId::Eye, 79, 119},
-        {120, 120, 80, TextureId::Eye, 80, 40},    {240, 120, 80, TextureId::Eye, 160, 40},
-        {360, 120, 80, TextureId::Eye, 240, 40},   {599, 120, 80, TextureId::Eye, 240, 40},
-        {600, 130, 80, TextureId::Eye, 0, 120},    {720, 130, 80, TextureId::Eye, 52, 120},
-        {840, 130, 80, TextureId::Eye, 94, 120},   {960, 130, 80, TextureId::Eye, 136, 120},
-        {1080, 130, 80, TextureId::Eye, 176, 120}, {1439, 169, 159, TextureId::Eye, 215, 199},
-        {1440, 0, 0, TextureId::Eye, 0, 0},        {1440, 235, 130, TextureId::EyeNum, 160, 0},
+        {0, 120, 80, TextureId::Eye, 0, 40},        {119, 199, 159, TextureId::Eye, 79, 119},
+        {120, 120, 80, TextureId::Eye, 80, 40},     {240, 120, 80, TextureId::Eye, 160, 40},
+        {360, 120, 80, TextureId::Eye, 240, 40},    {599, 120, 80, TextureId::Eye, 240, 40},
+        {600, 130, 80, TextureId::Eye, 0, 120},     {720, 130, 80, TextureId::Eye, 52, 120},
+        {840, 130, 80, TextureId::Eye, 94, 120},    {960, 130, 80, TextureId::Eye, 136, 120},
+        {1080, 130, 80, TextureId::Eye, 176, 120},  {1439, 169, 159, TextureId::Eye, 215, 199},
+        {1440, 0, 0, TextureId::Eye, 0, 0},         {1440, 235, 130, TextureId::EyeNum, 160, 0},
         {1440, 275, 130, TextureId::EyeNum, 40, 0}, {3599, 314, 209, TextureId::EyeNum, 79, 79},
     };
     frame();

@@ -170,8 +170,8 @@ protected:
         sceneNoted_ = sceneState;
         flushRepeats();
         std::ostringstream line;
-        line << "@ " << names[static_cast<int>(sceneState)] << " frame " << frames_ << " match "
-             << gameFlow.matchTens << gameFlow.matchOnes;
+        line << "@ " << names[static_cast<int>(sceneState)] << " frame " << frames_ << " match " << gameFlow.matchTens
+             << gameFlow.matchOnes;
         lines_.push_back(line.str());
     }
 
@@ -303,17 +303,16 @@ TEST_F(MatchRecordTest, ScriptedMatchShowsAndSoundsAsRecorded)
     }
 
     const std::vector<std::string> recorded = readRecord();
-    const char* const why =
-        "This record pins every frame and sound of a scripted match; a change of the rules of play "
-        "changes it on purpose: rerun with BLASTPIT_REWRITE_RECORD=1 to rewrite the record "
-        "and say why in the commit.";
+    const char* const why = "This record pins every frame and sound of a scripted match; a change of the rules of play "
+                            "changes it on purpose: rerun with BLASTPIT_REWRITE_RECORD=1 to rewrite the record "
+                            "and say why in the commit.";
     ASSERT_FALSE(recorded.empty()) << "no record at " << RecordFile << ". " << why;
     std::string lastScene;
     for (std::size_t i = 0; i < lines_.size() && i < recorded.size(); ++i) {
         if (lines_[i][0] == '@')
             lastScene = lines_[i];
-        ASSERT_EQ(lines_[i], recorded[i]) << "first difference at record line " << i << ", after \""
-                                          << lastScene << "\". " << why;
+        ASSERT_EQ(lines_[i], recorded[i])
+            << "first difference at record line " << i << ", after \"" << lastScene << "\". " << why;
     }
     ASSERT_EQ(lines_.size(), recorded.size()) << why;
 }

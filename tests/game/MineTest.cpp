@@ -23,8 +23,8 @@ TEST_F(MineTest, ArmsAfter2100MsAndNeverGoesOffByItself)
         int frame;
         CellCode cell;
     };
-    const Case cases[] = {{0, 0, CellCode::Bomb},     {699, 0, CellCode::Bomb},   {700, 1, CellCode::Bomb},
-                          {1399, 1, CellCode::Bomb},  {1400, 2, CellCode::Bomb},  {2099, 2, CellCode::Bomb},
+    const Case cases[] = {{0, 0, CellCode::Bomb},         {699, 0, CellCode::Bomb},       {700, 1, CellCode::Bomb},
+                          {1399, 1, CellCode::Bomb},      {1400, 2, CellCode::Bomb},      {2099, 2, CellCode::Bomb},
                           {2100, 3, CellCode::ArmedMine}, {60000, 3, CellCode::ArmedMine}};
     uint32_t elapsed = 0;
     for (const Case& c : cases) {

@@ -77,9 +77,9 @@ TEST_F(MovementTest, PillarsBlocksAndBombsStopHimEverythingElseLetsHimIn)
         bool enters;
     };
     const Case cases[] = {
-        {CellCode::Empty, true},        {CellCode::Pillar, false},      {CellCode::SoftBlock, false},
-        {CellCode::Bomb, false},        {CellCode::ArmedMine, true},    {CellCode::BlastCentre, true},
-        {CellCode::BlastMiddle, true},  {CellCode::BlastTip, true},     {CellCode::Item, true},
+        {CellCode::Empty, true},       {CellCode::Pillar, false},   {CellCode::SoftBlock, false},
+        {CellCode::Bomb, false},       {CellCode::ArmedMine, true}, {CellCode::BlastCentre, true},
+        {CellCode::BlastMiddle, true}, {CellCode::BlastTip, true},  {CellCode::Item, true},
     };
     const Walk dirs[] = {Walk::Left, Walk::Right, Walk::Up, Walk::Down};
     const int dc[] = {-1, 1, 0, 0}, dr[] = {0, 0, -1, 1};
@@ -178,12 +178,11 @@ TEST_F(MovementTest, AlignmentStepsTowardTheLineAndRoundsHalfDown)
     };
     // The row line of row 2 is y = 72.
     const Case cases[] = {
-        {73.5, 1.0, 72},  // 72.5: exactly half goes down
-        {74.6, 2.0, 73},  // 72.6 rounds up
-        {72.3, 0.9, 72},  // less than a step above: left in place, then rounded
-        {71.6, 0.9, 72},  // below the line: one step toward it, past it to 72.5
-        {70.4, 0.9, 71},
-        {75.0, 0.1, 75},  // 74.9 rounds back up
+        {73.5, 1.0, 72},                   // 72.5: exactly half goes down
+        {74.6, 2.0, 73},                   // 72.6 rounds up
+        {72.3, 0.9, 72},                   // less than a step above: left in place, then rounded
+        {71.6, 0.9, 72},                   // below the line: one step toward it, past it to 72.5
+        {70.4, 0.9, 71}, {75.0, 0.1, 75},  // 74.9 rounds back up
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.y << " by " << c.step);
@@ -251,7 +250,7 @@ TEST_F(MovementTest, CellHoldsTheCentreOfTheSpritesLowerSquare)
         int col, row;
     };
     const Case cases[] = {
-        {24, 40, 0, 0},     {31.9, 47.9, 0, 0}, {32, 48, 1, 1},   {39.9, 56, 1, 1},
+        {24, 40, 0, 0},     {31.9, 47.9, 0, 0},    {32, 48, 1, 1},     {39.9, 56, 1, 1},
         {280, 200, 16, 10}, {271.9, 191.9, 15, 9}, {272, 192, 16, 10},
     };
     for (const Case& c : cases) {

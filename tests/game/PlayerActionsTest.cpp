@@ -241,12 +241,9 @@ TEST_F(PlayerActionsTest, BombRequestNeedsRoomAndAnEmptyCell)
         bool accepted;
     };
     const Case cases[] = {
-        {"room and empty", 0, 1, CellCode::Empty, true},
-        {"one of two out", 1, 2, CellCode::Empty, true},
-        {"capacity reached", 1, 1, CellCode::Empty, false},
-        {"standing on a bomb", 0, 1, CellCode::Bomb, false},
-        {"standing in a blast", 0, 1, CellCode::BlastTip, false},
-        {"standing on an item", 0, 1, CellCode::Item, false},
+        {"room and empty", 0, 1, CellCode::Empty, true},          {"one of two out", 1, 2, CellCode::Empty, true},
+        {"capacity reached", 1, 1, CellCode::Empty, false},       {"standing on a bomb", 0, 1, CellCode::Bomb, false},
+        {"standing in a blast", 0, 1, CellCode::BlastTip, false}, {"standing on an item", 0, 1, CellCode::Item, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

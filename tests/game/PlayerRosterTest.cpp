@@ -77,7 +77,8 @@ TEST_F(PlayerRosterTest, LaterSetUpCreditsOnlyThePreviousWinnerAndResetsTheRest)
 
         playerRoster.resetForMatch();
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(playerRoster.players[static_cast<size_t>(i)].winsOnes, before[i] + (i == c.credited ? 1 : 0)) << i;
+            EXPECT_EQ(playerRoster.players[static_cast<size_t>(i)].winsOnes, before[i] + (i == c.credited ? 1 : 0))
+                << i;
         EXPECT_EQ(playerRoster.players.size(), 3u);
         EXPECT_EQ(p0.x, 24.0);
         EXPECT_EQ(p0.bombCapacity, 1);

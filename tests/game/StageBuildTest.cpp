@@ -71,8 +71,8 @@ TEST_F(StageBuildTest, SameSeedSameField)
 
 TEST_F(StageBuildTest, StagesRotateAndWrapAfterFive)
 {
-    const TextureId stages[] = {TextureId::Stage1, TextureId::Stage2, TextureId::Stage3, TextureId::Stage4,
-                                TextureId::Stage5, TextureId::Stage1};
+    const TextureId stages[] = {TextureId::Stage1, TextureId::Stage2, TextureId::Stage3,
+                                TextureId::Stage4, TextureId::Stage5, TextureId::Stage1};
     for (int match = 0; match < 6; ++match) {
         SCOPED_TRACE(match);
         arena.setupMatch();

@@ -28,8 +28,7 @@ TEST(GameWindowTest, FocusChangesAreReportedAsEvents)
 {
     GameWindow window;
     ASSERT_TRUE(window.create("BLASTPIT"));
-    while (window.pumpOne() != WindowEvent::None) {
-    }
+    while (window.pumpOne() != WindowEvent::None) {}
 
     postWindowEvent(window.handle(), SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_EQ(nextEvent(window), WindowEvent::FocusLost);

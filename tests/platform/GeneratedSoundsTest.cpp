@@ -39,13 +39,11 @@ uint32_t big(const std::vector<uint8_t>& b, size_t at, int bytes)
 
 bool tagAt(const std::vector<uint8_t>& b, size_t at, const char* tag)
 {
-    return at + 4 <= b.size() && std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4) == tag;
+    return at + 4 <= b.size() &&
+           std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4) == tag;
 }
 
-std::string effectPath(int n)
-{
-    return std::string("se/SE") + (n < 10 ? "0" : "") + std::to_string(n) + ".wav";
-}
+std::string effectPath(int n) { return std::string("se/SE") + (n < 10 ? "0" : "") + std::to_string(n) + ".wav"; }
 
 // A RIFF WAVE file read chunk by chunk, the way the game's loader walks it.
 struct Wave {
@@ -141,10 +139,10 @@ TEST(GeneratedEffects, RepeatedEffectsFitBetweenTheirRepeats)
         int effect;
         double longest;  // seconds
     } cases[] = {
-        {8, 0.12},   // stage-intro frames, 120 ms apart
-        {10, 1.0},   // countdown beeps, a second apart
-        {12, 2.0},   // hurry warning, twice 2 s apart
-        {6, 0.15},   // cursor blips while the player flicks through the menu
+        {8, 0.12},  // stage-intro frames, 120 ms apart
+        {10, 1.0},  // countdown beeps, a second apart
+        {12, 2.0},  // hurry warning, twice 2 s apart
+        {6, 0.15},  // cursor blips while the player flicks through the menu
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(effectPath(c.effect));
@@ -159,9 +157,9 @@ struct Midi {
     bool headerValid = false;
     uint32_t format = 0, trackCount = 0, division = 0;
     uint32_t tracksFound = 0;
-    bool tracksValid = true;       // length fields match and each ends with end-of-track
+    bool tracksValid = true;  // length fields match and each ends with end-of-track
     std::vector<uint32_t> trackEnds;
-    uint32_t tempo = 0;            // microseconds a quarter
+    uint32_t tempo = 0;                         // microseconds a quarter
     std::map<uint32_t, uint32_t> tempoChanges;  // tick -> microseconds a quarter
     uint32_t firstNoteOn = UINT32_MAX, lastNoteOff = 0;
     uint32_t meterTop = 0, meterBottom = 0;

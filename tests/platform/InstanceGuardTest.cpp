@@ -90,10 +90,10 @@ TEST_F(LockPlaces, ARuntimeFolderThatCannotServeFallsBackToAPrivateFolder)
         {"a link at the lock's path",
          [](const std::string& runtime, const std::string& lock) { fs::create_symlink(runtime + "/elsewhere", lock); },
          "symbolic link"},
-        {"a folder at the lock's path",
-         [](const std::string&, const std::string& lock) { fs::create_directory(lock); }, "is a folder"},
-        {"a fifo at the lock's path",
-         [](const std::string&, const std::string& lock) { mkfifo(lock.c_str(), 0600); }, "not a plain file"},
+        {"a folder at the lock's path", [](const std::string&, const std::string& lock) { fs::create_directory(lock); },
+         "is a folder"},
+        {"a fifo at the lock's path", [](const std::string&, const std::string& lock) { mkfifo(lock.c_str(), 0600); },
+         "not a plain file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

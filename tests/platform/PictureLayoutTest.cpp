@@ -15,7 +15,10 @@ struct Decoded {
     int height = 0;
     std::vector<uint32_t> argb;
 
-    uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    uint32_t at(int x, int y) const
+    {
+        return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 Decoded decode(const std::string& path)
@@ -52,16 +55,30 @@ struct PictureSize {
 };
 
 const PictureSize sizes[] = {
-    {"img/title.png", 320, 240},   {"img/stage01.png", 400, 240}, {"img/stage02.png", 400, 240},
-    {"img/stage03.png", 400, 240}, {"img/stage04.png", 400, 240}, {"img/stage05.png", 400, 240},
-    {"img/item.png", 64, 96},      {"img/icon.png", 128, 128},    {"img/win.png", 128, 128},
-    {"img/conti.png", 80, 64},     {"img/eye.png", 320, 240},     {"img/eyeNum.png", 400, 80},
-    {"img/ready.png", 128, 128},   {"img/hurry.png", 256, 64},    {"img/boomman.png", 256, 120},
-    {"img/boomdan.png", 64, 128},  {"resources/ico.png", 32, 32},
+    {"img/title.png", 320, 240},
+    {"img/stage01.png", 400, 240},
+    {"img/stage02.png", 400, 240},
+    {"img/stage03.png", 400, 240},
+    {"img/stage04.png", 400, 240},
+    {"img/stage05.png", 400, 240},
+    {"img/item.png", 64, 96},
+    {"img/icon.png", 128, 128},
+    {"img/win.png", 128, 128},
+    {"img/conti.png", 80, 64},
+    {"img/eye.png", 320, 240},
+    {"img/eyeNum.png", 400, 80},
+    {"img/ready.png", 128, 128},
+    {"img/hurry.png", 256, 64},
+    {"img/boomman.png", 256, 120},
+    {"img/boomdan.png", 64, 128},
+    {"resources/ico.png", 32, 32},
     // The desktop icon in each size of the hicolor theme.
-    {"resources/icons/16x16/blastpit.png", 16, 16},   {"resources/icons/32x32/blastpit.png", 32, 32},
-    {"resources/icons/48x48/blastpit.png", 48, 48},   {"resources/icons/64x64/blastpit.png", 64, 64},
-    {"resources/icons/128x128/blastpit.png", 128, 128}, {"resources/icons/256x256/blastpit.png", 256, 256},
+    {"resources/icons/16x16/blastpit.png", 16, 16},
+    {"resources/icons/32x32/blastpit.png", 32, 32},
+    {"resources/icons/48x48/blastpit.png", 48, 48},
+    {"resources/icons/64x64/blastpit.png", 64, 64},
+    {"resources/icons/128x128/blastpit.png", 128, 128},
+    {"resources/icons/256x256/blastpit.png", 256, 256},
 };
 
 TEST(PictureLayout, EveryPictureHasItsSizeAndNoVisibleKeyGreen)
@@ -121,14 +138,10 @@ TEST(PictureLayout, EveryFrameTheGameDrawsHasContent)
         blockTiles.emplace_back(20 + t, 0);  // intact and the first three break frames
 
     const FrameGrid grids[] = {
-        {"img/boomman.png", 16, 24, players},
-        {"img/boomdan.png", 16, 16, allCells(4, 7)},
-        {"img/item.png", 16, 16, allCells(4, 6)},
-        {"img/icon.png", 8, 16, clockGlyphs},
-        {"img/icon.png", 16, 16, icons},
-        {"img/eyeNum.png", 40, 80, allCells(10, 1)},
-        {"img/stage01.png", 16, 16, blockTiles},
-        {"img/stage05.png", 16, 16, blockTiles},
+        {"img/boomman.png", 16, 24, players},     {"img/boomdan.png", 16, 16, allCells(4, 7)},
+        {"img/item.png", 16, 16, allCells(4, 6)}, {"img/icon.png", 8, 16, clockGlyphs},
+        {"img/icon.png", 16, 16, icons},          {"img/eyeNum.png", 40, 80, allCells(10, 1)},
+        {"img/stage01.png", 16, 16, blockTiles},  {"img/stage05.png", 16, 16, blockTiles},
     };
     for (const FrameGrid& grid : grids) {
         const Decoded picture = decode(grid.path);
@@ -149,8 +162,8 @@ TEST(PictureLayout, EveryFrameTheGameDrawsHasContent)
 
 TEST(PictureLayout, StageBackgroundsAreOpaqueAndBlocksCrumbleAway)
 {
-    for (const char* path : {"img/stage01.png", "img/stage02.png", "img/stage03.png", "img/stage04.png",
-                             "img/stage05.png"}) {
+    for (const char* path :
+         {"img/stage01.png", "img/stage02.png", "img/stage03.png", "img/stage04.png", "img/stage05.png"}) {
         SCOPED_TRACE(path);
         const Decoded stage = decode(path);
         ASSERT_TRUE(stage.ok);
@@ -181,7 +194,8 @@ TEST(PictureLayout, WindowIconHasRealTransparency)
 TEST(PictureLayout, DesktopIconsAreSeeThroughRoundTheBomb)
 {
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        const std::string path = "resources/icons/" + std::to_string(size) + "x" + std::to_string(size) + "/blastpit.png";
+        const std::string path = "resources/icons/" + std::to_string(size) + "x" + std::to_string(size) +
+                                 "/blastpit.png";
         SCOPED_TRACE(path);
         const Decoded icon = decode(path);
         ASSERT_TRUE(icon.ok);

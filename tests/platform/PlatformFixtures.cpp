@@ -35,8 +35,7 @@ void TempFolder::write(const std::string& relative, const std::vector<uint8_t>& 
     std::fclose(f);
 }
 
-WorkingDirectory::WorkingDirectory(const std::string& path)
-    : previous_(std::filesystem::current_path().string())
+WorkingDirectory::WorkingDirectory(const std::string& path) : previous_(std::filesystem::current_path().string())
 {
     std::filesystem::current_path(path);
 }
@@ -104,8 +103,8 @@ std::vector<uint8_t> shortMidi()
 {
     const std::vector<uint8_t> track = {
         0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo
-        0x00, 0x90, 60, 100,                       // note on
-        0x60, 0x80, 60, 0,                         // note off a beat later
+        0x00, 0x90, 60,   100,                     // note on
+        0x60, 0x80, 60,   0,                       // note off a beat later
         0x00, 0xFF, 0x2F, 0x00,                    // end of track
     };
     std::vector<uint8_t> m = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0x60};

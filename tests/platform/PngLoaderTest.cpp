@@ -41,8 +41,8 @@ std::vector<uint8_t> encode(const PngPicture& picture)
         return {};
     }
     png_set_write_fn(png, &out, appendToVector, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), picture.depth,
-                 picture.colourType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 picture.depth, picture.colourType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!picture.palette.empty())
         png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
@@ -74,7 +74,12 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
 {
     const FormatCase cases[] = {
         {"rgba8",
-         {2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 128, 0, 255, 0, 254}}},
+         {2,
+          2,
+          PNG_COLOR_TYPE_RGB_ALPHA,
+          8,
+          false,
+          {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 128, 0, 255, 0, 254}}},
          {0xFFFF0000u, 0x00000000u, 0x800000FFu, 0xFE00FF00u}},
         {"rgb8",
          {2, 2, PNG_COLOR_TYPE_RGB, 8, false, {{0, 255, 0, 1, 2, 3}, {255, 255, 255, 0, 254, 0}}},
@@ -86,11 +91,21 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
          {2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0, 255, 200, 100}, {255, 0, 10, 10}}},
          {0xFF000000u, 0x64C8C8C8u, 0x00FFFFFFu, 0x0A0A0A0Au}},
         {"palette2 with transparency",
-         {2, 2, PNG_COLOR_TYPE_PALETTE, 2, false, {{0x10}, {0xB0}},
-          {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}}, {255, 255, 0}},
+         {2,
+          2,
+          PNG_COLOR_TYPE_PALETTE,
+          2,
+          false,
+          {{0x10}, {0xB0}},
+          {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}},
+          {255, 255, 0}},
          {0x00000000u, 0xFFFF0000u, 0x000000FFu, 0xFFFFFFFFu}},
         {"rgb16",
-         {2, 2, PNG_COLOR_TYPE_RGB, 16, false,
+         {2,
+          2,
+          PNG_COLOR_TYPE_RGB,
+          16,
+          false,
           {{0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 2, 0, 3, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}}},
          {0x00000000u, 0xFF010203u, 0xFFFFFFFFu, 0xFF000000u}},
     };

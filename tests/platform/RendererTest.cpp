@@ -138,8 +138,8 @@ std::vector<uint32_t> numberedFrame()
     std::vector<uint32_t> frame(SpriteBatch::FrameWidth * SpriteBatch::FrameHeight);
     for (int y = 0; y < SpriteBatch::FrameHeight; ++y)
         for (int x = 0; x < SpriteBatch::FrameWidth; ++x)
-            frame[static_cast<size_t>(y) * SpriteBatch::FrameWidth + x] =
-                0xFF000000u | static_cast<uint32_t>(x) << 12 | static_cast<uint32_t>(y);
+            frame[static_cast<size_t>(y) * SpriteBatch::FrameWidth + x] = 0xFF000000u | static_cast<uint32_t>(x) << 12 |
+                                                                          static_cast<uint32_t>(y);
     return frame;
 }
 
@@ -149,8 +149,8 @@ std::vector<uint32_t> numberedFrame()
 TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
 {
     struct Case {
-        int width, height;      // the window
-        int x, y, w, h;         // where the picture lies in it
+        int width, height;  // the window
+        int x, y, w, h;     // where the picture lies in it
     };
     const Case cases[] = {
         {640, 480, 0, 0, 640, 480},     // the window mode's exact 2x
@@ -173,7 +173,8 @@ TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
         ASSERT_EQ(surface->w, c.width);
         const auto at = [surface](int x, int y) {
             return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                     static_cast<size_t>(y) * surface->pitch)[x] & 0xFFFFFFu;
+                                                     static_cast<size_t>(y) * surface->pitch)[x] &
+                   0xFFFFFFu;
         };
         int wrong = 0;
         for (int y = 0; y < c.height; ++y)
@@ -182,7 +183,9 @@ TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
                 // The frame pixel under this pixel's centre.
                 const int fx = ((x - c.x) * 2 + 1) * SpriteBatch::FrameWidth / (2 * c.w);
                 const int fy = ((y - c.y) * 2 + 1) * SpriteBatch::FrameHeight / (2 * c.h);
-                const uint32_t expected = inside ? frame[static_cast<size_t>(fy) * SpriteBatch::FrameWidth + fx] & 0xFFFFFFu : 0u;
+                const uint32_t expected = inside ? frame[static_cast<size_t>(fy) * SpriteBatch::FrameWidth + fx] &
+                                                       0xFFFFFFu
+                                                 : 0u;
                 wrong += at(x, y) != expected;
             }
         EXPECT_EQ(wrong, 0);

@@ -77,20 +77,31 @@ TEST(WaveFile, AcceptsPlainPcmAndFindsItsSamples)
     const Case cases[] = {
         {"plain", WaveBuilder().pcm().samples(100).file(), {1, 1, 22050, 44100, 2, 16, 0}, 100},
         {"stereo 8-bit", WaveBuilder().format(1, 2, 11025, 8).samples(64).file(), {1, 2, 11025, 22050, 2, 8, 0}, 64},
-        {"format with extra size", WaveBuilder().format(1, 1, 22050, 16, 2).samples(10).file(),
-         {1, 1, 22050, 44100, 2, 16, 0}, 10},
-        {"long format record read only to its 18 bytes", WaveBuilder().format(1, 1, 22050, 16, 24).samples(10).file(),
-         {1, 1, 22050, 44100, 2, 16, 22}, 10},
-        {"odd chunk before the samples, padded", WaveBuilder().pcm().chunk("LIST", Bytes(5, 'x')).samples(8).file(),
-         {1, 1, 22050, 44100, 2, 16, 0}, 8},
+        {"format with extra size",
+         WaveBuilder().format(1, 1, 22050, 16, 2).samples(10).file(),
+         {1, 1, 22050, 44100, 2, 16, 0},
+         10},
+        {"long format record read only to its 18 bytes",
+         WaveBuilder().format(1, 1, 22050, 16, 24).samples(10).file(),
+         {1, 1, 22050, 44100, 2, 16, 22},
+         10},
+        {"odd chunk before the samples, padded",
+         WaveBuilder().pcm().chunk("LIST", Bytes(5, 'x')).samples(8).file(),
+         {1, 1, 22050, 44100, 2, 16, 0},
+         8},
         {"samples before the format", WaveBuilder().samples(6).pcm().file(), {1, 1, 22050, 44100, 2, 16, 0}, 6},
-        {"half a sample frame at the end is dropped", WaveBuilder().pcm().samples(7).file(),
-         {1, 1, 22050, 44100, 2, 16, 0}, 6},
-        {"trailing bytes after the RIFF chunk", [] {
+        {"half a sample frame at the end is dropped",
+         WaveBuilder().pcm().samples(7).file(),
+         {1, 1, 22050, 44100, 2, 16, 0},
+         6},
+        {"trailing bytes after the RIFF chunk",
+         [] {
              Bytes b = WaveBuilder().pcm().samples(4).file();
              b.insert(b.end(), {1, 2, 3});
              return b;
-         }(), {1, 1, 22050, 44100, 2, 16, 0}, 4},
+         }(),
+         {1, 1, 22050, 44100, 2, 16, 0},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +151,8 @@ TEST(WaveFile, RefusesMalformedFiles)
         {"twelve-bit samples", WaveBuilder().format(1, 1, 22050, 12).samples(8).file()},
         {"zero sample rate", WaveBuilder().format(1, 1, 0, 16).samples(8).file()},
         {"empty data", WaveBuilder().pcm().samples(0).file()},
-        {"block align that does not fit the samples", [] {
+        {"block align that does not fit the samples",
+         [] {
              WaveBuilder b;
              Bytes f;
              put16(f, 1);
@@ -222,11 +234,13 @@ TEST(MidiFile, ChecksHeaderTracksAndChunkLengths)
         {"only an unknown chunk", midi(oneTrack, {{"XFIH", {1}}}), false},
         {"track cut short", trackPastEnd, false},
         {"track length near 2^32", hugeTrack, false},
-        {"chunk header cut off", [&] {
+        {"chunk header cut off",
+         [&] {
              Bytes b = midi(oneTrack, {{"MTrk", track}});
              b.insert(b.end(), {'M', 'T', 'r'});
              return b;
-         }(), false},
+         }(),
+         false},
         {"header counts more tracks than there are", midi(header, {{"MTrk", track}}), false},
     };
     for (const Case& c : cases) {
@@ -260,18 +274,20 @@ TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSom
         bool valid;
     };
     const Case cases[] = {
-        {"the hanging tune: one track holding only its end", [] {
+        {"the hanging tune: one track holding only its end",
+         [] {
              const char hex[] = "4d546864000000060000000100604d54726b0000000400ff2f00";
              Bytes b;
              for (size_t i = 0; i + 1 < sizeof hex; i += 2)
                  b.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
              return b;
-         }(), false},
+         }(),
+         false},
         {"a note and its end a beat later", oneTrackTune(events({noteOn, noteOffLater, end})), true},
         {"running status carries the note off", oneTrackTune(events({noteOn, {0x60, 60, 0}, end})), true},
         {"meta and system-exclusive events between notes",
-         oneTrackTune(events({{0x00, 0xFF, 0x03, 0x02, 'h', 'i'}, {0x00, 0xF0, 0x02, 0x7E, 0xF7}, noteOn,
-                              noteOffLater, end})),
+         oneTrackTune(
+             events({{0x00, 0xFF, 0x03, 0x02, 'h', 'i'}, {0x00, 0xF0, 0x02, 0x7E, 0xF7}, noteOn, noteOffLater, end})),
          true},
         {"no end marker", oneTrackTune(events({noteOn, noteOffLater})), false},
         {"an escaped event", oneTrackTune(events({noteOn, {0x00, 0xF7, 0x02, 0x01, 0x02}, noteOffLater, end})), false},
@@ -282,8 +298,8 @@ TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSom
         {"a time offset of four bytes",
          oneTrackTune(events({{0x00, 0xFF, 0x54, 0x04, 0, 0, 0, 0}, noteOn, noteOffLater, end})), false},
         {"time and key signatures of their own lengths",
-         oneTrackTune(events({{0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8}, {0x00, 0xFF, 0x59, 0x02, 0, 0}, noteOn,
-                              noteOffLater, end})),
+         oneTrackTune(events(
+             {{0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8}, {0x00, 0xFF, 0x59, 0x02, 0, 0}, noteOn, noteOffLater, end})),
          true},
         {"a data byte without running status", oneTrackTune(events({{0x00, 60, 100}, noteOffLater, end})), false},
         {"running status cancelled by a meta event",
@@ -292,8 +308,7 @@ TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSom
          false},
         {"a delta time cut off by the track's end", oneTrackTune(events({noteOn, {0x81}})), false},
         {"a note cut off by the track's end", oneTrackTune(events({noteOn, {0x60, 0x80, 60}})), false},
-        {"a status byte among a note's data", oneTrackTune(events({{0x00, 0x90, 60, 0x90}, noteOffLater, end})),
-         false},
+        {"a status byte among a note's data", oneTrackTune(events({{0x00, 0x90, 60, 0x90}, noteOffLater, end})), false},
         {"a meta event longer than its track", oneTrackTune(events({noteOn, noteOffLater, {0x00, 0xFF, 0x01, 0x40}})),
          false},
         {"a meta length that never ends", oneTrackTune(events({noteOn, {0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0xFF}})),
@@ -301,8 +316,7 @@ TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSom
         {"a system-exclusive longer than its track", oneTrackTune(events({noteOn, noteOffLater, {0x00, 0xF0, 0x7F}})),
          false},
         {"a system message with no place in a file", oneTrackTune(events({noteOn, {0x00, 0xF8}, end})), false},
-        {"events after the end marker", oneTrackTune(events({noteOn, {0x60, 0xFF, 0x2F, 0x00}, noteOffLater})),
-         false},
+        {"events after the end marker", oneTrackTune(events({noteOn, {0x60, 0xFF, 0x2F, 0x00}, noteOffLater})), false},
         {"an end marker with a length", oneTrackTune(events({noteOn, {0x60, 0xFF, 0x2F, 0x01, 0x00}})), false},
         {"a tempo of zero", oneTrackTune(events({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, noteOn, noteOffLater, end})),
          false},
@@ -312,12 +326,11 @@ TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSom
         {"only silent note-ons", oneTrackTune(events({{0x00, 0x90, 60, 0}, {0x60, 0xFF, 0x2F, 0x00}})), false},
         {"notes but no time", oneTrackTune(events({noteOn, {0x00, 0x80, 60, 0}, end})), false},
         {"time division of zero", oneTrackTune(events({noteOn, noteOffLater, end}), {0, 0, 0, 1, 0, 0}), false},
-        {"frame-based time division", oneTrackTune(events({noteOn, noteOffLater, end}), {0, 0, 0, 1, 0xE7, 40}),
-         false},
+        {"frame-based time division", oneTrackTune(events({noteOn, noteOffLater, end}), {0, 0, 0, 1, 0xE7, 40}), false},
         {"format 3", oneTrackTune(events({noteOn, noteOffLater, end}), {0, 3, 0, 1, 0, 96}), false},
-        {"the notes in a track the header does not count", [&] {
-             return midi({0, 1, 0, 1, 0, 96}, {{"MTrk", end}, {"MTrk", events({noteOn, noteOffLater, end})}});
-         }(), false},
+        {"the notes in a track the header does not count",
+         [&] { return midi({0, 1, 0, 1, 0, 96}, {{"MTrk", end}, {"MTrk", events({noteOn, noteOffLater, end})}}); }(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -80,8 +80,8 @@ TEST_F(SpriteBatchTest, FloatPositionRoundsToNearestPixelHalvesUp)
         int px, py;
     };
     const Case cases[] = {
-        {10.0f, 20.0f, 10, 20}, {10.49f, 20.2f, 10, 20}, {10.5f, 20.5f, 11, 21},
-        {10.51f, 20.99f, 11, 21}, {-0.5f, -0.4f, 0, 0}, {-0.51f, 3.5f, -1, 4},
+        {10.0f, 20.0f, 10, 20},   {10.49f, 20.2f, 10, 20}, {10.5f, 20.5f, 11, 21},
+        {10.51f, 20.99f, 11, 21}, {-0.5f, -0.4f, 0, 0},    {-0.51f, 3.5f, -1, 4},
     };
     const Texture t = solid(1, 1, 0xFFFFFFFFu);
     for (const Case& c : cases) {
@@ -134,8 +134,7 @@ TEST_F(SpriteBatchTest, ColourMultipliesEachChannelRoundedToNearest)
         uint32_t texel, colour, expected;
     };
     const Case cases[] = {
-        {0xFF123456u, 0xFFFFFFFFu, 0xFF123456u},
-        {0xFFFFFFFFu, 0xFF804020u, 0xFF804020u},
+        {0xFF123456u, 0xFFFFFFFFu, 0xFF123456u}, {0xFFFFFFFFu, 0xFF804020u, 0xFF804020u},
         {0xFF808080u, 0xFF808080u, 0xFF404040u},  // 128*128/255 = 64.25
         {0xFF030303u, 0xFF7F7F7Fu, 0xFF010101u},  // 3*127/255 = 1.49
         {0xFFFF0000u, 0xFF00FFFFu, 0xFF000000u},
@@ -208,8 +207,8 @@ TEST_F(SpriteBatchTest, QuarterTurnsPermuteTexelsInsideTheirSquare)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
         batch->clear(Black);
-        batch->drawRotated(t, src, DrawPos{40.0f, 64.0f}, DrawPos{8.0f, 8.0f},
-                           static_cast<float>(degToRad(c.degrees)), 0xFFFFFFFFu);
+        batch->drawRotated(t, src, DrawPos{40.0f, 64.0f}, DrawPos{8.0f, 8.0f}, static_cast<float>(degToRad(c.degrees)),
+                           0xFFFFFFFFu);
         for (int v = 0; v < 16; ++v)
             for (int u = 0; u < 16; ++u)
                 ASSERT_EQ(batch->pixel(40 + c.destX(u, v), 64 + c.destY(u, v)), t.at(16 + u, 8 + v))
@@ -222,8 +221,8 @@ TEST_F(SpriteBatchTest, TurnAboutAPointOtherThanTheMiddleMovesTheRectangle)
 {
     // A quarter turn about the top-left corner swings the strip down-left of it.
     const Texture t = numbered(4, 1);
-    batch->drawRotated(t, SourceRect{0, 0, 4, 1}, DrawPos{100, 100}, DrawPos{0, 0},
-                       static_cast<float>(degToRad(90)), 0xFFFFFFFFu);
+    batch->drawRotated(t, SourceRect{0, 0, 4, 1}, DrawPos{100, 100}, DrawPos{0, 0}, static_cast<float>(degToRad(90)),
+                       0xFFFFFFFFu);
     for (int u = 0; u < 4; ++u)
         EXPECT_EQ(batch->pixel(99, 100 + u), t.at(u, 0));
     EXPECT_EQ(touchedOutside(99, 100, 100, 104), 0);
@@ -232,8 +231,8 @@ TEST_F(SpriteBatchTest, TurnAboutAPointOtherThanTheMiddleMovesTheRectangle)
 TEST_F(SpriteBatchTest, TurnedDrawIsTintedBlendedAndClipped)
 {
     const Texture t = solid(16, 16, 0x80FFFFFFu);
-    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{-8, 232}, DrawPos{8, 8},
-                       static_cast<float>(degToRad(90)), 0xFF00FF00u);
+    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{-8, 232}, DrawPos{8, 8}, static_cast<float>(degToRad(90)),
+                       0xFF00FF00u);
     EXPECT_EQ(batch->pixel(0, 232), 0xFF008000u);
     EXPECT_EQ(batch->pixel(7, 239), 0xFF008000u);
     EXPECT_EQ(touchedOutside(0, 232, 8, 240), 0);
@@ -243,8 +242,8 @@ TEST_F(SpriteBatchTest, SmallTurnKeepsAboutTheSameArea)
 {
     // Nearest-texel sampling neither drops nor doubles much of the picture.
     const Texture t = solid(16, 16, 0xFFFFFFFFu);
-    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{100, 100}, DrawPos{8, 8},
-                       static_cast<float>(degToRad(30)), 0xFFFFFFFFu);
+    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{100, 100}, DrawPos{8, 8}, static_cast<float>(degToRad(30)),
+                       0xFFFFFFFFu);
     int lit = 0;
     for (int y = 80; y < 140; ++y)
         for (int x = 80; x < 140; ++x)
@@ -261,7 +260,7 @@ TEST(SpriteBatchClear, TheClearShowsWhereverTheFirstDrawLeavesTheFrameUncovered)
     constexpr uint32_t Stale = 0xFF123456u;
     constexpr uint32_t Grey = 0xFF404040u;
     Texture holed = solid(320, 240, Grey);
-    holed.texels[100 * 320 + 7] = 0;           // a see-through texel in row 100
+    holed.texels[100 * 320 + 7] = 0;              // a see-through texel in row 100
     holed.texels[200 * 320 + 300] = 0x80FFFFFFu;  // and a half-transparent one
     const Texture wide = solid(400, 240, Grey);
     const Texture small = solid(16, 16, Grey);
@@ -311,8 +310,8 @@ TEST(SpriteBatchClear, TurnedAndTintedFirstDrawsLandOnTheClearedFrame)
 
     batch->clear(0xFFFFFFFFu);
     batch->beginCleared(Black);
-    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{100, 100}, DrawPos{8, 8},
-                       static_cast<float>(degToRad(90)), 0xFFFFFFFFu);
+    batch->drawRotated(t, SourceRect{0, 0, 16, 16}, DrawPos{100, 100}, DrawPos{8, 8}, static_cast<float>(degToRad(90)),
+                       0xFFFFFFFFu);
     batch->end();
     EXPECT_EQ(batch->pixel(108, 108), 0xFF808080u);
     EXPECT_EQ(batch->pixel(5, 5), Black);

@@ -221,6 +221,6 @@ TEST(AudibleGame, BusyMatchesOnEveryStageNeverClip)
     EXPECT_EQ(fullScale, 0) << "clipped samples; loudest " << 20.0 * std::log10(peak / 32768.0) << " dBFS";
     // Headroom, but not a mix so quiet that the effects would be lost.
     EXPECT_GT(peak, 8000);
-    std::printf("%zu s of sound, %d explosions, loudest sample %.1f dBFS\n", samples.size() / 88200,
-                explosions, 20.0 * std::log10(peak / 32768.0));
+    std::printf("%zu s of sound, %d explosions, loudest sample %.1f dBFS\n", samples.size() / 88200, explosions,
+                20.0 * std::log10(peak / 32768.0));
 }

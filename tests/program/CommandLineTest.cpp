@@ -94,9 +94,8 @@ TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToThree)
         EXPECT_EQ(line.launch.computerPlayers, c.computers);
         EXPECT_EQ(line.launch.skipDialog, c.skipDialog);
     }
-    for (const std::vector<const char*>& wrong :
-         std::vector<std::vector<const char*>>{{"--cpu", "4"}, {"--cpu", "-1"}, {"--cpu", "x"}, {"--cpu", "12"},
-                                               {"--cpu=", "1"}, {"--cpu"}}) {
+    for (const std::vector<const char*>& wrong : std::vector<std::vector<const char*>>{
+             {"--cpu", "4"}, {"--cpu", "-1"}, {"--cpu", "x"}, {"--cpu", "12"}, {"--cpu=", "1"}, {"--cpu"}}) {
         const CommandLine line = parse(wrong);
         SCOPED_TRACE(wrong.back());
         EXPECT_FALSE(line.runGame);

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,8 +55,8 @@ bool lockHeldIn(const std::string& runtimeDir)
     return held;
 }
 
-void ProgramProcess::start(const std::string& workingDir, const std::string& runtimeDir,
-                           const std::string& errorFile, bool keepDisplay)
+void ProgramProcess::start(const std::string& workingDir, const std::string& runtimeDir, const std::string& errorFile,
+                           bool keepDisplay)
 {
     startedAt = std::chrono::steady_clock::now();
     const std::string program = buildFolder() + "/blastpit";
@@ -95,9 +95,9 @@ bool ProgramProcess::waitForExit(int timeoutMs)
             peakMemoryKb = usage.ru_maxrss;
             cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-            elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - startedAt)
-                                              .count());
+            elapsedMs = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt)
+                    .count());
             exitedNormally = WIFEXITED(status);
             exitCode = exitedNormally ? WEXITSTATUS(status) : -1;
             signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

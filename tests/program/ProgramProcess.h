@@ -32,9 +32,9 @@ struct ProgramProcess {
     bool exitedNormally = false;
     int exitCode = -1;
     int signal = 0;
-    long peakMemoryKb = 0;   // the child's largest resident size
-    long elapsedMs = 0;      // from start to its end
-    long cpuMs = 0;          // user and system time the child used
+    long peakMemoryKb = 0;  // the child's largest resident size
+    long elapsedMs = 0;     // from start to its end
+    long cpuMs = 0;         // user and system time the child used
     std::chrono::steady_clock::time_point startedAt;
     std::string errorOutput() const;
 };

@@ -25,8 +25,8 @@ bool hasDisplay()
 bool waitForWindowOf(pid_t pid, int timeoutMs)
 {
     // Bounded: a busy display must not hold the test.
-    const std::string command =
-        "timeout 5 xdotool search --onlyvisible --pid " + std::to_string(pid) + " >/dev/null 2>&1";
+    const std::string command = "timeout 5 xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                " >/dev/null 2>&1";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (std::system(command.c_str()) == 0)

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <atomic>
 
 #include "app/Program.h"
 #include "app/ProgramValues.h"
@@ -89,7 +89,7 @@ TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
     setFrameObserver([](long frame) {
         framesRun = frame;
         if (frame == 5)
-            script.keys[KeyCode::R] = KeyDown;   // confirm START
+            script.keys[KeyCode::R] = KeyDown;  // confirm START
         if (frame == 8)
             script.keys[KeyCode::R] = 0;
         if (frame == 700) {
@@ -160,7 +160,7 @@ TEST_F(WholeProgram, ALostDeviceIsRestoredAndTheGameGoesOn)
             SDL_PushEvent(&event);
         }
         if (frame == 11)
-            lostAtReset = renderer.deviceLost;   // the first present after the reset finds it
+            lostAtReset = renderer.deviceLost;  // the first present after the reset finds it
         if (frame == 12)
             lostAfterReset = renderer.deviceLost;
         if (frame == 30) {
@@ -258,15 +258,9 @@ TEST_P(StartUpWithBadData, ShowsItsMessageAndEndsCleanly)
     const fs::path target = fs::path(folder) / bad.file;
     ASSERT_TRUE(fs::exists(target)) << target;
     switch (bad.damage) {
-    case BadData::Remove:
-        fs::remove(target);
-        break;
-    case BadData::Truncate:
-        fs::resize_file(target, fs::file_size(target) / 2);
-        break;
-    case BadData::Replace:
-        std::ofstream(target, std::ios::binary | std::ios::trunc) << bad.content;
-        break;
+    case BadData::Remove: fs::remove(target); break;
+    case BadData::Truncate: fs::resize_file(target, fs::file_size(target) / 2); break;
+    case BadData::Replace: std::ofstream(target, std::ios::binary | std::ios::trunc) << bad.content; break;
     }
 
     ProgramProcess game;

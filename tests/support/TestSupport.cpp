@@ -19,7 +19,7 @@ namespace testing_support {
 namespace {
 InputScript script;
 bool picturesLoaded = false;
-}
+}  // namespace
 
 void useManualClock(uint32_t start) { Clock::useManualTime(start); }
 

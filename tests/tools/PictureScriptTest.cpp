@@ -57,8 +57,13 @@ TEST(PictureScript, ScaledSpritesBlowEachTexelUpToASquare)
     const Drawn drawn = drawOne("legend l r=red\nsprite s l\nr.\n.r\nend\n"
                                 "picture a.png 8 8\nsprite s 1 1 scale=3\nend\n");
     ASSERT_TRUE(drawn.ok) << drawn.error;
-    for (const auto& [x, y, red] : {std::tuple{1, 1, true}, {3, 3, true}, {4, 1, false}, {4, 4, true},
-                                    {6, 6, true}, {7, 7, false}, {1, 4, false}})
+    for (const auto& [x, y, red] : {std::tuple{1, 1, true},
+                                    {3, 3, true},
+                                    {4, 1, false},
+                                    {4, 4, true},
+                                    {6, 6, true},
+                                    {7, 7, false},
+                                    {1, 4, false}})
         EXPECT_EQ(drawn.canvas.at(x, y), red ? Red : 0u) << x << "," << y;
 }
 

@@ -21,7 +21,10 @@ const WordsCase WordsCases[] = {
     {"a line that is all comment", true, "# nothing", {}},
     {"colours keep their hash", false, "colour red #FF0000", {"colour", "red", "#FF0000"}},
     {"commas stay inside options", false, "x fill=a,b", {"x", "fill=a,b"}},
-    {"quoted text keeps spaces and its quote", false, "text f 1 2 \"A B=C\" x=1", {"text", "f", "1", "2", "\"A B=C", "x=1"}},
+    {"quoted text keeps spaces and its quote",
+     false,
+     "text f 1 2 \"A B=C\" x=1",
+     {"text", "f", "1", "2", "\"A B=C", "x=1"}},
     {"an open quote runs to the end", false, "t \"ab c", {"t", "\"ab c"}},
     {"an empty quote is still text", false, "t \"\"", {"t", "\""}},
     {"a quote inside a word is a letter", false, "a\"b c", {"a\"b", "c"}},
@@ -36,7 +39,8 @@ TEST(SourceText, SplitsWordsByEachSourcesRules)
     for (const auto& c : WordsCases) {
         SourceText source;
         source.read("case", c.line, c.sounds ? SourceText::Sounds : SourceText::Pictures);
-        const std::vector<std::string> words = source.lines().empty() ? std::vector<std::string>{} : source.lines()[0].words;
+        const std::vector<std::string> words = source.lines().empty() ? std::vector<std::string>{}
+                                                                      : source.lines()[0].words;
         EXPECT_EQ(words, c.words) << c.name;
     }
 }

@@ -23,8 +23,7 @@ uint32_t mixChannel(uint32_t a, uint32_t b, int shift, int percent)
 
 Canvas::Canvas(int width, int height, uint32_t argb)
     : width_(width), height_(height), texels_(static_cast<size_t>(width) * static_cast<size_t>(height), argb)
-{
-}
+{}
 
 void Canvas::put(int x, int y, uint32_t argb)
 {
@@ -161,8 +160,9 @@ void Canvas::mixToward(int x, int y, int w, int h, uint32_t argb, int percent)
             const uint32_t texel = at(xx, yy);
             if (!(texel >> 24))
                 continue;
-            put(xx, yy, (texel & 0xFF000000u) | mixChannel(texel, argb, 16, percent) |
-                            mixChannel(texel, argb, 8, percent) | mixChannel(texel, argb, 0, percent));
+            put(xx, yy,
+                (texel & 0xFF000000u) | mixChannel(texel, argb, 16, percent) | mixChannel(texel, argb, 8, percent) |
+                    mixChannel(texel, argb, 0, percent));
         }
 }
 

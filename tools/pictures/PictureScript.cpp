@@ -765,8 +765,8 @@ bool PictureScript::readTextStyle(const Step& step, const Font& font, TextStyle&
     return true;
 }
 
-bool PictureScript::buildTextMask(const Step& step, const Font& font, const std::string& text,
-                                  const TextStyle& style, TextMask& mask)
+bool PictureScript::buildTextMask(const Step& step, const Font& font, const std::string& text, const TextStyle& style,
+                                  TextMask& mask)
 {
     mask.width = 0;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -40,8 +40,8 @@ constexpr int RecordEvery = 10;
 using Frame = std::vector<uint32_t>;
 
 // Indexed by ItemType.
-constexpr const char* ItemNames[] = {"extra-bomb", "speed-up", "fire-up", "piercing-bomb", "remote-bomb",
-                                     "mine", "shield", "speed-down", "kick", "surprise"};
+constexpr const char* ItemNames[] = {"extra-bomb", "speed-up", "fire-up",    "piercing-bomb", "remote-bomb",
+                                     "mine",       "shield",   "speed-down", "kick",          "surprise"};
 static_assert(std::size(ItemNames) == static_cast<size_t>(ItemType::Surprise) + 1);
 
 Frame grabFrame()

@@ -6,20 +6,17 @@
 
 double Curve::at(double t, bool logarithmic) const
 {
-    if (points.empty()) {
+    if (points.empty())
         return 0.0;
-    }
-    if (t <= points.front().first) {
+    if (t <= points.front().first)
         return points.front().second;
-    }
     for (size_t i = 1; i < points.size(); ++i) {
         const auto& [t1, v1] = points[i];
         if (t < t1) {
             const auto& [t0, v0] = points[i - 1];
             const double f = (t - t0) / (t1 - t0);
-            if (logarithmic && v0 > 0.0 && v1 > 0.0) {
+            if (logarithmic && v0 > 0.0 && v1 > 0.0)
                 return v0 * std::pow(v1 / v0, f);
-            }
             return v0 + (v1 - v0) * f;
         }
     }
@@ -100,9 +97,8 @@ void EffectSynth::addVoice(const Patch& patch, const Voice& voice, std::vector<d
     for (size_t i = first; i < mix.size(); ++i) {
         const double t = static_cast<double>(i - first) / rate;
         double frequency = voice.pitch.at(t, true);
-        if (voice.vibratoDepth > 0.0) {
+        if (voice.vibratoDepth > 0.0)
             frequency *= 1.0 + voice.vibratoDepth * std::sin(2.0 * Pi * voice.vibratoRate * t);
-        }
         const double step = std::clamp(frequency / rate, 0.0, 0.5);
 
         double sample = 0.0;
@@ -117,9 +113,7 @@ void EffectSynth::addVoice(const Patch& patch, const Voice& voice, std::vector<d
             sample = std::sin(2.0 * Pi * phase + modulation);
             break;
         }
-        case Wave::Triangle:
-            sample = 1.0 - 4.0 * std::fabs(phase - 0.5);
-            break;
+        case Wave::Triangle: sample = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
         case Wave::Square: {
             sample = phase < voice.duty ? 1.0 : -1.0;
             sample += polyBlep(phase, step);
@@ -128,9 +122,7 @@ void EffectSynth::addVoice(const Patch& patch, const Voice& voice, std::vector<d
             sample -= polyBlep(falling, step);
             break;
         }
-        case Wave::Saw:
-            sample = 2.0 * phase - 1.0 - polyBlep(phase, step);
-            break;
+        case Wave::Saw: sample = 2.0 * phase - 1.0 - polyBlep(phase, step); break;
         case Wave::Noise:
             if (voice.pitch.empty()) {
                 sample = noise.next();
@@ -146,13 +138,11 @@ void EffectSynth::addVoice(const Patch& patch, const Voice& voice, std::vector<d
             held = noise.next();
         }
 
-        if (voice.filter != FilterMode::None) {
+        if (voice.filter != FilterMode::None)
             sample = filter.process(sample, voice.cutoff.at(t, true), voice.resonance, rate, voice.filter);
-        }
         double gain = voice.level * voice.envelope.at(t, false);
-        if (voice.tremoloDepth > 0.0) {
+        if (voice.tremoloDepth > 0.0)
             gain *= 1.0 - voice.tremoloDepth * 0.5 * (1.0 - std::cos(2.0 * Pi * voice.tremoloRate * t));
-        }
         mix[i] += sample * gain;
     }
 }
@@ -161,20 +151,17 @@ std::vector<int16_t> EffectSynth::render(const Patch& patch)
 {
     const size_t count = static_cast<size_t>(std::lround(patch.length * patch.rate));
     std::vector<double> mix(count, 0.0);
-    for (const auto& voice : patch.voices) {
+    for (const auto& voice : patch.voices)
         addVoice(patch, voice, mix);
-    }
 
     if (patch.drive > 0.0) {
         double loudest = 0.0;
-        for (const double s : mix) {
+        for (const double s : mix)
             loudest = std::max(loudest, std::fabs(s));
-        }
         if (loudest > 0.0) {
             const double norm = std::tanh(patch.drive);
-            for (double& s : mix) {
+            for (double& s : mix)
                 s = std::tanh(patch.drive * s / loudest) / norm;
-            }
         }
     }
 
@@ -189,13 +176,11 @@ std::vector<int16_t> EffectSynth::render(const Patch& patch)
         s = out;
     }
     double mean = 0.0;
-    for (const double s : mix) {
+    for (const double s : mix)
         mean += s;
-    }
     mean /= static_cast<double>(std::max<size_t>(1, count));
-    for (double& s : mix) {
+    for (double& s : mix)
         s -= mean;
-    }
 
     const size_t fade = std::min(count / 2, static_cast<size_t>(std::lround(patch.fade * patch.rate)));
     for (size_t i = 0; i < fade; ++i) {
@@ -205,13 +190,11 @@ std::vector<int16_t> EffectSynth::render(const Patch& patch)
     }
 
     double loudest = 0.0;
-    for (const double s : mix) {
+    for (const double s : mix)
         loudest = std::max(loudest, std::fabs(s));
-    }
     const double scale = loudest > 0.0 ? std::pow(10.0, patch.peakDb / 20.0) * 32767.0 / loudest : 0.0;
     std::vector<int16_t> samples(count);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
         samples[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -32767.0, 32767.0)));
-    }
     return samples;
 }

@@ -17,19 +17,16 @@ void putVariable(std::vector<uint8_t>& out, uint32_t value)
     uint8_t buffer[5];
     int count = 0;
     buffer[count++] = static_cast<uint8_t>(value & 0x7F);
-    while ((value >>= 7) != 0) {
+    while ((value >>= 7) != 0)
         buffer[count++] = static_cast<uint8_t>(0x80 | (value & 0x7F));
-    }
-    while (count > 0) {
+    while (count > 0)
         out.push_back(buffer[--count]);
-    }
 }
 
 void putBig(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
-    for (int i = bytes - 1; i >= 0; --i) {
+    for (int i = bytes - 1; i >= 0; --i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
 }
 
 Event meta(uint32_t tick, uint8_t type, const std::vector<uint8_t>& data)
@@ -45,10 +42,7 @@ Event channelEvent(uint32_t tick, int order, int status, int channel, int a, int
     return {tick, order, {static_cast<uint8_t>(status | channel), static_cast<uint8_t>(a), static_cast<uint8_t>(b)}};
 }
 
-std::vector<uint8_t> text(const std::string& s)
-{
-    return {s.begin(), s.end()};
-}
+std::vector<uint8_t> text(const std::string& s) { return {s.begin(), s.end()}; }
 
 void putTrack(std::vector<uint8_t>& out, std::vector<Event> events, uint32_t endTick)
 {
@@ -80,9 +74,9 @@ std::vector<uint8_t> MidiWriter::write(const Tune& tune)
     std::vector<Event> conductor;
     conductor.push_back(meta(0, 0x03, text(tune.title)));
     const uint32_t microsPerQuarter = 60000000u / static_cast<uint32_t>(tune.tempo);
-    conductor.push_back(meta(0, 0x51, {static_cast<uint8_t>(microsPerQuarter >> 16),
-                                       static_cast<uint8_t>(microsPerQuarter >> 8),
-                                       static_cast<uint8_t>(microsPerQuarter)}));
+    conductor.push_back(meta(0, 0x51,
+                             {static_cast<uint8_t>(microsPerQuarter >> 16), static_cast<uint8_t>(microsPerQuarter >> 8),
+                              static_cast<uint8_t>(microsPerQuarter)}));
     conductor.push_back(meta(0, 0x58, {static_cast<uint8_t>(tune.beatsPerBar), 2, 24, 8}));
     putTrack(out, conductor, end);
 
@@ -105,16 +99,13 @@ std::vector<uint8_t> MidiWriter::write(const Tune& tune)
         });
         for (size_t i = 0; i < notes.size(); ++i) {
             TuneNote& note = notes[i];
-            if (note.start >= end) {
+            if (note.start >= end)
                 continue;
-            }
             uint32_t stop = std::min(end, note.start + note.length);
-            if (i + 1 < notes.size() && notes[i + 1].key == note.key) {
+            if (i + 1 < notes.size() && notes[i + 1].key == note.key)
                 stop = std::min(stop, notes[i + 1].start);
-            }
-            if (stop <= note.start) {
+            if (stop <= note.start)
                 continue;
-            }
             events.push_back(channelEvent(note.start, 2, 0x90, ch, note.key, note.velocity));
             events.push_back(channelEvent(stop, 1, 0x80, ch, note.key, 64));
         }

@@ -18,11 +18,11 @@ enum class FilterMode { None, LowPass, HighPass, BandPass };
 
 struct Voice {
     Wave wave = Wave::Sine;
-    double start = 0.0;     // seconds into the effect
+    double start = 0.0;  // seconds into the effect
     double level = 1.0;
-    Curve pitch;            // Hz; for noise, the sample-and-hold rate (none: white)
-    Curve envelope;         // 0..1, linear between points
-    Curve cutoff;           // Hz
+    Curve pitch;     // Hz; for noise, the sample-and-hold rate (none: white)
+    Curve envelope;  // 0..1, linear between points
+    Curve cutoff;    // Hz
     FilterMode filter = FilterMode::None;
     double resonance = 0.707;
     double duty = 0.5;

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "sounds/Patch.h"
 #include "common/SourceText.h"
+#include "sounds/Patch.h"
 
 // Reads a .patch file: the effect's settings, then voice blocks.
 class PatchParser {

@@ -13,8 +13,8 @@ struct TuneNote {
 
 struct TunePart {
     std::string name;
-    int channel = 0;   // 0..15; 9 is the drum kit
-    int program = 0;   // 0..127
+    int channel = 0;  // 0..15; 9 is the drum kit
+    int program = 0;  // 0..127
     int volume = 100;
     int pan = 64;
     int reverb = 40;
@@ -26,8 +26,8 @@ struct Tune {
     static constexpr uint32_t TicksPerQuarter = 480;
 
     std::string title;
-    int tempo = 140;        // quarter notes a minute
-    int beatsPerBar = 4;    // quarter notes in a bar
+    int tempo = 140;      // quarter notes a minute
+    int beatsPerBar = 4;  // quarter notes in a bar
     int bars = 0;
     std::vector<TunePart> parts;
 

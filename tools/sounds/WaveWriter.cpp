@@ -6,16 +6,14 @@ namespace {
 
 void putLittle(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) {
+    for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
 }
 
 void putTag(std::vector<uint8_t>& out, const char* tag)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(tag[i]));
-    }
 }
 
 }  // namespace
@@ -38,9 +36,8 @@ std::vector<uint8_t> WaveWriter::write(const std::vector<int16_t>& samples, int 
     putLittle(out, 16, 2);
     putTag(out, "data");
     putLittle(out, dataBytes, 4);
-    for (const int16_t s : samples) {
+    for (const int16_t s : samples)
         putLittle(out, static_cast<uint16_t>(s), 2);
-    }
     return out;
 }
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include "common/SourceText.h"
 #include "sounds/EffectSynth.h"
 #include "sounds/MidiWriter.h"
 #include "sounds/PatchParser.h"
-#include "common/SourceText.h"
 #include "sounds/TuneParser.h"
 #include "sounds/WaveWriter.h"
 
@@ -16,10 +16,7 @@ namespace {
 constexpr int TuneCount = 5;
 constexpr int EffectCount = 16;
 
-std::string twoDigits(int n)
-{
-    return (n < 10 ? "0" : "") + std::to_string(n);
-}
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 bool makeTune(const std::string& from, const std::string& to)
 {
@@ -78,13 +75,14 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int n = 1; n <= TuneCount; ++n) {
         const std::string name = "BGM" + twoDigits(n);
-        ok = makeTune((sources / "tunes" / (name + ".tune")).string(),
-                      (output / "bgm" / (name + ".mid")).string()) && ok;
+        ok = makeTune((sources / "tunes" / (name + ".tune")).string(), (output / "bgm" / (name + ".mid")).string()) &&
+             ok;
     }
     for (int n = 1; n <= EffectCount; ++n) {
         const std::string name = "SE" + twoDigits(n);
         ok = makeEffect((sources / "effects" / (name + ".patch")).string(),
-                        (output / "se" / (name + ".wav")).string()) && ok;
+                        (output / "se" / (name + ".wav")).string()) &&
+             ok;
     }
     return ok ? 0 : 1;
 }
