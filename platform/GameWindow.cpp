@@ -1,6 +1,9 @@
 #include "platform/GameWindow.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/ScreenPresenter.h"
@@ -27,6 +30,25 @@ bool placeHiddenWindow(SDL_Window* window, int x, int y, int w, int h)
                       static_cast<unsigned>(h));
     XFlush(info.info.x11.display);
     return true;
+}
+
+// A display that goes away takes the game's window with it, so the game ends
+// at once. Xlib's own answer runs the exit handlers, and shutting SDL down on
+// the dead connection can then spin for good.
+int endOnLostDisplay(Display*)
+{
+    static const char message[] = "blastpit: the display went away\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(0);
+}
+
+// Set once the start-up dialog is gone: its toolkit puts in a handler of
+// its own when it opens the display.
+void watchForLostDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        XSetIOErrorHandler(endOnLostDisplay);
 }
 
 constexpr int WindowWidth = 640;
@@ -69,6 +91,7 @@ void GameWindow::placeWindowed()
 {
     if (window_ == nullptr)
         return;
+    watchForLostDisplay();
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_FALSE);
@@ -82,6 +105,7 @@ void GameWindow::placeFullScreen()
 {
     if (window_ == nullptr)
         return;
+    watchForLostDisplay();
     // Desktop full screen: the display keeps its own mode and the picture
     // is scaled into it. The window is first made as large as the display
     // itself and put on it, because without a window manager nobody else
