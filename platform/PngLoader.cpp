@@ -170,6 +170,7 @@ bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture, s
     texture.width = static_cast<int>(state.width);
     texture.height = static_cast<int>(state.height);
     texture.texels = std::move(texels);
+    texture.noteAlphaLevels();
     return true;
 }
 

@@ -33,7 +33,11 @@ public:
     SpriteBatch& sprite() { return sprite_; }
     ScreenPresenter& presenter() { return presenter_; }
     const Texture& texture(TextureId id) const { return textures_[static_cast<size_t>(id)]; }
-    void setTexture(TextureId id, Texture texture) { textures_[static_cast<size_t>(id)] = std::move(texture); }
+    void setTexture(TextureId id, Texture texture)
+    {
+        texture.noteAlphaLevels();
+        textures_[static_cast<size_t>(id)] = std::move(texture);
+    }
 
     bool deviceLost = false;
     // Lets tests make the next beginFrame fail, as a scene that cannot begin.

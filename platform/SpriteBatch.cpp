@@ -1,8 +1,10 @@
 #include "platform/SpriteBatch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -72,6 +74,20 @@ double snapUnit(double v)
     return v;
 }
 
+// How many quarter turns (0 to 3) radians makes, within the sines and
+// cosines that snapUnit takes as exact; -1 for any other angle.
+int quarterTurns(float radians)
+{
+    constexpr double quarter = std::numbers::pi / 2.0;
+    const double turns = static_cast<double>(radians) / quarter;
+    if (!(std::fabs(turns) < 1e6))
+        return -1;
+    const double whole = std::nearbyint(turns);
+    if (std::fabs(turns - whole) * quarter >= 1e-6)
+        return -1;
+    return static_cast<int>(static_cast<long>(whole) & 3);
+}
+
 // Whether a row of texels hides whatever lies under it. Two texels at a
 // time, giving up at the first group with a see-through texel.
 inline bool allOpaque(const uint32_t* texels, int n)
@@ -88,6 +104,134 @@ inline bool allOpaque(const uint32_t* texels, int n)
     for (; i < n; ++i)
         alpha &= texels[i];
     return alpha == 0xFF000000u;
+}
+
+// Four texels in the compiler's vector type, which becomes whatever vector
+// registers the machine has.
+using Four = uint32_t __attribute__((vector_size(16)));
+using SignedFour = int32_t __attribute__((vector_size(16)));
+
+inline Four loadFour(const uint32_t* in)
+{
+    Four v;
+    std::memcpy(&v, in, sizeof v);
+    return v;
+}
+
+inline void storeFour(uint32_t* out, Four v) { std::memcpy(out, &v, sizeof v); }
+
+// Four texels in a line from in, Step +1 or -1 apart.
+template <int Step>
+inline Four lineOfFour(const uint32_t* in)
+{
+    if constexpr (Step > 0)
+        return loadFour(in);
+    else
+        return __builtin_shuffle(loadFour(in - 3), Four{3, 2, 1, 0});
+}
+
+[[maybe_unused]] bool allClearOrOpaque(Four texels)
+{
+    const Four alpha = texels >> 24;
+    const SignedFour ok = (alpha == 0) | (alpha == 255);
+    return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
+}
+
+// Untinted texels of a picture whose texels are all wholly clear or wholly
+// opaque: each pixel takes its texel or keeps what it has.
+inline void pickFour(Four texels, uint32_t* out)
+{
+    assert(allClearOrOpaque(texels));
+    const Four opaque = reinterpret_cast<Four>(reinterpret_cast<SignedFour>(texels) >> 31);
+    storeFour(out, (texels & opaque) | (loadFour(out) & ~opaque));
+}
+
+// Four texel lines, each running down one column of the frame, turned in
+// the registers into four rows.
+inline void pickFourByFour(Four a, Four b, Four c, Four d, uint32_t* out)
+{
+    constexpr int Pitch = SpriteBatch::FrameWidth;
+    const Four ab0 = __builtin_shuffle(a, b, Four{0, 4, 1, 5});
+    const Four cd0 = __builtin_shuffle(c, d, Four{0, 4, 1, 5});
+    const Four ab2 = __builtin_shuffle(a, b, Four{2, 6, 3, 7});
+    const Four cd2 = __builtin_shuffle(c, d, Four{2, 6, 3, 7});
+    pickFour(__builtin_shuffle(ab0, cd0, Four{0, 1, 4, 5}), out);
+    pickFour(__builtin_shuffle(ab0, cd0, Four{2, 3, 6, 7}), out + Pitch);
+    pickFour(__builtin_shuffle(ab2, cd2, Four{0, 1, 4, 5}), out + 2 * Pitch);
+    pickFour(__builtin_shuffle(ab2, cd2, Four{2, 3, 6, 7}), out + 3 * Pitch);
+}
+
+// Texels Step (+1 or -1) apart over n pixels of a row, picked.
+template <int Step>
+[[gnu::always_inline]] inline void pickLine(const uint32_t* in, uint32_t* out, int n)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4, in += 4 * Step)
+        pickFour(lineOfFour<Step>(in), out + x);
+    for (; x < n; ++x, in += Step)
+        out[x] = over(*in, out[x]);
+}
+
+// The texels of a walk over a texture: the one for pixel (x, y) of the
+// rectangle lies at first + x * stepX + y * stepY.
+struct TexelWalk {
+    const uint32_t* first;
+    std::ptrdiff_t stepX;
+    std::ptrdiff_t stepY;
+
+    const uint32_t* at(int x, int y) const { return first + x * stepX + y * stepY; }
+};
+
+// A walk whose texel lines run down the frame's columns, StepY +1 or -1
+// apart (a quarter turn), picked four by four.
+template <int StepY>
+void pickColumns(TexelWalk walk, uint32_t* out, int width, int height)
+{
+    constexpr int Pitch = SpriteBatch::FrameWidth;
+    const std::ptrdiff_t step = walk.stepX;
+    const int fours = width & ~3;
+    int y = 0;
+    for (; y + 4 <= height; y += 4) {
+        uint32_t* rows = out + y * Pitch;
+        const uint32_t* in = walk.at(0, y);
+        for (int x = 0; x < fours; x += 4, in += 4 * step)
+            pickFourByFour(lineOfFour<StepY>(in), lineOfFour<StepY>(in + step), lineOfFour<StepY>(in + 2 * step),
+                           lineOfFour<StepY>(in + 3 * step), rows + x);
+        for (int j = 0; j < 4; ++j)
+            for (int x = fours; x < width; ++x)
+                rows[j * Pitch + x] = over(*walk.at(x, y + j), rows[j * Pitch + x]);
+    }
+    for (; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[y * Pitch + x] = over(*walk.at(x, y), out[y * Pitch + x]);
+}
+
+// Untinted texels of a quarter-turn walk over a width x height rectangle
+// of the frame at out; along one of the frame's axes the walk steps by one
+// texel.
+void overWalk(TexelWalk walk, bool clearOrOpaque, uint32_t* out, int width, int height)
+{
+    constexpr int Pitch = SpriteBatch::FrameWidth;
+    if (!clearOrOpaque) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out[y * Pitch + x] = over(*walk.at(x, y), out[y * Pitch + x]);
+        return;
+    }
+    if (walk.stepX == 1 || walk.stepX == -1) {
+        for (int y = 0; y < height; ++y) {
+            if (walk.stepX == 1)
+                pickLine<1>(walk.at(0, y), out + y * Pitch, width);
+            else
+                pickLine<-1>(walk.at(0, y), out + y * Pitch, width);
+        }
+        return;
+    }
+    assert(walk.stepY == 1 || walk.stepY == -1);
+    if (walk.stepY == 1)
+        pickColumns<1>(walk, out, width, height);
+    else
+        pickColumns<-1>(walk, out, width, height);
 }
 
 }  // namespace
@@ -149,18 +293,22 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
         const uint32_t* srcRow = texture.texels.data() + static_cast<size_t>(r.top + (y - oy)) * texture.width +
                                  r.left - ox;
         uint32_t* dstRow = frame_.data() + static_cast<size_t>(y) * FrameWidth;
-        if (colour == Untinted && allOpaque(srcRow + x0, width)) {
+        // A picture of clear and opaque texels picks a short row faster than
+        // it could be looked through first.
+        if (colour == Untinted && (width >= 64 || !texture.clearOrOpaque) && allOpaque(srcRow + x0, width)) {
             std::memcpy(dstRow + x0, srcRow + x0, static_cast<size_t>(width) * sizeof(uint32_t));
             continue;
         }
         if (coversClear)
             std::fill(dstRow, dstRow + FrameWidth, clearColour_);
-        if (colour == Untinted) {
-            for (int x = x0; x < x1; ++x)
-                dstRow[x] = over(srcRow[x], dstRow[x]);
-        } else {
+        if (colour != Untinted) {
             for (int x = x0; x < x1; ++x)
                 dstRow[x] = over(tint(srcRow[x], colour), dstRow[x]);
+        } else if (texture.clearOrOpaque) {
+            pickLine<1>(srcRow + x0, dstRow + x0, width);
+        } else {
+            for (int x = x0; x < x1; ++x)
+                dstRow[x] = over(srcRow[x], dstRow[x]);
         }
     }
 }
@@ -182,10 +330,20 @@ void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, Dra
     const double oy = placePixel(pos.y);
     const double cx = centre.x;
     const double cy = centre.y;
-    const double c = snapUnit(std::cos(static_cast<double>(radians)));
-    const double s = snapUnit(std::sin(static_cast<double>(radians)));
     const double px = ox + cx;  // pivot on screen
     const double py = oy + cy;
+
+    // Quarter turns about a whole texel point (every blast) move whole
+    // texels: the same samples as below, without the floating point.
+    if (const int quarters = quarterTurns(radians); quarters >= 0 && cx == std::floor(cx) && cy == std::floor(cy)) {
+        static constexpr int cosines[4] = {1, 0, -1, 0};
+        static constexpr int sines[4] = {0, 1, 0, -1};
+        drawQuarterTurn(texture, r, static_cast<int>(px), static_cast<int>(py), cosines[quarters], sines[quarters],
+                        static_cast<int>(cx), static_cast<int>(cy), colour);
+        return;
+    }
+    const double c = snapUnit(std::cos(static_cast<double>(radians)));
+    const double s = snapUnit(std::sin(static_cast<double>(radians)));
 
     // Screen bounds of the turned rectangle. With y down, (c, -s; s, c) turns clockwise.
     double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
@@ -204,15 +362,6 @@ void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, Dra
     const int y0 = std::max(static_cast<int>(std::floor(minY)), 0);
     const int x1 = std::min(static_cast<int>(std::ceil(maxX)), FrameWidth);
     const int y1 = std::min(static_cast<int>(std::ceil(maxY)), FrameHeight);
-
-    // Quarter turns about a whole texel point (every blast) move whole
-    // texels: the same samples as below, without the floating point.
-    const bool quarterTurn = std::fabs(c) + std::fabs(s) == 1.0;
-    if (quarterTurn && cx == std::floor(cx) && cy == std::floor(cy)) {
-        drawQuarterTurn(texture, r, x0, y0, x1, y1, static_cast<int>(px), static_cast<int>(py), static_cast<int>(c),
-                        static_cast<int>(s), static_cast<int>(cx), static_cast<int>(cy), colour);
-        return;
-    }
 
     // Sample points that fall exactly on a texel edge go to the texel below/right
     // whatever tiny error the trigonometry left.
@@ -233,51 +382,47 @@ void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, Dra
     }
 }
 
-// The steps k = 0, 1, ... for which 0 <= start + step * k < limit, step +1 or -1.
-inline void stepsInside(int start, int step, int limit, int& first, int& end)
-{
-    first = step > 0 ? -start : start - limit + 1;
-    end = step > 0 ? limit - start : start + 1;
-}
-
 // With c and s whole, u = c*(x - px) + s*(y - py) + cx + (c + s)/2 + eps, a
 // whole number plus or minus a half, so the texel is that whole number, one
-// less for minus; likewise v. The bounds are the same as the general case's.
-void SpriteBatch::drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1, int px,
-                                  int py, int c, int s, int cx, int cy, uint32_t colour)
+// less for minus; likewise v. Each of them follows x alone or y alone, so
+// the pixels that find a texel form a rectangle: the general case's bounds.
+void SpriteBatch::drawQuarterTurn(const Texture& texture, const SourceRect& r, int px, int py, int c, int s, int cx,
+                                  int cy, uint32_t colour)
 {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = FrameWidth;
+    int y1 = FrameHeight;
+    const int u0 = cx + (c + s > 0 ? 0 : -1);  // the texel column at the pivot
+    const int v0 = cy + (c - s > 0 ? 0 : -1);
+    // Narrows [lo, hi) to the p for which 0 <= k * (p - pivot) + t0 < n, k +1 or -1.
+    const auto narrow = [](int& lo, int& hi, int k, int pivot, int t0, int n) {
+        const int from = k > 0 ? pivot - t0 : pivot + t0 - n + 1;
+        lo = std::max(lo, from);
+        hi = std::min(hi, from + n);
+    };
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
-    const int uBias = c + s > 0 ? 0 : -1;
-    const int vBias = c - s > 0 ? 0 : -1;
-    // Along a row the texel moves by (c, -s) per pixel.
-    const std::ptrdiff_t step = c - static_cast<std::ptrdiff_t>(s) * texture.width;
-    for (int y = y0; y < y1; ++y) {
-        const int tx = c * (x0 - px) + s * (y - py) + cx + uBias;  // at x0
-        const int ty = -s * (x0 - px) + c * (y - py) + cy + vBias;
-        int first = 0;
-        int end = x1 - x0;
-        if (c != 0) {
-            if (ty < 0 || ty >= h)
-                continue;
-            stepsInside(tx, c, w, first, end);
-        } else {
-            if (tx < 0 || tx >= w)
-                continue;
-            stepsInside(ty, -s, h, first, end);
-        }
-        first = std::max(first, 0);
-        end = std::min(end, x1 - x0);
-        const uint32_t* in = texture.texels.data() +
-                             static_cast<std::ptrdiff_t>(r.top + ty - s * first) * texture.width + r.left + tx +
-                             c * first;
-        uint32_t* out = frame_.data() + static_cast<size_t>(y) * FrameWidth + x0;
-        if (colour == Untinted) {
-            for (int k = first; k < end; ++k, in += step)
-                out[k] = over(*in, out[k]);
-        } else {
-            for (int k = first; k < end; ++k, in += step)
-                out[k] = over(tint(*in, colour), out[k]);
-        }
+    if (c != 0) {
+        narrow(x0, x1, c, px, u0, w);
+        narrow(y0, y1, c, py, v0, h);
+    } else {
+        narrow(y0, y1, s, py, u0, w);
+        narrow(x0, x1, -s, px, v0, h);
     }
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const int u = c * (x0 - px) + s * (y0 - py) + u0;
+    const int v = -s * (x0 - px) + c * (y0 - py) + v0;
+    const std::ptrdiff_t pitch = texture.width;
+    // Along a row the texel moves by (c, -s), down a column by (s, c).
+    const TexelWalk walk{texture.texels.data() + (r.top + v) * pitch + r.left + u, c - s * pitch, s + c * pitch};
+    uint32_t* out = frame_.data() + static_cast<std::ptrdiff_t>(y0) * FrameWidth + x0;
+    if (colour == Untinted) {
+        overWalk(walk, texture.clearOrOpaque, out, x1 - x0, y1 - y0);
+        return;
+    }
+    for (int y = 0; y < y1 - y0; ++y)
+        for (int x = 0; x < x1 - x0; ++x)
+            out[y * FrameWidth + x] = over(tint(*walk.at(x, y), colour), out[y * FrameWidth + x]);
 }

@@ -54,8 +54,8 @@ public:
 private:
     void blend(int x, int y, uint32_t texel, uint32_t colour);
     void clearNow();
-    void drawQuarterTurn(const Texture& texture, const SourceRect& r, int x0, int y0, int x1, int y1, int px, int py,
-                         int c, int s, int cx, int cy, uint32_t colour);
+    void drawQuarterTurn(const Texture& texture, const SourceRect& r, int px, int py, int c, int s, int cx, int cy,
+                         uint32_t colour);
 
     std::array<uint32_t, FrameWidth * FrameHeight> frame_{};
     bool inBatch_ = false;

@@ -68,6 +68,7 @@ struct FormatCase {
     const char* name;
     PngPicture picture;
     std::vector<uint32_t> expected;  // 2 x 2, row by row
+    bool clearOrOpaque;              // no texel in between
 };
 
 TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
@@ -80,16 +81,20 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
           8,
           false,
           {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 128, 0, 255, 0, 254}}},
-         {0xFFFF0000u, 0x00000000u, 0x800000FFu, 0xFE00FF00u}},
+         {0xFFFF0000u, 0x00000000u, 0x800000FFu, 0xFE00FF00u},
+         false},
         {"rgb8",
          {2, 2, PNG_COLOR_TYPE_RGB, 8, false, {{0, 255, 0, 1, 2, 3}, {255, 255, 255, 0, 254, 0}}},
-         {0x00000000u, 0xFF010203u, 0xFFFFFFFFu, 0xFF00FE00u}},
+         {0x00000000u, 0xFF010203u, 0xFFFFFFFFu, 0xFF00FE00u},
+         true},
         {"grey16",
          {2, 2, PNG_COLOR_TYPE_GRAY, 16, false, {{0xFF, 0xFF, 0x00, 0x00}, {0x80, 0x80, 0x12, 0x34}}},
-         {0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0xFF121212u}},
+         {0xFFFFFFFFu, 0xFF000000u, 0xFF808080u, 0xFF121212u},
+         true},
         {"grey-alpha8",
          {2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0, 255, 200, 100}, {255, 0, 10, 10}}},
-         {0xFF000000u, 0x64C8C8C8u, 0x00FFFFFFu, 0x0A0A0A0Au}},
+         {0xFF000000u, 0x64C8C8C8u, 0x00FFFFFFu, 0x0A0A0A0Au},
+         false},
         {"palette2 with transparency",
          {2,
           2,
@@ -99,7 +104,8 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
           {{0x10}, {0xB0}},
           {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}},
           {255, 255, 0}},
-         {0x00000000u, 0xFFFF0000u, 0x000000FFu, 0xFFFFFFFFu}},
+         {0x00000000u, 0xFFFF0000u, 0x000000FFu, 0xFFFFFFFFu},
+         true},
         {"rgb16",
          {2,
           2,
@@ -107,7 +113,8 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
           16,
           false,
           {{0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 2, 0, 3, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}}},
-         {0x00000000u, 0xFF010203u, 0xFFFFFFFFu, 0xFF000000u}},
+         {0x00000000u, 0xFF010203u, 0xFFFFFFFFu, 0xFF000000u},
+         true},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +123,7 @@ TEST(PngLoader, DecodesEveryPixelLayoutToArgbWithTheGreenKey)
         ASSERT_EQ(t.width, 2);
         ASSERT_EQ(t.height, 2);
         EXPECT_EQ(t.texels, c.expected);
+        EXPECT_EQ(t.clearOrOpaque, c.clearOrOpaque);
     }
 }
 

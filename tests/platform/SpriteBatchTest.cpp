@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/Random.h"
 #include "platform/SpriteBatch.h"
@@ -251,6 +253,80 @@ TEST_F(SpriteBatchTest, SmallTurnKeepsAboutTheSameArea)
     EXPECT_NEAR(lit, 256, 12);
     EXPECT_EQ(batch->pixel(108, 108), 0xFFFFFFFFu);
     EXPECT_EQ(batch->pixel(100, 100), Black);  // the corner has turned away
+}
+
+// A picture of wholly clear and wholly opaque texels is drawn by picking
+// texels, several at a time, and a quarter turn by moving whole texels. Both
+// must give exactly what blending texel by texel at the sampled points gives
+// (an angle a hair off the quarter takes that general path), at every turn,
+// size, pivot, place and clip.
+TEST(SpriteBatchPick, PicturesOfClearAndOpaqueTexelsDrawExactlyAsTheyBlend)
+{
+    const Texture background = numbered(320, 240);
+    struct Shape {
+        int w, h;
+        DrawPos centre;
+    };
+    const Shape shapes[] = {{16, 16, {8, 8}}, {7, 5, {3, 2}}, {13, 9, {0, 0}},  {1, 6, {1, 3}},
+                            {6, 1, {5, 0}},   {4, 4, {2, 2}}, {32, 20, {9, 14}}};
+    const DrawPos places[] = {{40, 64}, {-5, -3}, {313, 236}, {100.5f, 50.5f}, {-20, 230}};
+    const int turns[] = {-1, 0, 90, 180, 270, -90};  // -1: an unturned draw
+    constexpr float Hair = 3e-6f;
+    auto batch = std::make_unique<SpriteBatch>();
+    const auto compose = [&batch, &background](const Texture& t, const SourceRect& src, DrawPos place, DrawPos centre,
+                                               int turn, float off) {
+        batch->clear(Black);
+        batch->begin();
+        batch->draw(background, nullptr, nullptr, 0xFFFFFFFFu);
+        if (turn < 0)
+            batch->draw(t, &src, &place, 0xFFFFFFFFu);
+        else
+            batch->drawRotated(t, src, place, centre, static_cast<float>(degToRad(turn)) + off, 0xFFFFFFFFu);
+        batch->end();
+        return std::vector<uint32_t>(batch->pixels(),
+                                     batch->pixels() + SpriteBatch::FrameWidth * SpriteBatch::FrameHeight);
+    };
+    for (const Shape& shape : shapes) {
+        Texture keyed = numbered(shape.w + 3, shape.h + 2);  // drawn from inside a larger sheet
+        for (size_t i = 0; i < keyed.texels.size(); ++i)
+            if ((i * 7 + i / 5) % 3 == 0)
+                keyed.texels[i] = 0;
+        keyed.noteAlphaLevels();
+        ASSERT_TRUE(keyed.clearOrOpaque);
+        Texture blended = keyed;
+        blended.clearOrOpaque = false;
+        const SourceRect src{2, 1, 2 + shape.w, 1 + shape.h};
+        for (const DrawPos& place : places)
+            for (int turn : turns) {
+                SCOPED_TRACE(testing::Message() << shape.w << "x" << shape.h << " at " << place.x << ", " << place.y
+                                                << " turned " << turn);
+                const std::vector<uint32_t> sampled = compose(blended, src, place, shape.centre, std::max(turn, 0),
+                                                              Hair);
+                ASSERT_TRUE(compose(blended, src, place, shape.centre, turn, 0) == sampled);
+                ASSERT_TRUE(compose(keyed, src, place, shape.centre, turn, 0) == sampled);
+            }
+    }
+}
+
+TEST(SpriteBatchPick, OnlyPicturesWithoutTexelsInBetweenArePicked)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> texels;
+        bool clearOrOpaque;
+    };
+    const Case cases[] = {
+        {"opaque and clear", {0xFF102030u, 0x00000000u, 0x00FFFFFFu, 0xFFFFFFFFu}, true},
+        {"one texel nearly opaque", {0xFF102030u, 0xFE102030u}, false},
+        {"one texel nearly clear", {0x00000000u, 0x01000000u}, false},
+        {"no texels", {}, true},
+    };
+    for (const Case& c : cases) {
+        Texture t;
+        t.texels = c.texels;
+        t.noteAlphaLevels();
+        EXPECT_EQ(t.clearOrOpaque, c.clearOrOpaque) << c.what;
+    }
 }
 
 // A frame begun with a clear is black wherever its first draw leaves it
