@@ -19,6 +19,7 @@ Texture makeTexture(int w, int h, bool keyed)
                 argb = 0;  // the transparent surround of a sprite
             t.texels[static_cast<size_t>(y) * w + x] = argb;
         }
+    t.noteAlphaLevels();  // as the loader does
     return t;
 }
 
