@@ -5,13 +5,15 @@
 // Prints "first-frame <ms since the epoch>" after the first frame, and for
 // every pause of more than 50 ms between frames (the window was inactive)
 // "resumed <ms since the epoch> <the pause in ms> <the next eight frame
-// intervals in ms>".
+// intervals in ms>", and as each stage's countdown begins (its tune starts)
+// "stage-start <stage> <the longest of its first three frame intervals in ms>".
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 
 #include "app/Program.h"
 #include "app/SceneState.h"
+#include "arena/Arena.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
 
@@ -61,9 +63,33 @@ void noteTiming(long frame)
     lastFrameMs = now;
 }
 
+SceneState lastScene = SceneState::Title;
+long long stageStartMs = 0;
+int stageFramesLeft = 0;
+
+// The tune starts in the first frame of the countdown, the one after the
+// intro hands over to it.
+void noteStageStart(long long interval)
+{
+    if (stageFramesLeft > 0) {
+        stageStartMs = interval > stageStartMs ? interval : stageStartMs;
+        if (--stageFramesLeft == 0) {
+            std::printf("stage-start %d %lld\n", static_cast<int>(arena.currentStage), stageStartMs);
+            std::fflush(stdout);
+        }
+    }
+    if (sceneState == SceneState::Ready && lastScene != SceneState::Ready) {
+        stageStartMs = 0;
+        stageFramesLeft = 3;
+    }
+    lastScene = sceneState;
+}
+
 void drive(long frame)
 {
+    const long long interval = epochMs() - lastFrameMs;
     noteTiming(frame);
+    noteStageStart(interval);
     const bool menu = sceneState == SceneState::Title || sceneState == SceneState::Result;
     for (int k = 0; k < 4; ++k) {
         JoypadState& pad = script.joypads[k];
