@@ -52,6 +52,12 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard)
             break;
         if (event == WindowEvent::FocusGained || event == WindowEvent::FocusLost) {
             appActive = event == WindowEvent::FocusGained;
+            // The game stands still while inactive, and the synthesiser
+            // would be nearly all the CPU it used.
+            if (appActive)
+                musicPlayer.resume();
+            else
+                musicPlayer.pause();
             continue;
         }
         if (event == WindowEvent::Handled)

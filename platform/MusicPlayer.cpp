@@ -111,7 +111,14 @@ void MusicPlayer::play(int tune)
     current_ = tune;
     if (audioOpen_ && !AudioDevice::stuck() && load(tune)) {
         _Mix_Music* music = music_;
-        AudioDevice::underLock([music] { Mix_PlayMusic(music, -1); });  // replaces the one playing
+        const bool paused = paused_;
+        // Replaces the one playing. Starting a tune unpauses the mixer, so
+        // the pause is put back before the audio thread mixes a sample.
+        AudioDevice::underLock([music, paused] {
+            Mix_PlayMusic(music, -1);
+            if (paused)
+                Mix_PauseMusic();
+        });
     }
 }
 
@@ -121,6 +128,21 @@ void MusicPlayer::stopAll()
     current_ = -1;
     if (audioOpen_)
         AudioDevice::underLock([] { Mix_HaltMusic(); });
+}
+
+void MusicPlayer::pause()
+{
+    paused_ = true;
+    if (audioOpen_)
+        AudioDevice::underLock([] { Mix_PauseMusic(); });
+}
+
+void MusicPlayer::resume()
+{
+    paused_ = false;
+    // Resuming with nothing started or after a halt sounds nothing.
+    if (audioOpen_)
+        AudioDevice::underLock([] { Mix_ResumeMusic(); });
 }
 
 void MusicPlayer::shutdown()
@@ -136,4 +158,5 @@ void MusicPlayer::shutdown()
         mixInit_ = false;
     }
     current_ = -1;
+    paused_ = false;
 }

@@ -18,9 +18,14 @@ public:
     bool init();
     void play(int tune);
     void stopAll();
+    // The tune holds where it is until resume(), even one play() starts
+    // meanwhile; a tune stopped meanwhile stays stopped.
+    void pause();
+    void resume();
     void shutdown();
     // The tune play() last started, -1 after stopAll or before any.
     int currentTune() const { return current_; }
+    bool paused() const { return paused_; }
 
 private:
     bool load(int tune);
@@ -31,6 +36,7 @@ private:
     int loaded_ = -1;
     bool audioOpen_ = false;
     bool mixInit_ = false;
+    bool paused_ = false;
     int current_ = -1;
 };
 

@@ -210,6 +210,94 @@ TEST_F(AudioFolderTest, TunesAreReadWhenTheyArePlayed)
     music.shutdown();
 }
 
+TEST_F(AudioFolderTest, APausedTuneHoldsUntilResumedEvenIfReplaced)
+{
+    MusicPlayer music;
+    ASSERT_TRUE(music.init());
+    music.play(1);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    music.pause();
+    EXPECT_TRUE(music.paused());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "held where it was, not stopped";
+
+    music.play(2);  // starting a tune would unpause the mixer by itself
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(music.currentTune(), 2);
+
+    music.resume();
+    EXPECT_FALSE(music.paused());
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    music.play(3);
+    EXPECT_EQ(Mix_PausedMusic(), 0) << "a pause once resumed is over";
+    music.shutdown();
+}
+
+// None of these has a tune to hold or to bring back: each ends silent.
+TEST_F(AudioFolderTest, PauseAndResumeWithNothingToHoldAreHarmless)
+{
+    struct Case {
+        const char* name;
+        void (*run)(MusicPlayer&);
+    };
+    const Case cases[] = {
+        {"the mixer never opened",
+         [](MusicPlayer& m) {
+             m.pause();
+             m.resume();
+         }},
+        {"nothing played yet",
+         [](MusicPlayer& m) {
+             ASSERT_TRUE(m.init());
+             m.pause();
+             m.resume();
+         }},
+        {"stopped before the pause",
+         [](MusicPlayer& m) {
+             ASSERT_TRUE(m.init());
+             m.play(1);
+             m.stopAll();
+             m.pause();
+             m.resume();
+         }},
+        {"stopped while paused",
+         [](MusicPlayer& m) {
+             ASSERT_TRUE(m.init());
+             m.play(1);
+             m.pause();
+             m.stopAll();
+             m.resume();
+         }},
+        {"paused and resumed twice",
+         [](MusicPlayer& m) {
+             ASSERT_TRUE(m.init());
+             m.pause();
+             m.pause();
+             m.resume();
+             m.resume();
+         }},
+        {"shut down while paused",
+         [](MusicPlayer& m) {
+             ASSERT_TRUE(m.init());
+             m.play(1);
+             m.pause();
+             m.shutdown();
+             EXPECT_FALSE(m.paused()) << "a player started again starts unpaused";
+             m.resume();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicPlayer music;
+        c.run(music);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_EQ(music.currentTune(), -1);
+        music.shutdown();
+        EXPECT_FALSE(AudioDevice::isOpen());
+    }
+}
+
 TEST_F(AudioFolderTest, MusicAndSoundShareOneMixerDevice)
 {
     MusicPlayer music;
@@ -314,6 +402,8 @@ TEST_F(AudioFolderTest, AnAudioThreadThatNeverReturnsCannotHoldTheGame)
     music.play(1);
     sounds.stopAll();
     music.stopAll();
+    music.pause();
+    music.resume();
     const Uint32 waited = SDL_GetTicks() - before;
     EXPECT_TRUE(AudioDevice::stuck());
     EXPECT_LT(waited, static_cast<Uint32>(AudioDevice::LockWaitMs + 3000)) << "only the first call waits";

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Program.h"
@@ -118,6 +120,81 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     ASSERT_GE(peaks.size(), confirm + 12) << "the audio ran well into the countdown";
     for (size_t i = confirm + 9; i < confirm + 14 && i < peaks.size(); ++i)
         EXPECT_GT(peaks[i], 1000) << "the stage tune, half second " << i - confirm << " after the confirm";
+}
+
+namespace {
+
+void pushFocus(Uint8 change)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = change;
+    SDL_PushEvent(&event);
+}
+
+std::thread focusThread;
+uint32_t readyAt = 0;
+bool focusLost = false;
+std::atomic<uint32_t> focusBackAt{0};
+
+}  // namespace
+
+// No frames run while the window is inactive, and the tune holds too: it
+// goes silent at once and plays on when the window is back.
+TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
+{
+    const DiskAudio audio;
+    script = InputScript{};
+    InputDevices::useScript(&script);
+    readyAt = 0;
+    focusLost = false;
+    focusBackAt = 0;
+    setFrameObserver([](long frame) {
+        if (frame == 100)
+            script.keys[KeyCode::R] = KeyDown;
+        if (frame == 104)
+            script.keys[KeyCode::R] = 0;
+        if (sceneState == SceneState::Ready && readyAt == 0)
+            readyAt = SDL_GetTicks();
+        // Well into the countdown's tune the focus goes for two seconds;
+        // another thread gives it back, since the loop sleeps meanwhile.
+        if (readyAt != 0 && !focusLost && SDL_GetTicks() - readyAt > 2500) {
+            focusLost = true;
+            pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+            focusThread = std::thread([] {
+                SDL_Delay(2000);
+                focusBackAt = SDL_GetTicks();
+                pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            });
+        }
+        if (focusBackAt != 0 && SDL_GetTicks() - focusBackAt > 1500)
+            pressEscape();
+    });
+    EXPECT_EQ(runProgram(), 0);
+    if (focusThread.joinable())
+        focusThread.join();
+    setFrameObserver(nullptr);
+    InputDevices::useScript(nullptr);
+
+    const std::vector<int> peaks = halfSecondPeaks(audio.output);
+    size_t confirm = 0;
+    while (confirm < peaks.size() && peaks[confirm] <= 3000)
+        ++confirm;
+    const size_t tune = confirm + 9;  // past the intro's 3.6 s
+    ASSERT_LT(tune, peaks.size()) << "the audio ran into the countdown";
+    // From the tune on: where it first falls silent, and for how long.
+    size_t quiet = tune;
+    while (quiet < peaks.size() && peaks[quiet] >= 16)
+        ++quiet;
+    size_t back = quiet;
+    while (back < peaks.size() && peaks[back] < 16)
+        ++back;
+    EXPECT_GE(quiet - tune, 2u) << "the tune before the focus went";
+    EXPECT_GE(back - quiet, 2u) << "silence while inactive";
+    bool heardAgain = false;
+    for (size_t k = back; k < peaks.size(); ++k)
+        heardAgain = heardAgain || peaks[k] > 1000;
+    EXPECT_TRUE(heardAgain) << "the tune once the window was back";
 }
 
 namespace {
