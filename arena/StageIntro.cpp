@@ -2,6 +2,7 @@
 
 #include "app/GameFlow.h"
 #include "app/SceneState.h"
+#include "arena/Arena.h"
 #include "platform/Clock.h"
 #include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
@@ -63,6 +64,10 @@ void StageIntro::begin()
     numberSoundPending = true;
     // The last match's tune plays on under the result screen until here.
     musicPlayer.stopAll();
+    // The match was set up before the intro; its tune loads while the intro
+    // runs, so the countdown does not start with a long frame.
+    if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
+        musicPlayer.prepare(arena.currentStage - 1);
 }
 
 void StageIntro::drawOpening()

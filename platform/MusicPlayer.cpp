@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <string>
@@ -103,13 +104,48 @@ void MusicPlayer::unload()
     loaded_ = -1;
 }
 
+void MusicPlayer::prepare(int tune)
+{
+    if (tune < 0 || tune >= TuneCount)
+        return;
+    asked_ = tune;
+    if (!audioOpen_ || AudioDevice::stuck())
+        return;
+    finishPreparing();
+    failed_ = -1;
+    if (loaded_ == tune)
+        return;
+    // Freed first, so that two synthesisers are never held at once. The
+    // loader's thread allocates from a heap of its own, which cannot reuse
+    // pages freed from the main thread's: those go back to the system.
+    unload();
+    malloc_trim(0);
+    preparing_ = tune;
+    loader_.begin(paths_[static_cast<size_t>(tune)]);
+}
+
+void MusicPlayer::finishPreparing()
+{
+    if (!loader_.pending())
+        return;
+    music_ = loader_.finish();  // nothing was held while it loaded
+    loaded_ = music_ != nullptr ? preparing_ : -1;
+    failed_ = music_ != nullptr ? -1 : preparing_;
+    preparing_ = -1;
+}
+
 void MusicPlayer::play(int tune)
 {
     AudioLog::record(AudioEvent::Kind::Music, tune);
     if (tune < 0 || tune >= TuneCount)
         return;
     current_ = tune;
-    if (audioOpen_ && !AudioDevice::stuck() && load(tune)) {
+    if (!audioOpen_ || AudioDevice::stuck())
+        return;
+    finishPreparing();
+    const bool failedAhead = failed_ == tune;
+    failed_ = -1;
+    if (!failedAhead && load(tune)) {
         _Mix_Music* music = music_;
         const bool paused = paused_;
         // Replaces the one playing. Starting a tune unpauses the mixer, so
@@ -149,7 +185,9 @@ void MusicPlayer::shutdown()
 {
     if (audioOpen_) {
         stopAll();
+        finishPreparing();
         unload();
+        loader_.stop();
         AudioDevice::close();
         audioOpen_ = false;
     }
@@ -158,5 +196,7 @@ void MusicPlayer::shutdown()
         mixInit_ = false;
     }
     current_ = -1;
+    asked_ = -1;
+    failed_ = -1;
     paused_ = false;
 }

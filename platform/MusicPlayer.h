@@ -2,13 +2,15 @@
 #include <array>
 #include <string>
 
+#include "platform/TuneLoader.h"
+
 struct _Mix_Music;
 
 // One background tune at a time, looping until replaced or stopped.
 //
 // Each loaded tune holds a synthesiser with the whole soundfont, so only the
 // tune playing is held: start-up checks every file and loads the first
-// stage's tune, and play() loads any other when its stage begins.
+// stage's tune, and prepare() or play() loads any other when its stage comes.
 class MusicPlayer {
 public:
     static constexpr int TuneCount = 5;
@@ -16,6 +18,14 @@ public:
     ~MusicPlayer();
 
     bool init();
+    // Drops the held tune and starts loading this one, so that play() finds
+    // it ready instead of loading it in the middle of a frame.
+    // Meant for when nothing plays: building a synthesiser takes up to a
+    // fifth of a second.
+    void prepare(int tune);
+    // Waits for the tune prepare() is loading, if any; play() and
+    // shutdown() wait by themselves.
+    void finishPreparing();
     void play(int tune);
     void stopAll();
     // The tune holds where it is until resume(), even one play() starts
@@ -25,6 +35,8 @@ public:
     void shutdown();
     // The tune play() last started, -1 after stopAll or before any.
     int currentTune() const { return current_; }
+    // The tune prepare() last asked for, kept without a mixer too.
+    int preparedTune() const { return asked_; }
     bool paused() const { return paused_; }
 
 private:
@@ -34,10 +46,16 @@ private:
     std::array<std::string, TuneCount> paths_{};
     _Mix_Music* music_ = nullptr;
     int loaded_ = -1;
+    TuneLoader loader_;
+    int preparing_ = -1;  // the tune loader_ is loading for prepare()
+    // A prepared tune that failed to load, so that play() does not try it
+    // again in the middle of a frame.
+    int failed_ = -1;
     bool audioOpen_ = false;
     bool mixInit_ = false;
     bool paused_ = false;
     int current_ = -1;
+    int asked_ = -1;
 };
 
 extern MusicPlayer musicPlayer;

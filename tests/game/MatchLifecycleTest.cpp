@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "platform/Clock.h"
+#include "platform/MusicPlayer.h"
 
 namespace game_test {
 namespace {
@@ -100,6 +101,26 @@ TEST_F(MatchLifecycleTest, ResultShowsTheWinnersFace)
     playerRoster.winnerIndex = -1;
     frame();
     EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 21));
+}
+
+// The tune loaded during the intro is the one its countdown starts, on every
+// stage and round again to the first.
+TEST_F(MatchLifecycleTest, EachIntroPreparesTheTuneItsCountdownPlays)
+{
+    for (int match = 1; match <= 6; ++match) {
+        SCOPED_TRACE(match);
+        startNewGameFromTitle();
+        frame();
+        const int prepared = musicPlayer.preparedTune();
+        EXPECT_EQ(prepared, (match - 1) % 5);
+        framesUntilSceneChanges(1000);
+        ASSERT_EQ(sceneState, SceneState::Ready);
+        AudioLog::clear();
+        frame();
+        ASSERT_FALSE(AudioLog::events().empty());
+        EXPECT_EQ(AudioLog::events().front().kind, AudioEvent::Kind::Music);
+        EXPECT_EQ(AudioLog::events().front().id, prepared);
+    }
 }
 
 // A whole match from the title to the time-up result and on to match 02.

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/MusicPlayer.h"
 #include "platform/SoundBank.h"
+#include "platform/TuneLoader.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ TEST(AudioLog, RecordsEveryCallWithItsTickWhileOnEvenWithoutAMixer)
     sounds.play(3);
     sounds.play(20);
     sounds.stopAll();
+    music.prepare(2);  // not heard, so not recorded
     music.play(1);
     music.play(5);
     music.stopAll();
@@ -103,6 +105,10 @@ TEST(MusicPlayer, OnlyTunesZeroToFourReplaceTheCurrentOne)
 {
     MusicPlayer music;  // no mixer: the choice of tune is still kept
     music.play(2);
+    music.prepare(3);
+    music.prepare(5);
+    EXPECT_EQ(music.preparedTune(), 3);
+    EXPECT_EQ(music.currentTune(), 2) << "a prepared tune is not playing";
     for (int outside : {-1, 5, 100}) {
         music.play(outside);
         EXPECT_EQ(music.currentTune(), 2) << outside;
@@ -210,6 +216,87 @@ TEST_F(AudioFolderTest, TunesAreReadWhenTheyArePlayed)
     music.shutdown();
 }
 
+// A tune prepared ahead is the one play() starts; anything else is loaded
+// when played, as without it. A missing file at prepare() shows which: the
+// failed load is what play() gets, even with the file back by then.
+TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> prepared;
+        int missingWhilePreparing;  // -1: none
+        bool startedAgain;          // init() between prepare() and play()
+        int played;                 // -1: shut down without playing
+        bool heard;
+    };
+    const Case cases[] = {
+        {"prepared and played", {3}, -1, false, 3, true},
+        {"another played", {3}, -1, false, 1, true},
+        {"prepared twice, the last played", {2, 4}, -1, false, 4, true},
+        {"prepared twice, the first played", {2, 4}, -1, false, 2, true},
+        {"the first stage's, held since start-up", {0}, -1, false, 0, true},
+        {"prepared the same twice", {3, 3}, -1, false, 3, true},
+        {"outside the tunes", {-1, 5}, -1, false, 2, true},
+        {"a failed load is silence", {3}, 3, false, 3, false},
+        {"a failed load, another played", {3}, 3, false, 1, true},
+        {"started again before playing", {3}, -1, true, 3, true},
+        {"shut down without playing", {3}, -1, false, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicPlayer music;
+        ASSERT_TRUE(music.init());
+        std::vector<uint8_t> keep;
+        if (c.missingWhilePreparing >= 0) {
+            keep = platform_fixtures::readAll(tuneName(c.missingWhilePreparing));
+            std::remove(tuneName(c.missingWhilePreparing).c_str());
+        }
+        for (int tune : c.prepared)
+            music.prepare(tune);
+        EXPECT_EQ(Mix_PlayingMusic(), 0) << "preparing sounds nothing";
+        if (c.missingWhilePreparing >= 0) {
+            music.finishPreparing();
+            folder.write(tuneName(c.missingWhilePreparing), keep);
+        }
+        if (c.startedAgain) {
+            ASSERT_TRUE(music.init());
+        }
+        if (c.played >= 0) {
+            music.play(c.played);
+            EXPECT_EQ(Mix_PlayingMusic(), c.heard ? 1 : 0);
+            EXPECT_EQ(music.currentTune(), c.played);
+            // Played again it sounds, whatever the prepared load came to.
+            music.play(c.played);
+            EXPECT_EQ(Mix_PlayingMusic(), 1);
+        }
+        music.shutdown();
+        EXPECT_FALSE(AudioDevice::isOpen());
+    }
+}
+
+TEST_F(AudioFolderTest, TuneLoaderHandsOverWhatItLoaded)
+{
+    MusicPlayer music;  // opens the mixer and chooses the soundfont
+    ASSERT_TRUE(music.init());
+    TuneLoader loader;
+    EXPECT_EQ(loader.finish(), nullptr) << "nothing begun";
+
+    loader.begin("bgm/nowhere.mid");
+    EXPECT_TRUE(loader.pending());
+    EXPECT_EQ(loader.finish(), nullptr);
+    EXPECT_FALSE(loader.pending());
+
+    loader.begin(tuneName(2));
+    _Mix_Music* tune = loader.finish();
+    EXPECT_NE(tune, nullptr);
+    EXPECT_TRUE(AudioDevice::underLock([tune] { Mix_FreeMusic(tune); }));
+
+    loader.begin(tuneName(3));
+    loader.stop();  // frees what it was loading
+    EXPECT_FALSE(loader.pending());
+    music.shutdown();
+}
+
 TEST_F(AudioFolderTest, APausedTuneHoldsUntilResumedEvenIfReplaced)
 {
     MusicPlayer music;
@@ -275,6 +362,13 @@ TEST_F(AudioFolderTest, PauseAndResumeWithNothingToHoldAreHarmless)
              m.pause();
              m.pause();
              m.resume();
+             m.resume();
+         }},
+        {"prepared while paused",
+         [](MusicPlayer& m) {
+             ASSERT_TRUE(m.init());
+             m.pause();
+             m.prepare(3);
              m.resume();
          }},
         {"shut down while paused",
@@ -404,6 +498,7 @@ TEST_F(AudioFolderTest, AnAudioThreadThatNeverReturnsCannotHoldTheGame)
     music.stopAll();
     music.pause();
     music.resume();
+    music.prepare(3);
     const Uint32 waited = SDL_GetTicks() - before;
     EXPECT_TRUE(AudioDevice::stuck());
     EXPECT_LT(waited, static_cast<Uint32>(AudioDevice::LockWaitMs + 3000)) << "only the first call waits";

@@ -1,0 +1,46 @@
+#pragma once
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct _Mix_Music;
+
+// Builds tunes on a thread of its own, one at a time.
+//
+// The allocator gives each thread a heap of its own, and a synthesiser built
+// where the last one was freed reuses its memory instead of adding to it, so
+// one thread serves every load. Only the mixer's load runs there; it takes
+// no audio lock.
+class TuneLoader {
+public:
+    TuneLoader() = default;
+    TuneLoader(const TuneLoader&) = delete;
+    TuneLoader& operator=(const TuneLoader&) = delete;
+    ~TuneLoader();
+
+    // Starts loading the file, once the last load has been finished; the
+    // thread starts with the first load.
+    void begin(const std::string& path);
+    // Waits for the load begun last and hands its tune over: null when it
+    // failed or none was begun.
+    _Mix_Music* finish();
+    // A load begun and not yet finished.
+    bool pending() const { return pending_; }
+    // Finishes a load still running, frees its tune and ends the thread.
+    void stop();
+
+private:
+    void serve();
+
+    std::thread thread_;
+    bool pending_ = false;  // the caller's own
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Guarded by mutex_.
+    std::string path_;
+    bool posted_ = false;
+    bool done_ = false;
+    bool quit_ = false;
+    _Mix_Music* result_ = nullptr;
+};
