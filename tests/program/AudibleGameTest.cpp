@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -59,6 +60,26 @@ std::vector<int16_t> allSamples(const std::string& path)
     return samples;
 }
 
+std::string streamFile;
+
+// Seconds of sound written so far. The disk driver falls behind the clock on
+// a busy machine, so the steps of a test are timed by what it has written.
+double streamSeconds()
+{
+    struct stat written {};
+    return stat(streamFile.c_str(), &written) == 0 ? static_cast<double>(written.st_size) / (44100.0 * 4) : 0.0;
+}
+
+// Waits for seconds more of written sound, or a minute of the clock should
+// the sound stop.
+void waitForSound(double seconds)
+{
+    const double until = streamSeconds() + seconds;
+    const uint32_t deadline = SDL_GetTicks() + 60000;
+    while (streamSeconds() < until && static_cast<int32_t>(deadline - SDL_GetTicks()) > 0)
+        SDL_Delay(10);
+}
+
 // Points the mixer at a file instead of a sound card, in a folder of its own.
 struct DiskAudio {
     std::string folder = makeTempFolder("audio");
@@ -66,6 +87,7 @@ struct DiskAudio {
 
     DiskAudio()
     {
+        streamFile = output;
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -89,16 +111,19 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     const DiskAudio audio;
     script = InputScript{};
     InputDevices::useScript(&script);
-    static uint32_t confirmedAt = 0;
+    static double confirmedAt = -1.0;
+    static uint32_t confirmTick = 0;
     setFrameObserver([](long frame) {
         if (frame == 100) {
             script.keys[KeyCode::R] = KeyDown;
-            confirmedAt = SDL_GetTicks();
+            confirmedAt = streamSeconds();
+            confirmTick = SDL_GetTicks();
         }
         if (frame == 104)
             script.keys[KeyCode::R] = 0;
-        // Intro 3.6 s, then 5 s of countdown with the tune, with time to spare.
-        if (SDL_GetTicks() - confirmedAt > 8600 && confirmedAt != 0)
+        // Intro 3.6 s, then 5 s of countdown with the tune, with time to
+        // spare; a minute at most should the sound stop.
+        if (confirmedAt >= 0.0 && (streamSeconds() - confirmedAt > 8.6 || SDL_GetTicks() - confirmTick > 60000))
             pressEscape();
     });
     EXPECT_EQ(runProgram(), 0);
@@ -133,9 +158,9 @@ void pushFocus(Uint8 change)
 }
 
 std::thread focusThread;
-uint32_t readyAt = 0;
+double readyAt = -1.0;
 bool focusLost = false;
-std::atomic<uint32_t> focusBackAt{0};
+std::atomic<double> focusBackAt{-1.0};
 
 }  // namespace
 
@@ -146,28 +171,28 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
     const DiskAudio audio;
     script = InputScript{};
     InputDevices::useScript(&script);
-    readyAt = 0;
+    readyAt = -1.0;
     focusLost = false;
-    focusBackAt = 0;
+    focusBackAt = -1.0;
     setFrameObserver([](long frame) {
         if (frame == 100)
             script.keys[KeyCode::R] = KeyDown;
         if (frame == 104)
             script.keys[KeyCode::R] = 0;
-        if (sceneState == SceneState::Ready && readyAt == 0)
-            readyAt = SDL_GetTicks();
-        // Well into the countdown's tune the focus goes for two seconds;
-        // another thread gives it back, since the loop sleeps meanwhile.
-        if (readyAt != 0 && !focusLost && SDL_GetTicks() - readyAt > 2500) {
+        if (sceneState == SceneState::Ready && readyAt < 0.0)
+            readyAt = streamSeconds();
+        // Well into the countdown's tune the focus goes for two seconds of
+        // sound; another thread gives it back, since the loop sleeps meanwhile.
+        if (readyAt >= 0.0 && !focusLost && streamSeconds() - readyAt > 2.5) {
             focusLost = true;
             pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
             focusThread = std::thread([] {
-                SDL_Delay(2000);
-                focusBackAt = SDL_GetTicks();
+                waitForSound(2.0);
+                focusBackAt = streamSeconds();
                 pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
             });
         }
-        if (focusBackAt != 0 && SDL_GetTicks() - focusBackAt > 1500)
+        if (focusBackAt >= 0.0 && streamSeconds() - focusBackAt > 1.5)
             pressEscape();
     });
     EXPECT_EQ(runProgram(), 0);
