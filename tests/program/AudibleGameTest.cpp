@@ -21,19 +21,11 @@
 #include "platform/KeyCodes.h"
 #include "platform/SoundEffectId.h"
 #include "program/ProgramProcess.h"
+#include "program/PushedEvents.h"
 
 namespace {
 
 InputScript script;
-
-void pressEscape()
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    event.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&event);
-}
 
 // Loudest 16-bit sample in each half second of interleaved stereo at 44.1 kHz.
 std::vector<int> halfSecondPeaks(const std::string& path)
@@ -148,14 +140,6 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
 }
 
 namespace {
-
-void pushFocus(Uint8 change)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = change;
-    SDL_PushEvent(&event);
-}
 
 std::thread focusThread;
 double readyAt = -1.0;

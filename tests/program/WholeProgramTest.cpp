@@ -17,6 +17,7 @@
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"
 #include "program/ProgramProcess.h"
+#include "program/PushedEvents.h"
 
 namespace fs = std::filesystem;
 
@@ -26,16 +27,6 @@ constexpr const char* AlreadyRunning = "アプリケーションは既に起動�
 constexpr const char* GraphicsFailed = "DirectXGraphicsの初期化に失敗";
 constexpr const char* MusicFailed = "DirectMusicの初期化に失敗";
 constexpr const char* SoundFailed = "DirectSoundの初期化に失敗";
-
-void pressEscape()
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    event.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&event);
-}
 
 std::atomic<long> framesRun{0};
 InputScript script;
@@ -103,14 +94,6 @@ TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
 }
 
 namespace {
-
-void pushFocus(Uint8 change)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = change;
-    SDL_PushEvent(&event);
-}
 
 std::thread focusThread;
 long framesWhenInactive = -1;
