@@ -43,6 +43,17 @@ std::vector<int> halfSecondPeaks(const std::string& path)
     return peaks;
 }
 
+// The first loud half second, the confirm: found in the sound itself rather
+// than predicted from the clock, so audio lagging behind on a busy machine
+// changes nothing. peaks.size() when none is loud.
+size_t confirmHeardAt(const std::vector<int>& peaks)
+{
+    size_t confirm = 0;
+    while (confirm < peaks.size() && peaks[confirm] <= 3000)
+        ++confirm;
+    return confirm;
+}
+
 std::vector<int16_t> allSamples(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -123,12 +134,7 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     InputDevices::useScript(nullptr);
 
     const std::vector<int> peaks = halfSecondPeaks(audio.output);
-    // Found in the sound itself rather than predicted from the clock, so a
-    // busy machine that lets the audio lag behind changes nothing: the first
-    // loud half second is the confirm.
-    size_t confirm = 0;
-    while (confirm < peaks.size() && peaks[confirm] <= 3000)
-        ++confirm;
+    const size_t confirm = confirmHeardAt(peaks);
     ASSERT_LT(confirm, peaks.size()) << "the confirm and the intro were never heard";
     EXPECT_GE(confirm, 1u) << "the title ran for a while before the confirm";
     for (size_t i = 0; i < confirm; ++i)
@@ -186,9 +192,7 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
     InputDevices::useScript(nullptr);
 
     const std::vector<int> peaks = halfSecondPeaks(audio.output);
-    size_t confirm = 0;
-    while (confirm < peaks.size() && peaks[confirm] <= 3000)
-        ++confirm;
+    const size_t confirm = confirmHeardAt(peaks);
     const size_t tune = confirm + 9;  // past the intro's 3.6 s
     ASSERT_LT(tune, peaks.size()) << "the audio ran into the countdown";
     // From the tune on: where it first falls silent, and for how long.
