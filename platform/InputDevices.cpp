@@ -213,7 +213,7 @@ bool InputDevices::readJoypad(int k, JoypadState& state)
     if (script != nullptr) {
         if (k >= std::clamp(script->joypadCount, 0, MaxJoypads) || script->joypadReadFails[k])
             return false;
-        state = script->joypads[k];
+        state = script->joypadUnplugged[k] ? JoypadState{} : script->joypads[k];
         return true;
     }
     Pad& pad = pads[static_cast<size_t>(k)];
@@ -225,7 +225,11 @@ bool InputDevices::readJoypad(int k, JoypadState& state)
         closePad(pad);
     if (pad.joystick == nullptr) {
         reopen(pad);
-        return false;  // input lost for this frame; the next read sees the pad again
+        // Until it is back its player holds nothing, or he would walk on by himself.
+        if (pad.joystick == nullptr) {
+            state = JoypadState{};
+            return true;
+        }
     }
     if (pad.controller != nullptr)
         readController(pad.controller, state);

@@ -10,6 +10,8 @@ struct InputScript {
     JoypadState joypads[4];
     uint8_t keys[256] = {};
     bool joypadReadFails[4] = {};
+    // Pulled out: reads give a pad with nothing held until it is back.
+    bool joypadUnplugged[4] = {};
     bool keyboardReadFails = false;
 };
 
@@ -19,6 +21,8 @@ public:
     // Opens up to four joypads in the order found; returns false when the
     // input service cannot start at all.
     static bool open(int& joypadsFound);
+    // False when the read failed and `state` keeps the last one; a pad that
+    // has been unplugged reads as one with nothing held.
     static bool readJoypad(int k, JoypadState& state);
     static bool readKeyboard(uint8_t (&keys)[256]);
     static void close();

@@ -298,6 +298,40 @@ TEST_F(ControlsTest, FailedReadKeepsTheLastCommands)
     EXPECT_EQ(walkCommands(slot(1)), R);
 }
 
+// A failed read keeps what was held; a pad that is gone holds nothing, so its
+// player and his ghost stop, and a held button is let go, until it is back.
+TEST_F(ControlsTest, UnpluggedPadReleasesItsPlayersCommandsUntilItIsBack)
+{
+    startMatch(2, 2);
+    slot(1).inPlay = false;
+    playerRoster.addGhost(slot(1).id, 120, 120);
+    const Ghost& ghost = playerRoster.ghosts[0];
+    for (JoypadState& pad : input->joypads) {
+        pad.x = 1000;
+        pad.buttons[0] = KeyDown;
+    }
+    updateMatchInput(inputSystem);
+    ASSERT_EQ(walkCommands(slot(0)), R);
+    ASSERT_EQ(walkCommands(ghost), R);
+    ASSERT_TRUE(inputSystem.buttonA[0].down);
+
+    input->joypadUnplugged[0] = true;
+    input->joypadUnplugged[1] = true;
+    for (int frames = 0; frames < 3; ++frames) {
+        updateMatchInput(inputSystem);
+        EXPECT_EQ(walkCommands(slot(0)), 0) << "frame " << frames;
+        EXPECT_EQ(walkCommands(ghost), 0) << "frame " << frames;
+        EXPECT_FALSE(inputSystem.buttonA[0].down) << "frame " << frames;
+    }
+
+    input->joypadUnplugged[0] = false;
+    input->joypadUnplugged[1] = false;
+    updateMatchInput(inputSystem);
+    EXPECT_EQ(walkCommands(slot(0)), R);
+    EXPECT_EQ(walkCommands(ghost), R);
+    EXPECT_TRUE(inputSystem.buttonA[0].down);
+}
+
 // His first remote bomb went off by another blast, which then wrote over its
 // centre; the trigger is for the one still waiting.
 TEST_F(ControlsTest, DetonateSkipsABombThatHasAlreadyGoneOff)

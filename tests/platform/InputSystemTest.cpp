@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -89,6 +90,40 @@ TEST_F(InputSystemTest, FailedReadsReportFalseAndLeaveTheBuffer)
     script.joypadReadFails[0] = false;
     EXPECT_TRUE(input.readJoypad(0));
     EXPECT_EQ(input.joyState[0].x, 1000);
+}
+
+// A real pad, SDL's virtual one, pulled out while its stick is held: its
+// reads give a pad with nothing held, not the last state kept for ever.
+TEST(JoypadDevicesTest, AnUnpluggedPadReadsAsHoldingNothing)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 1);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    int found = 0;
+    ASSERT_TRUE(InputDevices::open(found));
+    ASSERT_EQ(found, 1);
+
+    SDL_JoystickSetVirtualAxis(stick, 0, SDL_JOYSTICK_AXIS_MAX);
+    SDL_JoystickSetVirtualButton(stick, 0, SDL_PRESSED);
+    JoypadState state;
+    ASSERT_TRUE(InputDevices::readJoypad(0, state));
+    ASSERT_EQ(state.x, 1000);
+    ASSERT_TRUE(isDown(state.buttons[0]));
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    for (int read = 0; read < 3; ++read) {
+        SCOPED_TRACE(read);
+        EXPECT_TRUE(InputDevices::readJoypad(0, state));
+        EXPECT_EQ(state.x, 0);
+        EXPECT_EQ(state.y, 0);
+        EXPECT_FALSE(isDown(state.buttons[0]));
+    }
+
+    InputDevices::close();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
 TEST_F(InputSystemTest, NothingReadsAfterReleaseOrBeforeStart)
