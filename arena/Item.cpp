@@ -95,7 +95,9 @@ void Item::animateBurn()
     if (band < burnEnds.size()) {
         frameColumn = static_cast<int32_t>(band);
     } else {
-        cellGrid.setCode(col, row, CellCode::Empty);
+        // Only what is still the item's own: a bomb may have slid in, or a piercing arm passed over.
+        if (cellGrid.codeAt(col, row) == CellCode::Item)
+            cellGrid.setCode(col, row, CellCode::Empty);
         gone = true;
     }
 }

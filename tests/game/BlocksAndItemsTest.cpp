@@ -149,5 +149,30 @@ TEST_F(BlocksAndItemsTest, ItemWhoseCellWasTakenOverGoesAtOnce)
     EXPECT_EQ(cellGrid.codeAt(4, 2), CellCode::BlastMiddle);
 }
 
+// What comes into a burning item's cell in the frame its burn ends stays:
+// the item's end clears only its own code.
+TEST_F(BlocksAndItemsTest, AnItemBurningOutLeavesWhatCameIntoItsCell)
+{
+    const CellCode arrivals[] = {CellCode::Bomb, CellCode::BlastMiddle};
+    for (const CellCode arrival : arrivals) {
+        SCOPED_TRACE(static_cast<int>(arrival));
+        arena.items.clear();
+        cellGrid.setCode(4, 2, CellCode::Empty);
+        arena.items.push_back(Item(4, 2, ItemType::Kick));
+        Item& item = arena.items[0];
+        item.burning = true;
+        arena.updateBlocksAndItems();
+        Clock::advance(799);
+        arena.updateBlocksAndItems();
+        ASSERT_EQ(arena.items.size(), 1u) << "still burning";
+
+        Clock::advance(1);
+        cellGrid.setCode(4, 2, arrival);
+        arena.updateBlocksAndItems();
+        EXPECT_TRUE(arena.items.empty());
+        EXPECT_EQ(cellGrid.codeAt(4, 2), arrival);
+    }
+}
+
 }  // namespace
 }  // namespace game_test
