@@ -1,5 +1,6 @@
 #pragma once
 #include <cassert>
+#include <cstdint>
 
 #include "platform/SpriteBatch.h"
 
@@ -11,6 +12,12 @@ constexpr int FieldOriginX = 24;
 constexpr int FieldOriginY = 48;
 // A player's 16 x 24 sprite stands in a cell with its lower 16 x 16 square on it.
 constexpr int StandHeight = 8;
+
+// One cell of the field.
+struct GridCell {
+    int32_t col = 0;
+    int32_t row = 0;
+};
 
 constexpr bool insideGrid(int col, int row) { return col >= 0 && col < GridColumns && row >= 0 && row < GridRows; }
 

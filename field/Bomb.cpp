@@ -29,6 +29,16 @@ int32_t tickingRow(BombKind kind)
     }
 }
 
+// Only players in play stand in the way; one who is out no longer stands where he fell.
+bool playerInPlayAt(int32_t c, int32_t r)
+{
+    for (const Player& player : playerRoster.players) {
+        if (player.inPlay && player.col == c && player.row == r)
+            return true;
+    }
+    return false;
+}
+
 // The fuse's four pictures, a quarter second each, round and round.
 constexpr std::array<int32_t, 4> tickingEnds = {250, 500, 750, 1000};
 
@@ -123,10 +133,8 @@ void Bomb::slideStep(bool remoteVariant)
         row = centreRow;
     }
 
-    const bool nextInside = insideGrid(col + dx, row + dy);
     const bool mayGoOn = remoteVariant ? !cellIs(0, 0, CellCode::BlastCentre) : ticksBetween(placedAt, now) <= fuseMs;
-    const bool movesOn = !taken && nextInside && (cellIs(dx, dy, CellCode::Empty) || cellIs(dx, dy, CellCode::Item)) &&
-                         noPlayerAt(dx, dy) && mayGoOn;
+    const bool movesOn = !taken && slideOpen(col + dx, row + dy) && mayGoOn;
 
     if (movesOn) {
         slideX += slideSpeed * dx;
@@ -201,11 +209,25 @@ void Bomb::releaseOwnerSlot() const
     }
 }
 
-bool Bomb::noPlayerAt(int32_t dx, int32_t dy) const
+bool Bomb::noPlayerAt(int32_t dx, int32_t dy) const { return !playerInPlayAt(col + dx, row + dy); }
+
+bool Bomb::slideOpen(int32_t c, int32_t r)
 {
-    for (const Player& player : playerRoster.players) {
-        if (player.inPlay && player.col == col + dx && player.row == row + dy)
-            return false;
+    if (!insideGrid(c, r))
+        return false;
+    const CellCode code = cellGrid.codeAt(c, r);
+    return (code == CellCode::Empty || code == CellCode::Item) && !playerInPlayAt(c, r);
+}
+
+GridCell Bomb::restingCell() const
+{
+    GridCell at{col, row};
+    if (!slideDir)
+        return at;
+    const GridStep step = stepOf(*slideDir);
+    while (slideOpen(at.col + step.dc, at.row + step.dr)) {
+        at.col += step.dc;
+        at.row += step.dr;
     }
-    return true;
+    return at;
 }

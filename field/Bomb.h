@@ -6,6 +6,7 @@
 
 #include "arena/CellCode.h"
 #include "arena/Direction.h"
+#include "arena/GridGeometry.h"
 #include "field/BombKind.h"
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
@@ -41,6 +42,13 @@ public:
     void drawTicking();
     void releaseOwnerSlot() const;
     bool noPlayerAt(int32_t dx, int32_t dy) const;
+    // Where a slide ends if nothing comes in its way: the rule the slide itself
+    // follows, for those who must foresee it.
+    GridCell restingCell() const;
+    // A sliding bomb may move on into the cell.
+    static bool slideOpen(int32_t col, int32_t row);
+    // The cell is under this bomb's blast: its centre or one of its arms.
+    bool blastCovers(int32_t c, int32_t r) const;
 
     int32_t owner = 0;
     int32_t col = 0;
@@ -73,4 +81,6 @@ private:
     bool ownCellHasBlast() const;
     void spreadArm(Direction dir, bool piercing);
     void clearCellLeftBehind(int32_t dx, int32_t dy) const;
+    void endBlast() const;
+    void clearBlastCell(int32_t dx, int32_t dy) const;
 };

@@ -11,6 +11,7 @@
 #include "arena/Item.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
+#include "field/FieldObjects.h"
 #include "platform/Clock.h"
 #include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
@@ -125,6 +126,50 @@ void Bomb::blastStep()
         for (int32_t i = 1; i <= armLength[indexOf(dir)]; ++i)
             drawBlastCell(step.dc * i, step.dr * i, degreesFromUp(dir));
     }
+    if (finished)
+        endBlast();
+}
+
+void Bomb::endBlast() const
+{
+    clearBlastCell(0, 0);
+    for (Direction dir : allDirections) {
+        const GridStep step = stepOf(dir);
+        for (int32_t i = 1; i <= armLength[indexOf(dir)]; ++i)
+            clearBlastCell(step.dc * i, step.dr * i);
+    }
+}
+
+void Bomb::clearBlastCell(int32_t dx, int32_t dy) const
+{
+    const int32_t c = col + dx;
+    const int32_t r = row + dy;
+    // A bomb may have come to rest or landed here since the last rewrite.
+    if (!isBlast(cellGrid.codeAt(c, r)))
+        return;
+    // Another blast still burning here clears the cell when it ends: it may
+    // have written over a bomb that its code sets off.
+    if (fieldObjects.blastCoversExcept(c, r, this))
+        return;
+    // The cell a hurry bomb falls onto stays closed until it lands.
+    setCell(dx, dy, fieldObjects.fallingOnto(c, r) ? CellCode::Bomb : CellCode::Empty);
+}
+
+bool Bomb::blastCovers(int32_t c, int32_t r) const
+{
+    if (phase != BombPhase::Blasting)
+        return false;
+    const int32_t dc = c - col;
+    const int32_t dr = r - row;
+    if (dc == 0 && dr == 0)
+        return true;
+    for (Direction dir : allDirections) {
+        const GridStep step = stepOf(dir);
+        const int32_t along = dc * step.dc + dr * step.dr;
+        if (along > 0 && dc == step.dc * along && dr == step.dr * along)
+            return along <= armLength[indexOf(dir)];
+    }
+    return false;
 }
 
 void Bomb::refreshBlast() const
@@ -154,7 +199,4 @@ void Bomb::drawBlastCell(int32_t dx, int32_t dy, int32_t angle)
     setDrawPos(dx, dy);
     if (sprite != nullptr && texture != nullptr)
         sprite->drawRotated(*texture, srcRect, drawPos, rotationCentre, static_cast<float>(degToRad(angle)), Untinted);
-    // A bomb may have come to rest or landed here since the last rewrite.
-    if (finished && isBlast(cellGrid.codeAt(col + dx, row + dy)))
-        setCell(dx, dy, CellCode::Empty);
 }

@@ -14,6 +14,16 @@ bool anyLiesAt(const std::vector<Record>& records, int32_t col, int32_t row, con
     return false;
 }
 
+template <typename Record>
+bool anyBlastCovers(const std::vector<Record>& records, int32_t col, int32_t row, const Bomb* except)
+{
+    for (const Record& r : records) {
+        if (static_cast<const Bomb*>(&r) != except && r.blastCovers(col, row))
+            return true;
+    }
+    return false;
+}
+
 // Runs every record once, in order; a record that finishes is erased at once
 // so that the next one moves into its place and is run in this same pass.
 template <typename Record, typename Step>
@@ -89,4 +99,20 @@ bool FieldObjects::otherBombAt(int32_t col, int32_t row, const Bomb* except) con
     return anyLiesAt(normalBombs, col, row, except) || anyLiesAt(piercingBombs, col, row, except) ||
            anyLiesAt(remoteBombs, col, row, except) || anyLiesAt(mines, col, row, except) ||
            anyLiesAt(fallingBombs, col, row, except);
+}
+
+bool FieldObjects::blastCoversExcept(int32_t col, int32_t row, const Bomb* except) const
+{
+    return anyBlastCovers(normalBombs, col, row, except) || anyBlastCovers(piercingBombs, col, row, except) ||
+           anyBlastCovers(remoteBombs, col, row, except) || anyBlastCovers(mines, col, row, except) ||
+           anyBlastCovers(fallingBombs, col, row, except);
+}
+
+bool FieldObjects::fallingOnto(int32_t col, int32_t row) const
+{
+    for (const FallingBomb& b : fallingBombs) {
+        if (b.falling && b.col == col && b.row == row)
+            return true;
+    }
+    return false;
 }

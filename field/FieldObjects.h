@@ -19,6 +19,10 @@ public:
     void reset();
     // A bomb other than `except` that still lies in the cell (not yet blasting).
     bool otherBombAt(int32_t col, int32_t row, const Bomb* except) const;
+    // A blast other than `except`'s covers the cell.
+    bool blastCoversExcept(int32_t col, int32_t row, const Bomb* except) const;
+    // A hurry bomb is still on its way down onto the cell.
+    bool fallingOnto(int32_t col, int32_t row) const;
     // The sequence of a kind laid by players.
     std::vector<Bomb>& bombsOf(BombKind kind);
 

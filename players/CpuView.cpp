@@ -23,35 +23,13 @@ namespace {
 constexpr int32_t FuseMs = 3000;
 constexpr int32_t BlastMs = 675;
 
-// Where a kicked bomb will come to rest: the last free cell ahead of it.
-void restingCell(const Bomb& bomb, int32_t& col, int32_t& row)
-{
-    col = bomb.col;
-    row = bomb.row;
-    if (!bomb.slideDir)
-        return;
-    const int32_t dc = stepOf(*bomb.slideDir).dc;
-    const int32_t dr = stepOf(*bomb.slideDir).dr;
-    for (;;) {
-        const int32_t c = col + dc;
-        const int32_t r = row + dr;
-        if (c < 0 || c >= GridColumns || r < 0 || r >= GridRows)
-            return;
-        const CellCode code = cellGrid.codeAt(c, r);
-        if (code != CellCode::Empty && code != CellCode::Item)
-            return;
-        for (const Player& p : playerRoster.players)
-            if (p.col == c && p.row == r)
-                return;
-        col = c;
-        row = r;
-    }
-}
-
 CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now)
 {
     CpuView::SeenBomb b;
-    restingCell(bomb, b.col, b.row);
+    // A kicked bomb is feared where it will come to rest.
+    const GridCell rest = bomb.restingCell();
+    b.col = rest.col;
+    b.row = rest.row;
     b.range = bomb.range;
     b.owner = bomb.owner;
     b.kind = kind;

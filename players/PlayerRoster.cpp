@@ -63,9 +63,13 @@ void PlayerRoster::update()
             ++i;
     }
 
-    // The clock has ended it without a winner: a death ending later changes nothing.
-    if (winnerIndex == NoWinner)
+    // Decided once, by the last death or by the clock: a result shown never changes.
+    if (winnerIndex != -1)
         return;
+    // A caught player is out of the running; who is left is known when every fall has ended.
+    for (const Player& player : players)
+        if (player.inPlay && player.dying)
+            return;
     if (playersIn == 1) {
         for (std::size_t i = 0; i < players.size(); ++i) {
             if (!players[i].inPlay)

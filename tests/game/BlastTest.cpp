@@ -202,6 +202,34 @@ TEST_F(BlastTest, LastClearLeavesABombThatLandedInItsCell)
     EXPECT_EQ(rowCodes(4), ".....TCT.........") << "it goes off where it lies";
 }
 
+// An older piercing blast from (4, 4) and a younger one from (6, 2) cross in
+// (6, 4), where a hurry bomb has just landed. The younger writes the crossing
+// for the last time in the very frame the older ends (piercing bombs are
+// updated after normal ones): the end must leave the younger's code, which
+// sets the bomb off, instead of leaving a live bomb in an Empty cell.
+TEST_F(BlastTest, AnEndingBlastLeavesAYoungerBlastsCodeOverALandedBomb)
+{
+    const Bomb& older = explodeAt(BombKind::Piercing, 4, 4, 3);
+    const uint32_t olderStart = older.animStart;
+    step(22);
+    const Bomb& younger = explodeAt(BombKind::Normal, 6, 2, 3);
+    ASSERT_EQ(ticksBetween(olderStart, younger.animStart), 30);
+    while (ticksBetween(olderStart, Clock::tick()) + static_cast<int32_t>(FrameMs) < 675)
+        step();
+    ASSERT_EQ(rowCodes(4), ".TMMCMMT.........");
+
+    fieldObjects.createFalling(0, 6, 4, 1, 1.7);
+    FallingBomb& landed = fieldObjects.fallingBombs.back();
+    landed.falling = false;
+    landed.placedAt = Clock::tick();
+    step();
+    ASSERT_TRUE(fieldObjects.piercingBombs.empty()) << "the older blast has ended";
+    ASSERT_GE(ticksBetween(younger.animStart, Clock::tick()), 642) << "the younger wrote for the last time";
+    step();
+    EXPECT_NE(landed.phase, BombPhase::Ticking) << "set off by the younger blast";
+    EXPECT_NE(cellGrid.codeAt(6, 4), CellCode::Empty);
+}
+
 // A piercing arm runs through a block; the block keeps its cell, so nobody
 // walks into it or drops a bomb there, until it has crumbled.
 TEST_F(BlastTest, PiercingBlastLeavesABreakingBlockItsCell)

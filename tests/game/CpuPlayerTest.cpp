@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "players/CpuPlanner.h"
 #include "players/CpuPlayer.h"
+#include "players/CpuView.h"
 
 namespace game_test {
 namespace {
@@ -223,6 +224,40 @@ TEST_F(CpuPlayerTest, TheStatusBarMarksHisIconWithTheComputerSign)
     EXPECT_EQ(pixel(90 + 15, 22 + 6), texel(TextureId::Icon, 79, 38));
     EXPECT_NE(pixel(90, 29), texel(TextureId::Icon, 64, 39));
     EXPECT_NE(pixel(30, 22), texel(TextureId::Icon, 64, 32));
+}
+
+// He fears a kicked bomb's blast where the slide will end, and the slide
+// stops only before a player in play: one who is out is passed over.
+TEST_F(CpuPlayerTest, HeForeseesAKickedBombRestingWhereTheSlideStops)
+{
+    struct Case {
+        const char* name;
+        bool inPlay;
+        bool dying;
+    };
+    const Case cases[] = {
+        {"a player out", false, false}, {"a player in play", true, false}, {"a falling player", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layField({"C..b.....P.", "###########"});
+        person().inPlay = c.inPlay;
+        person().dying = c.dying;
+        Bomb& bomb = fieldObjects.normalBombs.back();
+        bomb.slideDir = Direction::Right;
+
+        CpuView view;
+        view.capture(cpu().id, static_cast<int32_t>(FrameMs));
+        ASSERT_EQ(view.bombs.size(), 1u);
+        renderer.sprite().begin();
+        for (int i = 0; i < 200 && bomb.slideDir; ++i) {
+            Clock::advance(FrameMs);
+            fieldObjects.update();
+        }
+        ASSERT_FALSE(bomb.slideDir) << "come to rest";
+        EXPECT_EQ(bomb.col, c.inPlay ? 8 : 10);
+        EXPECT_EQ(view.bombs[0].col, bomb.col);
+        EXPECT_EQ(view.bombs[0].row, bomb.row);
+    }
 }
 
 // What the planner makes of a field, without walking it.

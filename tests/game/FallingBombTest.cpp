@@ -89,6 +89,32 @@ TEST_F(FallingBombTest, BlastsWhileItFallsAreIgnoredUntilItLands)
     }
 }
 
+// A blast crosses the cell a hurry bomb falls onto and ends before it lands:
+// the cell stays closed, so nobody walks in or drops a bomb there and the
+// hurry does not pick it again, and one bomb lands there, not two.
+TEST_F(FallingBombTest, ItsCellStaysClosedWhenABlastPassesBeforeTheLanding)
+{
+    const FallingBomb& b = drop(6, 10, 1, 1.7);
+    fieldObjects.create(BombKind::Normal, 1, 4, 10, 3);
+    fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
+    bool crossed = false;
+    while (b.falling) {
+        step();
+        const CellCode code = cellGrid.codeAt(6, 10);
+        crossed = crossed || isBlast(code);
+        ASSERT_TRUE(code == CellCode::Bomb || isBlast(code)) << "the target reads " << static_cast<int>(code);
+    }
+    ASSERT_TRUE(crossed);
+    ASSERT_TRUE(fieldObjects.normalBombs.empty()) << "the blast ended before the landing";
+    EXPECT_EQ(rowCodes(10), "......B..........");
+
+    Player& p = playerRoster.players[0];
+    p.col = 6;
+    p.row = 10;
+    p.requestBomb();
+    EXPECT_FALSE(p.bombRequested) << "no bomb dropped onto a landed one";
+}
+
 TEST_F(FallingBombTest, KickBeforeTheLandingTakesEffectAfterIt)
 {
     FallingBomb& b = drop(4, 2);

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include <array>
 #include <cmath>
 
 #include "platform/Clock.h"
@@ -200,6 +201,69 @@ TEST_F(PlayerRosterTest, LastTwoOutTogetherMeansNoWinner)
     EXPECT_EQ(sceneState, SceneState::Result);
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
     EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 85)) << "no face";
+}
+
+// Players caught some time apart: once caught, a player is out of the
+// running, even while he is still falling; the outcome is decided when every
+// fall has ended, and then never changes, whatever ends later.
+TEST_F(PlayerRosterTest, ACaughtPlayerNeverWinsAndTheOutcomeNeverChanges)
+{
+    constexpr int Standing = -1;
+    struct Case {
+        const char* name;
+        int players;
+        std::array<int, 3> caughtAtMs;  // by slot; Standing: never caught
+        int winner;
+    };
+    const Case cases[] = {
+        {"caught a second apart", 2, {0, 1000, Standing}, PlayerRoster::NoWinner},
+        {"caught together", 2, {0, 0, Standing}, PlayerRoster::NoWinner},
+        {"one left standing", 2, {0, Standing, Standing}, 1},
+        {"the last one caught while the first falls", 3, {0, 2500, Standing}, 2},
+        {"all three caught in turn", 3, {0, 1000, 2000}, PlayerRoster::NoWinner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playerRoster.firstMatch = true;
+        playerRoster.players.clear();
+        startMatch(c.players);
+        sceneState = SceneState::Play;
+        arena.clockTick = Clock::tick() + 100000;  // the clock stays out of it
+        for (Player& p : playerRoster.players)
+            p.startInvinciblePending = false;
+        const uint32_t start = Clock::tick();
+        int decided = -1;
+        for (int i = 0; i < 8000 / static_cast<int>(FrameMs); ++i) {
+            const int32_t at = ticksBetween(start, Clock::tick());
+            for (int k = 0; k < c.players; ++k) {
+                Player& p = playerRoster.players[static_cast<size_t>(k)];
+                if (c.caughtAtMs[static_cast<size_t>(k)] != Standing && at >= c.caughtAtMs[static_cast<size_t>(k)] &&
+                    p.inPlay && !p.dying) {
+                    p.dying = true;
+                    p.animStart = Clock::tick();
+                }
+            }
+            frame();
+            for (const Player& p : playerRoster.players) {
+                ASSERT_FALSE(p.dying && p.isWinner) << "player " << p.id << " falls as the winner";
+                if (p.dying) {
+                    ASSERT_EQ(p.frameRow, 4) << "player " << p.id << " is drawn falling";
+                }
+            }
+            const int now = playerRoster.winnerIndex;
+            if (decided != -1) {
+                ASSERT_EQ(now, decided) << "the outcome changed at " << at << " ms";
+            }
+            decided = now;
+        }
+        EXPECT_EQ(decided, c.winner);
+        EXPECT_EQ(sceneState, SceneState::Result);
+
+        // Continue credits only the true winner.
+        playerRoster.resetForMatch();
+        for (const Player& p : playerRoster.players)
+            EXPECT_EQ(p.winsOnes, p.id - 1 == c.winner ? 1 : 0) << "player " << p.id;
+    }
 }
 
 TEST_F(PlayerRosterTest, InvincibilityBlinksSlowerEachSecondFromTheFirstPlayFrame)
