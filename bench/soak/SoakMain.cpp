@@ -1,8 +1,12 @@
-// The long soak: N frames of four random players, match after match, with
-// every rule of the field checked after each frame. Built with the
-// sanitizers; run from the build folder, beside img/:
-//   ./blastpit_soak 1000000 [seed]
+// The long soak: N frames of four players, match after match, with every
+// rule of the field checked after each frame. The players push random
+// buttons, and from match to match none, one or two of them are computer
+// players. Frames last what a busy machine gives them, 1 to 100 ms, unless a
+// fixed length is asked for. Built with the sanitizers; run from the build
+// folder, beside img/:
+//   ./blastpit_soak 1000000 [SEED] [random|MS]
 // Exits 1 with the broken rule on the first violation, 2 on bad arguments.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,23 +23,29 @@
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
-#include "platform/KeyCodes.h"
 #include "platform/Renderer.h"
+#include "players/CpuPlayer.h"
 #include "players/PlayerRoster.h"
 #include "support/FieldChecker.h"
+#include "support/FrameLengths.h"
 #include "support/SoakPlayers.h"
 
 namespace {
 
-constexpr uint32_t FrameMs = 8;
 // Ten seconds before the 32-bit millisecond tick wraps.
 constexpr uint32_t StartTick = 0xFFFFFFFFu - 10000u;
-// Intro, countdown, three minutes and the result's last frames, with room to spare.
-constexpr long MatchFrameLimit = (3600 + 5000 + 181000 + 4000) / FrameMs;
+// Intro, countdown, three minutes and the result's last frames. Each step of
+// the clock waits for more than a second, so it loses up to a frame a second.
+constexpr long MatchMsLimit = 3600 + 5000 + 180 * (1000 + static_cast<long>(FrameLengths::Longest)) + 4000;
 constexpr int ResultFrames = 30;
+// Computer players in the match, by match number: none, one, two in turn.
+constexpr int ComputerRotation = 3;
 
 struct Tally {
     long frames = 0;
+    long gameMs = 0;
+    uint32_t longestFrame = 0;
+    uint32_t shortestFrame = 0xFFFFFFFFu;
     long matches = 0;
     long wins[4] = {};
     long noWinner = 0;
@@ -49,9 +59,10 @@ bool parseCount(const char* text, long& out)
     return end != text && *end == '\0' && out > 0;
 }
 
-void report(const Tally& t, const SoakPlayers& p, double seconds)
+void report(const Tally& t, const SoakPlayers& p, const FrameLengths& lengths, double seconds)
 {
-    std::printf("frames %ld\nmatches %ld\n", t.frames, t.matches);
+    std::printf("frames %ld (%s, %u to %u ms)\nmatches %ld\n", t.frames, lengths.describe().c_str(), t.shortestFrame,
+                t.longestFrame, t.matches);
     std::printf("winners: player 1 %ld, player 2 %ld, player 3 %ld, player 4 %ld, no winner %ld\n", t.wins[0],
                 t.wins[1], t.wins[2], t.wins[3], t.noWinner);
     std::printf("hurries %ld (hurry bombs %ld)\n", t.hurries, p.hurryBombs);
@@ -60,8 +71,7 @@ void report(const Tally& t, const SoakPlayers& p, double seconds)
         std::printf(" %ld", n);
     std::printf("\nkicks %ld, remote bombs set off %ld, mines laid %ld, mines gone off %ld\n", p.kicks, p.remoteBlasts,
                 p.minesLaid, p.mineBlasts);
-    std::printf("game time %.0f s, clock started at tick %u\n", static_cast<double>(t.frames) * FrameMs / 1000.0,
-                StartTick);
+    std::printf("game time %.0f s, clock started at tick %u\n", static_cast<double>(t.gameMs) / 1000.0, StartTick);
     std::printf("time %.1f s (%.0f frames/s)\n", seconds, seconds > 0 ? static_cast<double>(t.frames) / seconds : 0.0);
 }
 
@@ -71,8 +81,10 @@ int main(int argc, char** argv)
 {
     long frameTarget = 0;
     long seed = 20261218;
-    if (argc < 2 || argc > 3 || !parseCount(argv[1], frameTarget) || (argc == 3 && !parseCount(argv[2], seed))) {
-        std::fprintf(stderr, "usage: %s FRAMES [SEED]\n", argv[0]);
+    uint32_t fixedMs = 0;
+    if (argc < 2 || argc > 4 || !parseCount(argv[1], frameTarget) || (argc >= 3 && !parseCount(argv[2], seed)) ||
+        (argc == 4 && !FrameLengths::parse(argv[3], fixedMs))) {
+        std::fprintf(stderr, "usage: %s FRAMES [SEED] [random|MS]\n", argv[0]);
         return 2;
     }
 
@@ -81,6 +93,8 @@ int main(int argc, char** argv)
     InputDevices::useScript(&script);
     Clock::useManualTime(StartTick);
     seedRandom(static_cast<uint32_t>(seed));
+    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
+        cpuPlayers[k].seed(static_cast<uint32_t>(seed) * 31u + static_cast<uint32_t>(k));
     AudioLog::setRecording(true);
     if (!renderer.loadTextures()) {
         std::fprintf(stderr, "the pictures in img/ could not be read: run from the build folder\n");
@@ -101,17 +115,27 @@ int main(int argc, char** argv)
     titleScreen.init();
 
     SoakPlayers players(script, static_cast<uint32_t>(seed));
+    FrameLengths lengths(fixedMs, static_cast<uint32_t>(seed) ^ 0x5EEDu);
     FieldChecker checker;
     Tally tally;
     const auto started = std::chrono::steady_clock::now();
     auto fail = [&](const std::string& broken) {
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("VIOLATION in match %ld at frame %ld: %s\n", tally.matches + 1, tally.frames, broken.c_str());
-        report(tally, players, s);
+        report(tally, players, lengths, s);
         return 1;
     };
+    auto advance = [&]() {
+        const uint32_t ms = lengths.next();
+        Clock::advance(ms);
+        tally.gameMs += ms;
+        tally.longestFrame = std::max(tally.longestFrame, ms);
+        tally.shortestFrame = std::min(tally.shortestFrame, ms);
+        return ms;
+    };
+    long matchMs = 0;
     auto runFrame = [&]() {
-        Clock::advance(FrameMs);
+        matchMs += advance();
         gameFlow.runFrame();
         players.afterFrame();
         ++tally.frames;
@@ -125,13 +149,13 @@ int main(int argc, char** argv)
         // Every tenth match nobody drops a bomb, so the hurry comes.
         const bool dropBombs = (tally.matches + 1) % 10 != 0;
         bool hurried = false;
-        long matchFrames = 0;
+        matchMs = 0;
         while (sceneState != SceneState::Result && tally.frames < frameTarget) {
             players.beforeFrame(dropBombs);
             if (const std::string broken = runFrame(); !broken.empty())
                 return fail(broken);
             hurried = hurried || arena.hurryActive;
-            if (++matchFrames > MatchFrameLimit)
+            if (matchMs > MatchMsLimit)
                 return fail("the match did not end within its three minutes");
         }
         if (sceneState != SceneState::Result)
@@ -149,19 +173,22 @@ int main(int argc, char** argv)
         tally.hurries += hurried ? 1 : 0;
         ++tally.matches;
 
-        // Player 3 (key set 1) continues.
+        // Player 1 (joypad 1), never a computer player, continues; the next
+        // match is set up with its share of computer players.
+        const long next = tally.matches + 1;
+        computerPlayers = next % 10 == 0 ? 0 : static_cast<int>(next % ComputerRotation);
         resultScreen.continueSelected = true;
-        script.keys[KeyCode::R] = 0x80;
-        Clock::advance(FrameMs);
+        script.joypads[0].buttons[0] = 0x80;
+        advance();
         gameFlow.runFrame();
         ++tally.frames;
-        script.keys[KeyCode::R] = 0;
+        script.joypads[0].buttons[0] = 0;
         if (sceneState != SceneState::Intro)
             return fail("continue did not start the next match");
     }
 
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    report(tally, players, s);
+    report(tally, players, lengths, s);
     InputDevices::useScript(nullptr);
     return 0;
 }

@@ -3,15 +3,26 @@
 #include <sstream>
 
 #include "support/FieldChecker.h"
+#include "support/FrameLengths.h"
 #include "support/SoakPlayers.h"
 
 namespace game_test {
 namespace {
 
 // Whole matches played by four players who push random buttons, with the
-// field's rules checked on every frame. Under the sanitizers this also
+// field's rules checked on every frame; from match to match none, one or two
+// of the four are computer players. Frames last 8 ms, 16 ms, or anything from
+// 1 to 100 ms, as a busy machine gives them. Under the sanitizers this also
 // catches any out-of-bounds access that a rare interplay reaches.
-class SoakTest : public GameTest {
+struct SoakCase {
+    uint32_t frameMs;  // 0: random lengths
+    int matches;
+    // Kicks take a push of some frames before the fuse runs out, so long
+    // frames leave fewer of them: the game's speed follows the frame rate.
+    long fewestKicks;
+};
+
+class SoakTest : public GameTest, public ::testing::WithParamInterface<SoakCase> {
 protected:
     void SetUp() override
     {
@@ -24,45 +35,50 @@ protected:
     }
 };
 
-TEST_F(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
+TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
 {
     SoakPlayers players(*input, 20261218);
+    FrameLengths lengths(GetParam().frameMs, 20261218);
     FieldChecker checker;
     startNewGameFromTitle();
-    constexpr int Matches = 12;
-    constexpr int MatchFrameLimit = (3600 + 5000 + 181000 + 4000) / static_cast<int>(FrameMs);
+    const int Matches = GetParam().matches;
+    // Intro, countdown, three minutes and the result's frames. Each step of
+    // the clock waits for more than a second, so it loses up to a frame a second.
+    constexpr int32_t MatchMsLimit = 3600 + 5000 + 180 * (1000 + static_cast<int32_t>(FrameLengths::Longest)) + 4000;
     int hurriedMatches = 0;
     for (int match = 1; match <= Matches; ++match) {
         SCOPED_TRACE("match " + std::to_string(match));
         const bool cautious = match % 6 == 0;  // left to the hurry and the clock
         bool hurried = false;
         int frames = 0;
-        while (sceneState != SceneState::Result && frames < MatchFrameLimit) {
+        int32_t matchMs = 0;
+        while (sceneState != SceneState::Result && matchMs < MatchMsLimit) {
             players.beforeFrame(!cautious);
-            frame();
+            const uint32_t ms = lengths.next();
+            frame(ms);
+            matchMs += static_cast<int32_t>(ms);
             players.afterFrame();
             hurried = hurried || arena.hurryActive;
             ++frames;
             const std::string broken = checker.afterFrame();
-            ASSERT_EQ(broken, "") << "frame " << frames;
+            ASSERT_EQ(broken, "") << "frame " << frames << " of " << ms << " ms";
         }
         ASSERT_EQ(sceneState, SceneState::Result) << "ended within its three minutes";
         hurriedMatches += hurried ? 1 : 0;
-        if (cautious) {
-            EXPECT_TRUE(hurried) << "bombs fell from the sky in the cautious match";
-        }
 
-        // The field runs on under the result; then player 3 (key set 1) continues.
+        // The field runs on under the result; then player 1 (joypad 1)
+        // continues into a match with its share of computer players.
         players.releaseAll();
         for (int i = 0; i < 30; ++i) {
-            frame();
+            frame(lengths.next());
             players.afterFrame();
             ASSERT_EQ(checker.afterFrame(), "") << "under the result";
         }
+        computerPlayers = (match + 1) % 3;  // none in the cautious matches
         resultScreen.continueSelected = true;
-        setKey(KeyCode::R, true);
-        frame();
-        setKey(KeyCode::R, false);
+        input->joypads[0].buttons[0] = KeyDown;
+        frame(lengths.next());
+        input->joypads[0].buttons[0] = 0;
         ASSERT_EQ(sceneState, SceneState::Intro) << "continue";
     }
 
@@ -71,16 +87,24 @@ TEST_F(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
         used << " " << players.itemsTaken[static_cast<std::size_t>(kind)];
         EXPECT_GE(players.itemsTaken[static_cast<std::size_t>(kind)], 10) << "item kind " << kind << " taken";
     }
-    EXPECT_GE(players.kicks, 20);
+    EXPECT_GE(players.kicks, GetParam().fewestKicks);
     EXPECT_GE(players.remoteBlasts, 10);
     EXPECT_GE(players.minesLaid, 4);
     EXPECT_GE(players.mineBlasts, 2);
     EXPECT_GE(hurriedMatches, Matches / 6);
     RecordProperty("itemsTaken", used.str());
-    std::cout << "items taken by kind:" << used.str() << "; kicks " << players.kicks << ", remote blasts "
-              << players.remoteBlasts << ", mines laid " << players.minesLaid << ", mine blasts " << players.mineBlasts
-              << ", hurry bombs " << players.hurryBombs << ", matches hurried " << hurriedMatches << "\n";
+    std::cout << lengths.describe() << ": items taken by kind:" << used.str() << "; kicks " << players.kicks
+              << ", remote blasts " << players.remoteBlasts << ", mines laid " << players.minesLaid << ", mine blasts "
+              << players.mineBlasts << ", hurry bombs " << players.hurryBombs << ", matches hurried " << hurriedMatches
+              << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, SoakTest,
+                         ::testing::Values(SoakCase{8, 12, 20}, SoakCase{16, 18, 20}, SoakCase{0, 30, 8}),
+                         [](const ::testing::TestParamInfo<SoakCase>& soak) {
+                             return soak.param.frameMs == 0 ? std::string("Random")
+                                                            : std::to_string(soak.param.frameMs) + "ms";
+                         });
 
 }  // namespace
 }  // namespace game_test

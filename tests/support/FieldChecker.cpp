@@ -108,6 +108,21 @@ std::string FieldChecker::checkBombs() const
             return at("two live bombs share the cell", b.col, b.row);
     }
 
+    // The cell a hurry bomb falls onto is closed to all else until it lands;
+    // a blast may pass over it.
+    for (const FallingBomb& b : fieldObjects.fallingBombs) {
+        if (!b.falling)
+            continue;
+        if (!inField(b.col, b.row))
+            return at("falling hurry bomb", b.col, b.row) + " aims outside the field";
+        const CellCode code = cellGrid.codeAt(b.col, b.row);
+        if (code != CellCode::Bomb && !isBlast(code))
+            return at("the cell a hurry bomb falls onto", b.col, b.row) + " reads " +
+                   std::to_string(static_cast<int>(code));
+        if (!taken.insert({b.col, b.row}).second)
+            return at("a bomb lies in the cell a hurry bomb falls onto", b.col, b.row);
+    }
+
     for (const Player& player : playerRoster.players) {
         int out = 0;
         for (const LiveBomb& live : liveBombs())
@@ -173,18 +188,27 @@ std::string FieldChecker::checkPlayers() const
 std::string FieldChecker::checkOutcome()
 {
     const int winner = playerRoster.winnerIndex;
-    const bool winnerInPlay = winner >= 0 && winner < static_cast<int>(playerRoster.players.size()) &&
-                              playerRoster.players[static_cast<std::size_t>(winner)].inPlay;
-    if (winner != -1 && winner != PlayerRoster::NoWinner && !winnerInPlay)
-        return "the winner " + std::to_string(winner) + " is not a player in play";
-
-    if (sceneState == SceneState::Result) {
-        if (noWinnerShown_ && winner != PlayerRoster::NoWinner)
-            return "a result shown without a winner now names player " + std::to_string(winner);
-        noWinnerShown_ = noWinnerShown_ || winner == PlayerRoster::NoWinner;
-    } else {
-        noWinnerShown_ = false;
+    if (winner != -1 && winner != PlayerRoster::NoWinner) {
+        if (winner < 0 || winner >= static_cast<int>(playerRoster.players.size()))
+            return "the winner " + std::to_string(winner) + " is no player";
+        const Player& w = playerRoster.players[static_cast<std::size_t>(winner)];
+        if (!w.inPlay || w.dying)
+            return "the winner " + std::to_string(winner) + " has been caught or is out";
     }
+    for (const Player& player : playerRoster.players)
+        if (player.isWinner && player.id - 1 != winner)
+            return "player " + std::to_string(player.id) + " strikes the win pose but the winner is " +
+                   std::to_string(winner);
+    if (sceneState == SceneState::Result && winner == -1)
+        return "a result is shown before the outcome is decided";
+
+    // Decided once in a match: from then on until the next match is set up.
+    if (sceneState == SceneState::Intro)
+        decided_ = -1;
+    else if (decided_ != -1 && winner != decided_)
+        return "the outcome changed from " + std::to_string(decided_) + " to " + std::to_string(winner);
+    else
+        decided_ = winner;
 
     // The clock's step early in a frame saw the players of the last one.
     if (arena.hurryActive && playersInBefore_ < 2 && playerRoster.playersIn < 2)

@@ -18,5 +18,6 @@ private:
 
     // At the end of the last frame, which the arena's clock step saw.
     int playersInBefore_ = 0;
-    bool noWinnerShown_ = false;
+    // The match's outcome once decided (winner's index or no winner), else -1.
+    int decided_ = -1;
 };
