@@ -16,6 +16,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLASTPIT_TESTS=ON -DBLAS
 cmake --build build -j"$jobs"
 
 cd build
+# Every prerequisite is installed by now: a test skipped for want of one fails.
+export BLASTPIT_FULL_RUN=1
 # One virtual display for the tests that need one (the dialog tests); the
 # real-window tests start displays of their own.
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \

@@ -25,6 +25,11 @@ for target in "${targets[@]}"; do
         *) seeds=$target ;;
     esac
     if [ ! -x "$exe" ]; then
+        # The full run installs clang, so there a target not built is a fault.
+        if [ "${BLASTPIT_FULL_RUN:-0}" = "1" ]; then
+            echo "fuzz $target: not built, though the full run installs clang with libFuzzer" >&2
+            exit 1
+        fi
         echo "fuzz $target: not built (needs clang with libFuzzer); skipped"
         exit 77
     fi

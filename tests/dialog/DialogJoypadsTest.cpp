@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         if (!DialogDisplay::open())
-            GTEST_SKIP() << "no display to show the dialog on";
+            SKIP_FOR_WANT_OF("no display to show the dialog on");
         script_ = &testing_support::scriptInput();
         script_->joypadCount = 2;
         joypadCount = 2;

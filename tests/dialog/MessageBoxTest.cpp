@@ -6,6 +6,7 @@
 #include "app/DialogDisplay.h"
 #include "app/MessageBox.h"
 #include "dialog/GtkTestInput.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         if (!DialogDisplay::open())
-            GTEST_SKIP() << "no display to show the box on";
+            SKIP_FOR_WANT_OF("no display to show the box on");
     }
 };
 

@@ -14,6 +14,7 @@
 #include "app/OptionsDialog.h"
 #include "app/ProgramValues.h"
 #include "dialog/GtkTestInput.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         if (!DialogDisplay::open())
-            GTEST_SKIP() << "no display to show the dialog on";
+            SKIP_FOR_WANT_OF("no display to show the dialog on");
         startWith(1, false);
     }
 
@@ -318,7 +319,7 @@ TEST(OptionsDialogDeathTest, WithoutADisplayOkIsTakenAndErrorsGoToStandardError)
 TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
 {
     if (!DialogDisplay::open())
-        GTEST_SKIP() << "no display: the layout is never read";
+        SKIP_FOR_WANT_OF("no display: the layout is never read");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     char folder[] = "/tmp/blastpit-no-layout-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

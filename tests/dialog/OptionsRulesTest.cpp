@@ -158,6 +158,7 @@ TEST(OptionsRules, ComputerPlayersAreOfferedUpToTheFreeSlotsAndOnlyWithSomebodyA
         {2, 2, {"CPUなし"}},
         {3, 1, {"CPUなし"}},
         {4, 0, {"CPUなし"}},
+        {0, 0, {}},  // nobody at the machine: no match of computer players alone
     };
     for (const ComputerCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.joypads) + " joypads, " + std::to_string(c.keyboard) + " on the keyboard");

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include <functional>
+#include <map>
 
 #include "app/Random.h"
 #include "platform/Clock.h"
@@ -218,6 +219,40 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
     for (size_t i = 1; i < drops.size(); ++i)
         EXPECT_GT(ticksBetween(drops[i - 1], drops[i]), 150);
     EXPECT_FALSE(arena.hurryActive);
+}
+
+// The hurry's schedule by the clock on screen: it starts at 0:45, drops
+// faster from 0:30 and reaches across the field from 0:20, and stops at 0:07.
+TEST_F(MatchClockTest, HurryScheduleFollowsTheClock)
+{
+    struct Stage {
+        int fromSecond;  // the clock's reading, counting down, at which it begins
+        bool active;
+        int phase;
+    };
+    const Stage schedule[] = {{50, false, 1}, {45, true, 1}, {30, true, 2}, {20, true, 3}, {7, false, 3}};
+    playFrom(0, 5, 1);
+    std::map<int, std::pair<bool, int>> seen;  // clock second -> (active, phase)
+    while (sceneState != SceneState::Result) {
+        for (Player& p : playerRoster.players) {
+            p.invincible = true;
+            p.invincibleSince = Clock::tick();
+        }
+        frame();
+        const int second = 10 * arena.secondTens + arena.secondOnes;
+        const std::pair<bool, int> now{arena.hurryActive, arena.hurryPhase};
+        ASSERT_EQ(seen.emplace(second, now).first->second, now) << "the hurry changed within the second 0:" << second;
+    }
+    ASSERT_EQ(seen.size(), 51u) << "every second from 0:50 to 0:00 was shown";
+    for (const auto& [second, state] : seen) {
+        const Stage* stage = &schedule[0];
+        for (const Stage& s : schedule)
+            if (second <= s.fromSecond)
+                stage = &s;
+        SCOPED_TRACE("0:" + std::to_string(second));
+        EXPECT_EQ(state.first, stage->active);
+        EXPECT_EQ(state.second, stage->phase);
+    }
 }
 
 TEST_F(MatchClockTest, PhaseIntervals)

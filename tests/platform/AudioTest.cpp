@@ -441,15 +441,11 @@ TEST_F(AudioFolderTest, MusicStartFailsOnAMissingOrBrokenTune)
 // The data the build generated, in the build folder the tests run in.
 TEST(GeneratedAudio, AllTunesAndEffectsLoad)
 {
-    if (std::FILE* f = std::fopen("se/SE16.wav", "rb")) {
+    // The build writes them before any test runs: missing, they are a fault of the build.
+    for (const char* generated : {"se/SE16.wav", "bgm/BGM05.mid"}) {
+        std::FILE* f = std::fopen(generated, "rb");
+        ASSERT_NE(f, nullptr) << generated << " was not generated into the working directory";
         std::fclose(f);
-    } else {
-        GTEST_SKIP() << "no generated effects in the working directory";
-    }
-    if (std::FILE* f = std::fopen("bgm/BGM05.mid", "rb")) {
-        std::fclose(f);
-    } else {
-        GTEST_SKIP() << "no generated tunes in the working directory";
     }
     MusicPlayer music;
     SoundBank sounds;

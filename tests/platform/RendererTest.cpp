@@ -199,11 +199,10 @@ namespace {
 // The pictures the build generated, in the build folder the tests run in.
 TEST(GeneratedPictures, AllSixteenLoad)
 {
-    if (std::FILE* f = std::fopen(textureFiles[TextureCount - 1], "rb")) {
-        std::fclose(f);
-    } else {
-        GTEST_SKIP() << "no generated pictures in the working directory";
-    }
+    // The build writes them before any test runs: missing, they are a fault of the build.
+    std::FILE* f = std::fopen(textureFiles[TextureCount - 1], "rb");
+    ASSERT_NE(f, nullptr) << "no generated pictures in the working directory";
+    std::fclose(f);
     auto renderer = std::make_unique<Renderer>();
     ASSERT_TRUE(renderer->loadTextures());
     for (int i = 0; i < TextureCount; ++i)

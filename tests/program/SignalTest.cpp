@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "program/ProgramProcess.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_P(EndedBySignal, InTheGameLoop)
 TEST_P(EndedBySignal, WhileTheStartUpDialogIsShown)
 {
     if (!hasDisplay())
-        GTEST_SKIP() << "needs a display and xdotool";
+        SKIP_FOR_WANT_OF("needs a display and xdotool");
     ProgramProcess game;
     game.start(buildFolder(), runtime_, "", true);
     if (!waitForWindowOf(game.pid, 30000)) {
@@ -109,7 +110,7 @@ TEST_P(EndedBySignal, WhileTheStartUpDialogIsShown)
 TEST_P(EndedBySignal, WhileTheAlreadyRunningMessageIsShown)
 {
     if (!hasDisplay())
-        GTEST_SKIP() << "needs a display and xdotool";
+        SKIP_FOR_WANT_OF("needs a display and xdotool");
     ProgramProcess first;
     first.start(buildFolder(), runtime_);
     waitForLock(runtime_);

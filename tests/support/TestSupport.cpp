@@ -4,6 +4,7 @@
 #include "platform/Renderer.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 // Tests never open a real window or audio device unless they ask for one.
@@ -37,6 +38,12 @@ bool loadGeneratedPictures()
     if (!picturesLoaded)
         picturesLoaded = renderer.loadTextures();
     return picturesLoaded;
+}
+
+bool fullRun()
+{
+    const char* full = std::getenv("BLASTPIT_FULL_RUN");
+    return full != nullptr && std::string(full) == "1";
 }
 
 }  // namespace testing_support
