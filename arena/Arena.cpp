@@ -1,10 +1,10 @@
 #include "arena/Arena.h"
 
-#include "app/Random.h"
 #include "arena/Block.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
+#include "core/Random.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "arena/Block.h"
-#include "arena/GridGeometry.h"
 #include "arena/Item.h"
+#include "core/GridGeometry.h"
+#include "core/Timings.h"
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
@@ -35,6 +36,10 @@ public:
     bool clockShows(int32_t m, int32_t tens, int32_t ones) const
     {
         return minutes == m && secondTens == tens && secondOnes == ones;
+    }
+    bool clockShows(const timing::ClockReading& reading) const
+    {
+        return clockShows(reading.minutes, reading.tens, reading.ones);
     }
 
     std::vector<Block> blocks;

@@ -1,12 +1,13 @@
 #include <cassert>
 
 #include "app/ProgramValues.h"
-#include "app/Random.h"
 #include "app/SceneState.h"
 #include "arena/Arena.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
+#include "core/Random.h"
+#include "core/Timings.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
@@ -17,19 +18,6 @@
 #include "players/PlayerRoster.h"
 
 namespace {
-
-struct HurryPhase {
-    int32_t intervalMs;
-    int32_t blastRange;
-    double fallSpeed;
-};
-
-// Indexed by hurryPhase - 1: the bombs come faster, and at the end reach across the field.
-constexpr std::array<HurryPhase, 3> hurryPhases = {{
-    {1500, 1, 1.7},
-    {600, 1, 1.7},
-    {150, 20, 5.0},
-}};
 
 constexpr std::array<float, 4> statusIconX = {30.0f, 90.0f, 195.0f, 255.0f};
 // The "CPU" plate in img/icon.png, and where it stands: just under the icons.
@@ -75,20 +63,20 @@ void Arena::update()
         hurryActive = false;
         return;
     }
-    if (!hurryActive && clockShows(0, 4, 5)) {
+    if (!hurryActive && clockShows(timing::HurryStarts)) {
         hurryActive = true;
         hurryStart = Clock::tick();
         return;
     }
-    if (clockShows(0, 3, 0)) {
+    if (clockShows(timing::HurrySecondPhase)) {
         hurryPhase = 2;
         return;
     }
-    if (clockShows(0, 2, 0)) {
+    if (clockShows(timing::HurryLastPhase)) {
         hurryPhase = 3;
         return;
     }
-    if (clockShows(0, 0, 7)) {
+    if (clockShows(timing::HurryStops)) {
         hurryActive = false;
         return;
     }
@@ -211,8 +199,8 @@ void Arena::dropHurryBomb()
         row = randomBelow(GridRows);
     } while (cellGrid.codeAt(col, row) != CellCode::Empty);
 
-    assert(hurryPhase >= 1 && hurryPhase <= static_cast<int32_t>(hurryPhases.size()));
-    const HurryPhase& phase = hurryPhases[static_cast<std::size_t>(hurryPhase - 1)];
+    assert(hurryPhase >= 1 && hurryPhase <= static_cast<int32_t>(timing::HurryPhases.size()));
+    const timing::HurryPhase& phase = timing::HurryPhases[static_cast<std::size_t>(hurryPhase - 1)];
     if (ticksBetween(lastDrop, now) <= phase.intervalMs)
         return;
 

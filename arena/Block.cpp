@@ -3,20 +3,20 @@
 #include <array>
 #include <cassert>
 
-#include "app/Random.h"
-#include "app/TimeBands.h"
 #include "arena/Arena.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/GridGeometry.h"
 #include "arena/Item.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
+#include "core/Random.h"
+#include "core/TimeBands.h"
+#include "core/Timings.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 
 namespace {
 constexpr int32_t IntactTileX = 320;
 // Four crumbling pictures, a fifth of a second each, then the block is gone.
-constexpr std::array<int32_t, 4> crumbleEnds = {200, 400, 600, 800};
 constexpr std::array<int32_t, 4> crumbleTileX = {336, 352, 368, 384};
 }  // namespace
 
@@ -45,8 +45,8 @@ void Block::animateBreak()
         breakStart = Clock::tick();
         breakStartPending = false;
     }
-    const std::size_t band = bandOf(ticksBetween(breakStart, now), crumbleEnds);
-    if (band < crumbleEnds.size()) {
+    const std::size_t band = bandOf(ticksBetween(breakStart, now), timing::BlockCrumbleEnds);
+    if (band < timing::BlockCrumbleEnds.size()) {
         tileX = crumbleTileX[band];
         return;
     }

@@ -3,8 +3,8 @@
 #include <cassert>
 #include <cstddef>
 
-#include "arena/CellCode.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
 
 // The occupancy map of the field, column-major. Callers keep their
 // coordinates inside the field.

@@ -2,11 +2,12 @@
 
 #include <cassert>
 
-#include "app/TimeBands.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/GridGeometry.h"
 #include "arena/ItemType.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
+#include "core/TimeBands.h"
+#include "core/Timings.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"
@@ -42,7 +43,6 @@ constexpr std::array<IdleFrames, 10> idleFrames = {{
 
 // Two idle pictures in turn; four burning ones, then the item is gone.
 constexpr std::array<int32_t, 2> idleEnds = {120, 240};
-constexpr std::array<int32_t, 4> burnEnds = {200, 400, 600, 800};
 
 }  // namespace
 
@@ -91,8 +91,8 @@ void Item::animateBurn()
         animStart = Clock::tick();
         burnStartPending = false;
     }
-    const std::size_t band = bandOf(ticksBetween(animStart, now), burnEnds);
-    if (band < burnEnds.size()) {
+    const std::size_t band = bandOf(ticksBetween(animStart, now), timing::ItemBurnEnds);
+    if (band < timing::ItemBurnEnds.size()) {
         frameColumn = static_cast<int32_t>(band);
     } else {
         // Only what is still the item's own: a bomb may have slid in, or a piercing arm passed over.

@@ -6,11 +6,11 @@
 
 #include "app/GameFlow.h"
 #include "app/ProgramValues.h"
-#include "app/Random.h"
 #include "app/SceneState.h"
 #include "arena/Arena.h"
 #include "arena/Block.h"
 #include "arena/CellGrid.h"
+#include "core/Random.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"

@@ -2,8 +2,8 @@
 
 #include "app/GameFlow.h"
 #include "app/ProgramValues.h"
-#include "app/Random.h"
 #include "app/SceneState.h"
+#include "core/Random.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"

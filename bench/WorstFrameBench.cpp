@@ -14,10 +14,10 @@
 
 #include "app/GameFlow.h"
 #include "app/ProgramValues.h"
-#include "app/Random.h"
 #include "app/SceneState.h"
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
+#include "core/Random.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"

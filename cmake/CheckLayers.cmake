@@ -4,8 +4,10 @@
 #
 #   platform/   its own headers, the system and SDL, the mixer, libpng; no toolkit
 #   shell       anything of the game, the C++ library and GTK; nothing of SDL or libpng
-#   the game    (app/, arena/, field/, players/ but the shell) its own folders and
-#               platform/, the C++ library and nothing else; no shell header
+#   core/       the game's shared types: its own headers, platform/ and the C++
+#               library; none of the folders above it
+#   the game    (app/, arena/, field/, players/ but the shell) its own folders,
+#               core/ and platform/, the C++ library and nothing else; no shell header
 
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" shell "${SHELL_FILES}")
@@ -17,6 +19,7 @@ endfunction()
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/arena/*.cpp ${SOURCE_DIR}/arena/*.h
+  ${SOURCE_DIR}/core/*.cpp ${SOURCE_DIR}/core/*.h
   ${SOURCE_DIR}/field/*.cpp ${SOURCE_DIR}/field/*.h ${SOURCE_DIR}/players/*.cpp ${SOURCE_DIR}/players/*.h
   ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h)
 
@@ -41,6 +44,12 @@ foreach(file ${files})
     elseif(stem IN_LIST shell OR file STREQUAL "app/main.cpp")
       if(angled AND NOT name MATCHES "^[a-z_]+$" AND NOT name MATCHES "^gtk/")
         fail(${file} "${line}" "the shell reaches SDL and libpng through the platform")
+      endif()
+    elseif(file MATCHES "^core/")
+      if(angled AND NOT name MATCHES "^[a-z_]+$")
+        fail(${file} "${line}" "game code includes only the C++ library and the project's headers")
+      elseif(NOT angled AND NOT folder STREQUAL "core/" AND NOT folder STREQUAL "platform/")
+        fail(${file} "${line}" "the shared types see only themselves and the platform")
       endif()
     else()
       if(angled AND NOT name MATCHES "^[a-z_]+$")

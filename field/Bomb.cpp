@@ -2,11 +2,12 @@
 
 #include <cassert>
 
-#include "app/TimeBands.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/Direction.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/Direction.h"
+#include "core/GridGeometry.h"
+#include "core/TimeBands.h"
+#include "core/Timings.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
@@ -111,7 +112,6 @@ void Bomb::animateTicking()
 
 void Bomb::slideStep(bool remoteVariant)
 {
-    constexpr double slideSpeed = 1.8;
     if (slideUninit) {
         slideX = cellLeft(col);
         slideY = cellTop(row);
@@ -137,8 +137,8 @@ void Bomb::slideStep(bool remoteVariant)
     const bool movesOn = !taken && slideOpen(col + dx, row + dy) && mayGoOn;
 
     if (movesOn) {
-        slideX += slideSpeed * dx;
-        slideY += slideSpeed * dy;
+        slideX += timing::SlideSpeed * dx;
+        slideY += timing::SlideSpeed * dy;
     } else {
         // Settle into the current cell, never moving back.
         const bool horizontal = isHorizontal(dir);
@@ -146,7 +146,7 @@ void Bomb::slideStep(bool remoteVariant)
         const double target = horizontal ? cellLeft(col) : cellTop(row);
         const double sign = signOf(dir);
         if ((along - target) * sign < 0.0) {
-            along += sign * slideSpeed;
+            along += sign * timing::SlideSpeed;
         } else {
             along = target;
             slideDir.reset();

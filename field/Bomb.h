@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "arena/CellCode.h"
-#include "arena/Direction.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/Direction.h"
+#include "core/GridGeometry.h"
+#include "core/Timings.h"
 #include "field/BombKind.h"
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
@@ -54,7 +55,7 @@ public:
     int32_t col = 0;
     int32_t row = 0;
     int32_t range = 0;
-    int32_t fuseMs = 3000;
+    int32_t fuseMs = timing::FuseMs;
     BombPhase phase = BombPhase::Ticking;
     std::optional<Direction> slideDir;
     bool finished = false;

@@ -1,14 +1,15 @@
 #include <array>
 
-#include "app/Random.h"
-#include "app/TimeBands.h"
 #include "arena/Arena.h"
 #include "arena/Block.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/Direction.h"
-#include "arena/GridGeometry.h"
 #include "arena/Item.h"
+#include "core/CellCode.h"
+#include "core/Direction.h"
+#include "core/GridGeometry.h"
+#include "core/Random.h"
+#include "core/TimeBands.h"
+#include "core/Timings.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
@@ -102,21 +103,15 @@ void Bomb::hitCell(int32_t dx, int32_t dy) const
     }
 }
 
-namespace {
-// The blast's picture rows: full, dying down, last flicker, then smoke until it ends.
-constexpr std::array<int32_t, 3> blastRowEnds = {500, 600, 650};
-constexpr int32_t BlastMs = 675;
-}  // namespace
-
 void Bomb::blastStep()
 {
     const int32_t elapsed = ticksBetween(animStart, now);
-    const std::size_t band = bandOf(elapsed, blastRowEnds);
+    const std::size_t band = bandOf(elapsed, timing::BlastRowEnds);
     frameRow = static_cast<int32_t>(band);
-    if (elapsed >= BlastMs)
+    if (elapsed >= timing::BlastMs)
         finished = true;
     // Smoke no longer burns.
-    if (band < blastRowEnds.size())
+    if (band < timing::BlastRowEnds.size())
         refreshBlast();
 
     drawBlastCell(0, 0, 0);

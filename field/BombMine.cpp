@@ -1,7 +1,8 @@
 #include <array>
 
-#include "app/TimeBands.h"
-#include "arena/CellCode.h"
+#include "core/CellCode.h"
+#include "core/TimeBands.h"
+#include "core/Timings.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "platform/Clock.h"
@@ -31,15 +32,10 @@ void Bomb::updateMine()
         blastStep();
 }
 
-namespace {
-// Three pictures while it is laid, then the fourth once it is armed.
-constexpr std::array<int32_t, 3> layingEnds = {700, 1400, 2100};
-}  // namespace
-
 void Bomb::animateMine()
 {
-    const std::size_t band = bandOf(ticksBetween(animStart, now), layingEnds);
+    const std::size_t band = bandOf(ticksBetween(animStart, now), timing::MineLayingEnds);
     frame = static_cast<int32_t>(band);
-    if (band == layingEnds.size())
+    if (band == timing::MineLayingEnds.size())
         setCell(0, 0, CellCode::ArmedMine);
 }

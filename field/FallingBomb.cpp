@@ -1,7 +1,7 @@
 #include "field/FallingBomb.h"
 
-#include "arena/CellCode.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
 #include "platform/Clock.h"
 
 FallingBomb::FallingBomb(int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange, double speed)

@@ -5,15 +5,16 @@
 #include <cstdlib>
 #include <queue>
 
-#include "arena/Direction.h"
-#include "arena/GridGeometry.h"
 #include "arena/ItemType.h"
+#include "core/Direction.h"
+#include "core/GridGeometry.h"
+#include "core/Timings.h"
 
 namespace {
 
 constexpr int32_t Never = CpuView::Never;
-constexpr int32_t BlastMs = 675;
-constexpr int32_t MineArmMs = 2100;
+constexpr int32_t BlastMs = timing::BlastMs;
+constexpr int32_t MineArmMs = timing::MineArmMs;
 // Someone near an armed mine may step on it at any moment.
 constexpr int32_t MineWatchCells = 1;
 constexpr int32_t MineThreatMs = 1500;
@@ -23,8 +24,8 @@ constexpr int32_t RoomAfterMine = 6;
 constexpr double GhostSlowdown = 5.0;
 constexpr int16_t NoCell = -1;
 constexpr int32_t StickToGoalMs = 300;
-// A kick takes more than 30 frames of pushing.
-constexpr int32_t KickPushFrames = 31;
+// The pushes a kick takes: one more than the rule's count.
+constexpr int32_t KickPushFrames = timing::KickPushFrames + 1;
 constexpr int32_t KickSpareMs = 400;
 constexpr int32_t KickReachCells = 8;
 constexpr int32_t GhostKeepAway = 2;
@@ -393,7 +394,7 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     bomb.kind = view.self.bombKind == BombKind::Piercing ? BombKind::Piercing : BombKind::Normal;
     // Every drop is planned as if its fuse ran: a remote bomb must be
     // escaped before it may be set off, and a mine left before it arms.
-    bomb.fuseLeftMs = walker.startMs + (mine ? MineArmMs : 3000);
+    bomb.fuseLeftMs = walker.startMs + (mine ? MineArmMs : timing::FuseMs);
     if (mine)
         bomb.range = 0;
     whatIf_.bombs.push_back(bomb);
@@ -598,7 +599,7 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
     walker.x = me->x;
     walker.y = me->y;
     walker.exact = true;
-    walker.step = view.self.slowed ? 0.1 : view.self.speed;
+    walker.step = view.self.slowed ? timing::SlowedSpeed : view.self.speed;
     walker.msPerFrame = msPerFrame;
     stay.path.push_back(walker.startCell);
 

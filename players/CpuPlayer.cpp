@@ -4,10 +4,10 @@
 #include <cmath>
 #include <deque>
 
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/Direction.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/Direction.h"
+#include "core/GridGeometry.h"
 #include "field/BombKind.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"

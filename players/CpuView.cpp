@@ -5,10 +5,11 @@
 
 #include "arena/Arena.h"
 #include "arena/Block.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/GridGeometry.h"
 #include "arena/Item.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
+#include "core/Timings.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FallingBomb.h"
@@ -19,9 +20,6 @@
 #include "players/PlayerRoster.h"
 
 namespace {
-
-constexpr int32_t FuseMs = 3000;
-constexpr int32_t BlastMs = 675;
 
 CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now)
 {
@@ -39,12 +37,12 @@ CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now)
         b.col = bomb.col;
         b.row = bomb.row;
         b.armLength = bomb.armLength;
-        b.blastLeftMs = BlastMs - ticksBetween(bomb.animStart, now);
+        b.blastLeftMs = timing::BlastMs - ticksBetween(bomb.animStart, now);
         return b;
     }
     const bool fused = kind == BombKind::Normal || kind == BombKind::Piercing || kind == BombKind::Falling;
     if (fused)
-        b.fuseLeftMs = std::max(FuseMs - b.ageMs, 0);
+        b.fuseLeftMs = std::max(timing::FuseMs - b.ageMs, 0);
     b.armed = kind == BombKind::Mine && cellGrid.codeAt(bomb.col, bomb.row) == CellCode::ArmedMine;
     return b;
 }
@@ -94,7 +92,7 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
         if (bomb.falling) {
             // The fuse starts on landing; the fall itself is in plain sight.
             const double frames = std::ceil((cellTop(bomb.row) - bomb.fallY) / std::max(bomb.fallSpeed, 0.1));
-            b.fuseLeftMs = FuseMs + static_cast<int32_t>(std::max(frames, 0.0)) * msPerFrame;
+            b.fuseLeftMs = timing::FuseMs + static_cast<int32_t>(std::max(frames, 0.0)) * msPerFrame;
             b.ageMs = 0;
             b.inAir = true;
         }

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "arena/CellCode.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
+#include "core/Timings.h"
 #include "field/BombKind.h"
 
 // What a computer player sees of the field: what a person reads off the
@@ -46,7 +47,7 @@ public:
 
     // The own player as he knows himself.
     struct Self {
-        double speed = 0.9;
+        double speed = timing::StartSpeed;
         bool slowed = false;
         int32_t blastRange = 2;
         int32_t bombsOnField = 0;

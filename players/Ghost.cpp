@@ -1,7 +1,8 @@
 #include "players/Ghost.h"
 
 #include "app/SceneState.h"
-#include "arena/CellCode.h"
+#include "core/CellCode.h"
+#include "core/Timings.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "platform/SoundBank.h"
@@ -20,7 +21,7 @@ Ghost::Ghost(int32_t playerId, double startX, double startY) : Player(playerId)
 {
     x = startX;
     y = startY;
-    speed = 0.6;
+    speed = timing::GhostSpeed;
     updateCell();
     inPlay = true;
     dying = false;

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "app/ProgramValues.h"
-#include "arena/CellCode.h"
+#include "core/CellCode.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"

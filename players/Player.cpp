@@ -3,8 +3,9 @@
 #include <cassert>
 
 #include "app/SceneState.h"
-#include "app/TimeBands.h"
-#include "arena/GridGeometry.h"
+#include "core/GridGeometry.h"
+#include "core/TimeBands.h"
+#include "core/Timings.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "players/PlayerRoster.h"
@@ -36,10 +37,7 @@ constexpr int32_t WinnerRow = 2;
 // A step's pictures: stride, stand, stride, stand.
 constexpr std::array<int32_t, 4> walkEnds = {170, 340, 510, 680};
 constexpr std::array<int32_t, 4> walkFrames = {0, 1, 2, 1};
-// A second for each of the three pictures of a fall, then he is out.
-constexpr std::array<int32_t, 3> deathEnds = {1000, 2000, 3000};
 // Blinking while invincible: drawn every fifth frame, then more and more often.
-constexpr std::array<int32_t, 4> invincibleEnds = {1000, 2000, 3000, 4000};
 constexpr std::array<int32_t, 4> invincibleBlinks = {5, 4, 3, 2};
 
 }  // namespace
@@ -117,8 +115,8 @@ void Player::animateWalk()
 void Player::animateDeath()
 {
     frameRow = DeathRow;
-    const std::size_t band = bandOf(ticksBetween(animStart, now), deathEnds);
-    if (band < deathEnds.size()) {
+    const std::size_t band = bandOf(ticksBetween(animStart, now), timing::DeathEnds);
+    if (band < timing::DeathEnds.size()) {
         frame = baseFrame + static_cast<int32_t>(band);
     } else {
         inPlay = false;
@@ -142,7 +140,7 @@ void Player::draw()
             winPoseSince = Clock::tick();
             winPosePending = false;
         }
-        if (ticksBetween(winPoseSince, now) > 1500)
+        if (ticksBetween(winPoseSince, now) > timing::WinPoseMs)
             sceneState = SceneState::Result;
     }
 
@@ -152,8 +150,8 @@ void Player::draw()
     int32_t divisor = 1;
     if (invincible) {
         blinkCounter += 1;
-        const std::size_t band = bandOf(ticksBetween(invincibleSince, now), invincibleEnds);
-        if (band < invincibleEnds.size())
+        const std::size_t band = bandOf(ticksBetween(invincibleSince, now), timing::InvincibleEnds);
+        if (band < timing::InvincibleEnds.size())
             divisor = invincibleBlinks[band];
         else
             invincible = false;

@@ -2,8 +2,9 @@
 #include <array>
 #include <cstdint>
 
-#include "arena/CellCode.h"
-#include "arena/Direction.h"
+#include "core/CellCode.h"
+#include "core/Direction.h"
+#include "core/Timings.h"
 #include "field/BombKind.h"
 #include "platform/SpriteBatch.h"
 #include "platform/TextureId.h"
@@ -39,7 +40,7 @@ public:
     int32_t id = 1;
     double x = 0.0;
     double y = 0.0;
-    double speed = 0.9;
+    double speed = timing::StartSpeed;
     int32_t col = 0;
     int32_t row = 0;
     BombKind bombKind = BombKind::Normal;

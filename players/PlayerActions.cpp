@@ -1,10 +1,11 @@
 // What a player does to the field, and what his cell does to him.
-#include "app/Random.h"
 #include "arena/Arena.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
 #include "arena/Item.h"
 #include "arena/ItemType.h"
+#include "core/CellCode.h"
+#include "core/Random.h"
+#include "core/Timings.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
@@ -16,23 +17,20 @@
 
 namespace {
 
-constexpr double SpeedStep = 0.3;
-constexpr double SlowestSpeed = 0.3;
-
 void applyItem(Player& p, ItemType type)
 {
     switch (type) {
     case ItemType::ExtraBomb: p.bombCapacity += 1; break;
-    case ItemType::SpeedUp: p.speed += SpeedStep; break;
+    case ItemType::SpeedUp: p.speed += timing::SpeedStep; break;
     case ItemType::FireUp: p.blastRange += 1; break;
     case ItemType::PiercingBomb: p.bombKind = BombKind::Piercing; break;
     case ItemType::RemoteBomb: p.bombKind = BombKind::Remote; break;
     case ItemType::Mine: p.bombKind = BombKind::Mine; break;
     case ItemType::Shield: p.hasShield = true; break;
     case ItemType::SpeedDown:
-        p.speed -= SpeedStep;
-        if (p.speed < SlowestSpeed)
-            p.speed = SlowestSpeed;
+        p.speed -= timing::SpeedStep;
+        if (p.speed < timing::SlowestSpeed)
+            p.speed = timing::SlowestSpeed;
         break;
     case ItemType::Kick: p.canKick = true; break;
     case ItemType::Surprise: applyItem(p, static_cast<ItemType>(randomBelow(9))); break;

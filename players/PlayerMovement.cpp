@@ -3,22 +3,21 @@
 #include <array>
 #include <cmath>
 
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/Direction.h"
-#include "arena/GridGeometry.h"
+#include "core/CellCode.h"
+#include "core/Direction.h"
+#include "core/GridGeometry.h"
+#include "core/Timings.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 
 namespace {
 
-constexpr double SlowedStep = 0.1;
 constexpr double MinX = cellLeft(0);
 constexpr double MaxX = cellLeft(GridColumns - 1);
 constexpr double MinY = standTop(0);
 constexpr double MaxY = standTop(GridRows - 1);
 // Frames of pushing against a bomb after which it is kicked.
-constexpr int32_t KickPushFrames = 30;
 
 // The picture row of a walk, by Direction.
 constexpr std::array<int32_t, 4> walkFrameRows = {2, 3, 1, 0};
@@ -41,7 +40,7 @@ double pullToward(double p, double line, double step)
 
 }  // namespace
 
-void Player::move() { walk(slowed ? SlowedStep : speed, Passage::Walker); }
+void Player::move() { walk(slowed ? timing::SlowedSpeed : speed, Passage::Walker); }
 
 void Player::walk(double step, Passage passage)
 {
@@ -134,7 +133,7 @@ bool Player::canEnter(Direction dir)
     case CellCode::Bomb:
         if (canKick) {
             kickPush += 1;
-            if (kickPush > KickPushFrames) {
+            if (kickPush > timing::KickPushFrames) {
                 kick(dir);
                 kickPush = 0;
             }

@@ -13,10 +13,10 @@
 
 #include "app/GameFlow.h"
 #include "app/ProgramValues.h"
-#include "app/Random.h"
 #include "app/SceneState.h"
 #include "arena/CellGrid.h"
-#include "arena/GridGeometry.h"
+#include "core/GridGeometry.h"
+#include "core/Random.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FallingBomb.h"

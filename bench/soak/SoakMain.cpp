@@ -14,11 +14,11 @@
 
 #include "app/GameFlow.h"
 #include "app/ProgramValues.h"
-#include "app/Random.h"
 #include "app/SceneState.h"
 #include "app/TitleScreen.h"
 #include "arena/Arena.h"
 #include "arena/ResultScreen.h"
+#include "core/Random.h"
 #include "platform/AudioLog.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "platform/Clock.h"
 
 namespace game_test {

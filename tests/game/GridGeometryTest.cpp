@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "arena/GridGeometry.h"
+#include "core/GridGeometry.h"
 
 namespace {
 

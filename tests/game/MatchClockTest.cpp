@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "platform/Clock.h"
 
 namespace game_test {

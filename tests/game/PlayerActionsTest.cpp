@@ -1,6 +1,6 @@
 #include "GameFixture.h"
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "field/BombKind.h"
 #include "platform/Clock.h"
 

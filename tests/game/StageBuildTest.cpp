@@ -3,8 +3,8 @@
 #include <set>
 #include <utility>
 
-#include "app/Random.h"
-#include "arena/GridGeometry.h"
+#include "core/GridGeometry.h"
+#include "core/Random.h"
 
 namespace game_test {
 namespace {

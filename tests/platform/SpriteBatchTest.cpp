@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Random.h"
+#include "core/Random.h"
 #include "platform/SpriteBatch.h"
 
 namespace {

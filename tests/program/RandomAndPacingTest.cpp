@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/FramePacer.h"
-#include "app/Random.h"
+#include "core/Random.h"
 #include "platform/Clock.h"
 
 TEST(RandomBelow, FollowsTheClassicGeneratorSequence)

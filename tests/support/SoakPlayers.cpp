@@ -2,10 +2,10 @@
 
 #include "app/SceneState.h"
 #include "arena/Arena.h"
-#include "arena/CellCode.h"
 #include "arena/CellGrid.h"
-#include "arena/GridGeometry.h"
 #include "arena/Item.h"
+#include "core/CellCode.h"
+#include "core/GridGeometry.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"

@@ -1,4 +1,4 @@
-#include "app/Random.h"
+#include "core/Random.h"
 
 namespace {
 uint32_t generatorState = 1;
