@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "platform/InputDevices.h"
 #include "platform/JoypadState.h"
 

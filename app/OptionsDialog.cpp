@@ -8,7 +8,7 @@
 
 #include "app/DialogDisplay.h"
 #include "app/DialogJoypads.h"
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "platform/DataPath.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <ctime>
 #include <string>
 
-#include "app/FramePacer.h"
-#include "app/GameFlow.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
-#include "app/ProgramValues.h"
-#include "app/TitleScreen.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
+#include "flow/FramePacer.h"
+#include "flow/GameFlow.h"
+#include "flow/TitleScreen.h"
 #include "platform/Clock.h"
 #include "platform/DataPath.h"
 #include "platform/GameWindow.h"

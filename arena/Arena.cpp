@@ -5,7 +5,6 @@
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
 #include "core/Random.h"
-#include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"
 
@@ -78,9 +77,6 @@ void Arena::setupMatch()
     clearItems();
 
     sprite = &renderer.sprite();
-    iconTexture = &renderer.texture(TextureId::Icon);
-    readyTexture = &renderer.texture(TextureId::Ready);
-    hurryTexture = &renderer.texture(TextureId::Hurry);
     stageTexture = stagePicture(nextStage, stageTexture);
 
     cellGrid.clear();
@@ -94,26 +90,7 @@ void Arena::setupMatch()
 
     buildStage();
 
-    glyphColumn = 0;
-    glyphRow = 0;
-    drawPos = DrawPos{0.0f, 0.0f};
-    minutes = 3;
-    secondTens = 0;
-    secondOnes = 0;
-    clockTick = 0;
-    now = 0;
-    readyPending = true;
-    musicPending = true;
     currentStage = nextStage;
-    hurryActive = false;
-    hurryStart = 0;
-    hurryBlinkCount = 0;
-    lastDrop = Clock::tick();
-    hurryPhase = 1;
-    countBeepPending.fill(true);
-    goSoundPending = true;
-    hurrySoundArmed = true;
-
     nextStage += 1;
     if (nextStage > stageCount)
         nextStage = 1;
@@ -141,11 +118,27 @@ void Arena::buildStage()
     }
 }
 
-void Arena::drawBackground()
+void Arena::drawBackground() const
 {
     if (sprite == nullptr || stageTexture == nullptr)
         return;
     sprite->draw(*stageTexture, nullptr, nullptr, Untinted);
+}
+
+void Arena::breakBlockAt(int32_t col, int32_t row)
+{
+    for (Block& block : blocks) {
+        if (block.col == col && block.row == row)
+            block.startBreaking();
+    }
+}
+
+void Arena::burnItemAt(int32_t col, int32_t row)
+{
+    for (Item& item : items) {
+        if (item.col == col && item.row == row)
+            item.startBurning();
+    }
 }
 
 void Arena::updateBlocksAndItems()

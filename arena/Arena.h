@@ -6,12 +6,10 @@
 #include "arena/Block.h"
 #include "arena/Item.h"
 #include "core/GridGeometry.h"
-#include "core/Timings.h"
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
-// The field of the running match: stage picture, soft blocks and items,
-// the match clock, the hurry and the ready countdown.
+// The field of the running match: stage picture, pillars, soft blocks and items.
 class Arena {
 public:
     Arena();
@@ -20,61 +18,20 @@ public:
     void buildStage();
     void clearBlocks();
     void clearItems();
-    void drawBackground();
-
-    void update();
-    void updateClock();
-    void drawPlayerStatus();
-    void drawStatusDigit(int32_t advance, int32_t digit);
-    void drawComputerSign();
-    void updateHurry();
-    void dropHurryBomb();
-    void updateReady();
-
+    void drawBackground() const;
     void updateBlocksAndItems();
-
-    bool clockShows(int32_t m, int32_t tens, int32_t ones) const
-    {
-        return minutes == m && secondTens == tens && secondOnes == ones;
-    }
-    bool clockShows(const timing::ClockReading& reading) const
-    {
-        return clockShows(reading.minutes, reading.tens, reading.ones);
-    }
+    // A blast has reached the cell: the block there starts to crumble, the item to burn.
+    void breakBlockAt(int32_t col, int32_t row);
+    void burnItemAt(int32_t col, int32_t row);
 
     std::vector<Block> blocks;
     std::vector<Item> items;
-    bool hurryActive = false;
     SpriteBatch* sprite = nullptr;
     const Texture* stageTexture = nullptr;
-    const Texture* iconTexture = nullptr;
-    const Texture* readyTexture = nullptr;
-    const Texture* hurryTexture = nullptr;
-    DrawPos drawPos{};
-    SourceRect srcRect{};
     int32_t nextStage = 1;
     int32_t stageCount = 5;
     int32_t currentStage = 0;
-    int32_t glyphColumn = 0;
-    int32_t glyphRow = 0;
-    int32_t minutes = 0;
-    int32_t secondOnes = 0;
-    int32_t secondTens = 0;
-    uint32_t clockTick = 0;
-    uint32_t now = 0;
-    uint32_t hurryStart = 0;
-    int32_t hurryBlinkCount = 0;
-    uint32_t lastDrop = 0;
-    int32_t hurryPhase = 1;
     std::array<uint8_t, CellCount> freeForBlock{};
-    bool readyPending = false;
-    bool musicPending = false;
-    std::array<bool, 4> countBeepPending{};
-    bool goSoundPending = false;
-    bool hurrySoundArmed = false;
-
-private:
-    void drawIcon(const Texture* texture, const SourceRect* src);
 };
 
 extern Arena arena;

@@ -10,6 +10,7 @@ public:
     Block(const Texture* stageTexture, int32_t column, int32_t rowIndex);
 
     void update();
+    void startBreaking() { breaking = true; }
     void animateBreak();
     void draw();
     void updateSourceRect();

@@ -15,6 +15,7 @@ public:
     Item(int32_t column, int32_t rowIndex, ItemType itemType);
 
     void update();
+    void startBurning() { burning = true; }
     void animateIdle();
     void animateBurn();
     void draw();

@@ -4,15 +4,15 @@
 #include <random>
 #include <vector>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
 #include "arena/Arena.h"
 #include "arena/Block.h"
 #include "arena/CellGrid.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
+#include "flow/GameFlow.h"
+#include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
@@ -40,7 +40,7 @@ bool setUpFullField(bool opened)
     keyboardPlayers = 0;
     computerPlayers = 4;
     gameFlow.newGame();
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     if (opened) {
         std::vector<Block> kept;
         for (std::size_t i = 0; i < arena.blocks.size(); ++i) {
@@ -111,10 +111,10 @@ void matchFrameWithFourComputerPlayers(benchmark::State& state)
     for (auto _ : state) {
         Clock::advance(8);
         gameFlow.runFrame();
-        if (sceneState != SceneState::Play) {
+        if (!scene.is(SceneState::Play)) {
             state.PauseTiming();
             gameFlow.newGame();
-            sceneState = SceneState::Play;
+            scene.restore(SceneState::Play);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(renderer.sprite().pixels());

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
+#include "flow/GameFlow.h"
+#include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
@@ -30,7 +30,7 @@ void runMatchFrame(benchmark::State& state)
     totalPlayers = 4;
     keyboardPlayers = 2;
     gameFlow.newGame();
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     for (int i = 0; i < 4; ++i)
         fieldObjects.create(BombKind::Normal, 1, 0, 2 + i, 3);
     for (auto _ : state) {

@@ -12,14 +12,15 @@
 #include <new>
 #include <vector>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
+#include "flow/GameFlow.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
@@ -87,18 +88,17 @@ void keepItWorst(uint32_t frame)
         const int owner = randomBelow(4) + 1;
         fieldObjects.create(kinds[randomBelow(4)], owner, col, row, 2 + randomBelow(4));
         cellGrid.setCode(col, row, CellCode::Bomb);
-        playerRoster.players[static_cast<size_t>(owner - 1)].bombsOnField += 1;
     }
     for (Player& p : playerRoster.players) {
         p.hasShield = true;
         p.invincible = false;
     }
-    arena.hurryActive = true;
-    arena.hurryPhase = 3;
-    arena.minutes = 0;
-    arena.secondTens = 1;
-    arena.secondOnes = 5;
-    sceneState = SceneState::Play;
+    matchClock.hurryActive = true;
+    matchClock.hurryPhase = 3;
+    matchClock.minutes = 0;
+    matchClock.secondTens = 1;
+    matchClock.secondOnes = 5;
+    scene.restore(SceneState::Play);
     for (int k = 0; k < 4; ++k) {
         if ((frame + static_cast<uint32_t>(k) * 7) % 24 == 0) {
             static constexpr int32_t steps[4][2] = {{-1000, 0}, {1000, 0}, {0, -1000}, {0, 1000}};
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < GridRows; ++r)
             if (cellGrid.codeAt(c, r) == CellCode::SoftBlock)
                 cellGrid.setCode(c, r, CellCode::Empty);
-    arena.hurryStart = Clock::tick();
+    matchClock.hurryStart = Clock::tick();
 
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(frames));

@@ -15,8 +15,6 @@
 #include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
-#include "players/Player.h"
-#include "players/PlayerRoster.h"
 
 namespace {
 
@@ -30,16 +28,6 @@ int32_t tickingRow(BombKind kind)
     }
 }
 
-// Only players in play stand in the way; one who is out no longer stands where he fell.
-bool playerInPlayAt(int32_t c, int32_t r)
-{
-    for (const Player& player : playerRoster.players) {
-        if (player.inPlay && player.col == c && player.row == r)
-            return true;
-    }
-    return false;
-}
-
 // The fuse's four pictures, a quarter second each, round and round.
 constexpr std::array<int32_t, 4> tickingEnds = {250, 500, 750, 1000};
 
@@ -49,23 +37,22 @@ Bomb::Bomb(BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int
     : owner(ownerId), col(column), row(rowIndex), range(blastRange), sprite(&renderer.sprite()),
       texture(&renderer.texture(TextureId::Dan)), frameRow(tickingRow(kind))
 {
-    takesSlot = kind != BombKind::Mine;
     // A falling bomb's fuse starts when it lands.
     placedAt = kind == BombKind::Falling ? 0 : Clock::tick();
     animStart = Clock::tick();
     cellGrid.setCode(column, rowIndex, CellCode::Bomb);
 }
 
-void Bomb::updateNormal() { updateFused(false); }
+void Bomb::updateNormal(const PlayerCells& standing) { updateFused(false, standing); }
 
-void Bomb::updatePiercing() { updateFused(true); }
+void Bomb::updatePiercing(const PlayerCells& standing) { updateFused(true, standing); }
 
-void Bomb::updateFused(bool piercing)
+void Bomb::updateFused(bool piercing, const PlayerCells& standing)
 {
     now = Clock::tick();
     if (phase == BombPhase::Ticking) {
         if (slideDir != std::nullopt)
-            slideStep(false);
+            slideStep(false, standing);
         // A sliding bomb never goes off; it does so once it has come to rest.
         if (slideDir == std::nullopt && (ticksBetween(placedAt, now) > fuseMs || ownCellHasBlast())) {
             phase = BombPhase::Detonating;
@@ -81,12 +68,12 @@ void Bomb::updateFused(bool piercing)
         blastStep();
 }
 
-void Bomb::updateRemote()
+void Bomb::updateRemote(const PlayerCells& standing)
 {
     now = Clock::tick();
     if (phase == BombPhase::Ticking) {
         if (slideDir != std::nullopt)
-            slideStep(true);
+            slideStep(true, standing);
         if (ownCellHasBlast() && slideDir == std::nullopt) {
             soundBank.play(SoundEffect::SetOffByBlast);
             phase = BombPhase::Detonating;
@@ -110,7 +97,7 @@ void Bomb::animateTicking()
         animStart = Clock::tick();
 }
 
-void Bomb::slideStep(bool remoteVariant)
+void Bomb::slideStep(bool remoteVariant, const PlayerCells& standing)
 {
     if (slideUninit) {
         slideX = cellLeft(col);
@@ -134,7 +121,7 @@ void Bomb::slideStep(bool remoteVariant)
     }
 
     const bool mayGoOn = remoteVariant ? !cellIs(0, 0, CellCode::BlastCentre) : ticksBetween(placedAt, now) <= fuseMs;
-    const bool movesOn = !taken && slideOpen(col + dx, row + dy) && mayGoOn;
+    const bool movesOn = !taken && slideOpen(col + dx, row + dy, standing) && mayGoOn;
 
     if (movesOn) {
         slideX += timing::SlideSpeed * dx;
@@ -157,7 +144,7 @@ void Bomb::slideStep(bool remoteVariant)
     setCell(0, 0, CellCode::Bomb);
 }
 
-void Bomb::clearCellLeftBehind(int32_t dx, int32_t dy) const
+void Bomb::clearCellLeftBehind(int32_t dx, int32_t dy)
 {
     const int32_t c = col + dx;
     const int32_t r = row + dy;
@@ -175,7 +162,7 @@ bool Bomb::ownCellHasBlast() const { return isBlast(cellGrid.codeAt(col, row)); 
 
 bool Bomb::cellIs(int32_t dx, int32_t dy, CellCode code) const { return cellGrid.codeAt(col + dx, row + dy) == code; }
 
-void Bomb::setCell(int32_t dx, int32_t dy, CellCode code) const { cellGrid.setCode(col + dx, row + dy, code); }
+void Bomb::setCell(int32_t dx, int32_t dy, CellCode code) { cellGrid.setCode(col + dx, row + dy, code); }
 
 void Bomb::setSourceRect() { srcRect = SourceRect{16 * frame, 16 * frameRow, 16 * frame + 16, 16 * frameRow + 16}; }
 
@@ -196,36 +183,23 @@ void Bomb::drawTicking()
         sprite->draw(*texture, &srcRect, &drawPos, Untinted);
 }
 
-void Bomb::releaseOwnerSlot() const
-{
-    if (!takesSlot)
-        return;
-    for (Player& player : playerRoster.players) {
-        if (player.id != owner)
-            continue;
-        player.bombsOnField -= 1;
-        if (player.bombsOnField < 0)
-            player.bombsOnField = 0;
-    }
-}
+bool Bomb::holdsSlotOf(int32_t playerId) const { return owner == playerId && phase != BombPhase::Blasting; }
 
-bool Bomb::noPlayerAt(int32_t dx, int32_t dy) const { return !playerInPlayAt(col + dx, row + dy); }
-
-bool Bomb::slideOpen(int32_t c, int32_t r)
+bool Bomb::slideOpen(int32_t c, int32_t r, const PlayerCells& standing)
 {
     if (!insideGrid(c, r))
         return false;
     const CellCode code = cellGrid.codeAt(c, r);
-    return (code == CellCode::Empty || code == CellCode::Item) && !playerInPlayAt(c, r);
+    return (code == CellCode::Empty || code == CellCode::Item) && !standing.anyAt(c, r);
 }
 
-GridCell Bomb::restingCell() const
+GridCell Bomb::restingCell(const PlayerCells& standing) const
 {
     GridCell at{col, row};
     if (!slideDir)
         return at;
     const GridStep step = stepOf(*slideDir);
-    while (slideOpen(at.col + step.dc, at.row + step.dr)) {
+    while (slideOpen(at.col + step.dc, at.row + step.dr, standing)) {
         at.col += step.dc;
         at.row += step.dr;
     }

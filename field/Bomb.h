@@ -7,6 +7,7 @@
 #include "core/CellCode.h"
 #include "core/Direction.h"
 #include "core/GridGeometry.h"
+#include "core/PlayerCells.h"
 #include "core/Timings.h"
 #include "field/BombKind.h"
 #include "platform/SpriteBatch.h"
@@ -17,37 +18,38 @@ class Bomb {
 public:
     Bomb(BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange);
 
-    void updateNormal();
-    void updatePiercing();
-    void updateRemote();
+    // A kicked bomb slides on until it meets something, a player among them.
+    void updateNormal(const PlayerCells& standing);
+    void updatePiercing(const PlayerCells& standing);
+    void updateRemote(const PlayerCells& standing);
     void updateMine();
 
     void animateTicking();
     void animateMine();
     // Remote bombs stop sliding when their trigger is pulled; the others when the fuse runs out.
-    void slideStep(bool remoteVariant);
+    void slideStep(bool remoteVariant, const PlayerCells& standing);
 
     // A piercing blast runs through soft blocks and items up to its range.
     void explode(bool piercing = false);
     void blastStep();
     bool blastPassable(int32_t dx, int32_t dy) const;
-    void markBlastCell(int32_t dx, int32_t dy, bool atEdge) const;
-    void hitCell(int32_t dx, int32_t dy) const;
-    void refreshBlast() const;
+    void markBlastCell(int32_t dx, int32_t dy, bool atEdge);
+    void hitCell(int32_t dx, int32_t dy);
+    void refreshBlast();
     void drawBlastCell(int32_t dx, int32_t dy, int32_t angle);
 
     bool cellIs(int32_t dx, int32_t dy, CellCode code) const;
-    void setCell(int32_t dx, int32_t dy, CellCode code) const;
+    void setCell(int32_t dx, int32_t dy, CellCode code);
     void setSourceRect();
     void setDrawPos(int32_t dx, int32_t dy);
     void drawTicking();
-    void releaseOwnerSlot() const;
-    bool noPlayerAt(int32_t dx, int32_t dy) const;
+    // Until its blast, a bomb holds one of its owner's slots (a mine, his one mine).
+    bool holdsSlotOf(int32_t playerId) const;
     // Where a slide ends if nothing comes in its way: the rule the slide itself
     // follows, for those who must foresee it.
-    GridCell restingCell() const;
+    GridCell restingCell(const PlayerCells& standing) const;
     // A sliding bomb may move on into the cell.
-    static bool slideOpen(int32_t col, int32_t row);
+    static bool slideOpen(int32_t col, int32_t row, const PlayerCells& standing);
     // The cell is under this bomb's blast: its centre or one of its arms.
     bool blastCovers(int32_t c, int32_t r) const;
 
@@ -59,8 +61,6 @@ public:
     BombPhase phase = BombPhase::Ticking;
     std::optional<Direction> slideDir;
     bool finished = false;
-    // A mine is laid beside the bomb capacity, so its blast gives no bomb back.
-    bool takesSlot = true;
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
     DrawPos drawPos{};
@@ -78,10 +78,10 @@ public:
     bool slideUninit = true;
 
 private:
-    void updateFused(bool piercing);
+    void updateFused(bool piercing, const PlayerCells& standing);
     bool ownCellHasBlast() const;
     void spreadArm(Direction dir, bool piercing);
-    void clearCellLeftBehind(int32_t dx, int32_t dy) const;
-    void endBlast() const;
-    void clearBlastCell(int32_t dx, int32_t dy) const;
+    void clearCellLeftBehind(int32_t dx, int32_t dy);
+    void endBlast();
+    void clearBlastCell(int32_t dx, int32_t dy);
 };

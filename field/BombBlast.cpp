@@ -25,8 +25,8 @@ void Bomb::explode(bool piercing)
     // The stage of this update is 0 whatever the tick counter reads.
     animStart = Clock::tick();
     now = animStart;
+    // Its owner's slot is free from here on.
     phase = BombPhase::Blasting;
-    releaseOwnerSlot();
     soundBank.play(SoundEffect::Explosion);
 }
 
@@ -71,7 +71,7 @@ bool Bomb::blastPassable(int32_t dx, int32_t dy) const
     }
 }
 
-void Bomb::markBlastCell(int32_t dx, int32_t dy, bool atEdge) const
+void Bomb::markBlastCell(int32_t dx, int32_t dy, bool atEdge)
 {
     // A block a piercing arm runs through keeps its cell until it has crumbled.
     if (cellIs(dx, dy, CellCode::BlastCentre) || cellIs(dx, dy, CellCode::SoftBlock))
@@ -86,21 +86,14 @@ void Bomb::markBlastCell(int32_t dx, int32_t dy, bool atEdge) const
     setCell(dx, dy, fullRange ? CellCode::BlastTip : CellCode::BlastMiddle);
 }
 
-void Bomb::hitCell(int32_t dx, int32_t dy) const
+void Bomb::hitCell(int32_t dx, int32_t dy)
 {
     const int32_t c = col + dx;
     const int32_t r = row + dy;
-    if (cellIs(dx, dy, CellCode::SoftBlock)) {
-        for (Block& block : arena.blocks) {
-            if (block.col == c && block.row == r)
-                block.breaking = true;
-        }
-    } else if (cellIs(dx, dy, CellCode::Item)) {
-        for (Item& item : arena.items) {
-            if (item.col == c && item.row == r)
-                item.burning = true;
-        }
-    }
+    if (cellIs(dx, dy, CellCode::SoftBlock))
+        arena.breakBlockAt(c, r);
+    else if (cellIs(dx, dy, CellCode::Item))
+        arena.burnItemAt(c, r);
 }
 
 void Bomb::blastStep()
@@ -125,7 +118,7 @@ void Bomb::blastStep()
         endBlast();
 }
 
-void Bomb::endBlast() const
+void Bomb::endBlast()
 {
     clearBlastCell(0, 0);
     for (Direction dir : allDirections) {
@@ -135,7 +128,7 @@ void Bomb::endBlast() const
     }
 }
 
-void Bomb::clearBlastCell(int32_t dx, int32_t dy) const
+void Bomb::clearBlastCell(int32_t dx, int32_t dy)
 {
     const int32_t c = col + dx;
     const int32_t r = row + dy;
@@ -167,7 +160,7 @@ bool Bomb::blastCovers(int32_t c, int32_t r) const
     return false;
 }
 
-void Bomb::refreshBlast() const
+void Bomb::refreshBlast()
 {
     setCell(0, 0, CellCode::BlastCentre);
     for (Direction dir : allDirections) {

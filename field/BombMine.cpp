@@ -6,8 +6,6 @@
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "platform/Clock.h"
-#include "players/Player.h"
-#include "players/PlayerRoster.h"
 
 void Bomb::updateMine()
 {
@@ -20,14 +18,8 @@ void Bomb::updateMine()
             drawTicking();
         }
     }
-    if (phase == BombPhase::Detonating) {
+    if (phase == BombPhase::Detonating)
         explode();
-        // Frees the owner to lay his next mine.
-        for (Player& player : playerRoster.players) {
-            if (player.id == owner)
-                player.mineOut = false;
-        }
-    }
     if (phase == BombPhase::Blasting)
         blastStep();
 }

@@ -8,10 +8,10 @@ FallingBomb::FallingBomb(int32_t ownerId, int32_t column, int32_t rowIndex, int3
     : Bomb(BombKind::Falling, ownerId, column, rowIndex, blastRange), fallSpeed(speed)
 {}
 
-void FallingBomb::update()
+void FallingBomb::update(const PlayerCells& standing)
 {
     if (!falling) {
-        updateNormal();
+        updateNormal(standing);
         return;
     }
     // Nothing but the fall: the fuse waits, blasts and kicks wait for the landing.

@@ -8,7 +8,7 @@ class FallingBomb : public Bomb {
 public:
     FallingBomb(int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange, double speed);
 
-    void update();
+    void update(const PlayerCells& standing);
 
     double fallY = -16.0;
     double fallSpeed = 0.0;

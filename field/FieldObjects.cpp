@@ -72,17 +72,36 @@ void FieldObjects::createFalling(int32_t owner, int32_t col, int32_t row, int32_
     fallingBombs.push_back(FallingBomb(owner, col, row, range, fallSpeed));
 }
 
-void FieldObjects::update()
+void FieldObjects::update(const PlayerCells& standing)
 {
-    runInOrder(normalBombs, [](Bomb& b) { b.updateNormal(); });
-    runInOrder(piercingBombs, [](Bomb& b) { b.updatePiercing(); });
-    runInOrder(remoteBombs, [](Bomb& b) { b.updateRemote(); });
+    runInOrder(normalBombs, [&](Bomb& b) { b.updateNormal(standing); });
+    runInOrder(piercingBombs, [&](Bomb& b) { b.updatePiercing(standing); });
+    runInOrder(remoteBombs, [&](Bomb& b) { b.updateRemote(standing); });
     runInOrder(mines, [](Bomb& b) { b.updateMine(); });
 }
 
-void FieldObjects::updateFalling()
+void FieldObjects::updateFalling(const PlayerCells& standing)
 {
-    runInOrder(fallingBombs, [](FallingBomb& b) { b.update(); });
+    runInOrder(fallingBombs, [&](FallingBomb& b) { b.update(standing); });
+}
+
+int32_t FieldObjects::bombsOutOf(int32_t playerId) const
+{
+    int32_t out = 0;
+    for (const std::vector<Bomb>* bombs : {&normalBombs, &piercingBombs, &remoteBombs}) {
+        for (const Bomb& b : *bombs)
+            out += b.holdsSlotOf(playerId) ? 1 : 0;
+    }
+    return out;
+}
+
+bool FieldObjects::mineLaidBy(int32_t playerId) const
+{
+    for (const Bomb& b : mines) {
+        if (b.holdsSlotOf(playerId))
+            return true;
+    }
+    return false;
 }
 
 void FieldObjects::reset()

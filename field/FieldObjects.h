@@ -14,8 +14,8 @@ public:
     // Any kind but a falling bomb, which comes only from the sky.
     void create(BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range);
     void createFalling(int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed);
-    void update();
-    void updateFalling();
+    void update(const PlayerCells& standing);
+    void updateFalling(const PlayerCells& standing);
     void reset();
     // A bomb other than `except` that still lies in the cell (not yet blasting).
     bool otherBombAt(int32_t col, int32_t row, const Bomb* except) const;
@@ -23,6 +23,10 @@ public:
     bool blastCoversExcept(int32_t col, int32_t row, const Bomb* except) const;
     // A hurry bomb is still on its way down onto the cell.
     bool fallingOnto(int32_t col, int32_t row) const;
+    // A player's bombs that still hold a slot of his capacity.
+    int32_t bombsOutOf(int32_t playerId) const;
+    // A player's mine still lies on the field (only one may).
+    bool mineLaidBy(int32_t playerId) const;
     // The sequence of a kind laid by players.
     std::vector<Bomb>& bombsOf(BombKind kind);
 

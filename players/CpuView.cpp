@@ -21,11 +21,11 @@
 
 namespace {
 
-CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now)
+CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now, const PlayerCells& standing)
 {
     CpuView::SeenBomb b;
     // A kicked bomb is feared where it will come to rest.
-    const GridCell rest = bomb.restingCell();
+    const GridCell rest = bomb.restingCell(standing);
     b.col = rest.col;
     b.row = rest.row;
     b.range = bomb.range;
@@ -78,6 +78,7 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
                 static_cast<int>(it.type) + 1);
 
     bombs.clear();
+    const PlayerCells standing = playerRoster.cellsInPlay();
     const std::pair<const std::vector<Bomb>*, BombKind> kinds[] = {
         {&fieldObjects.normalBombs, BombKind::Normal},
         {&fieldObjects.piercingBombs, BombKind::Piercing},
@@ -86,9 +87,9 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
     };
     for (const auto& [list, kind] : kinds)
         for (const Bomb& bomb : *list)
-            bombs.push_back(seen(bomb, kind, now));
+            bombs.push_back(seen(bomb, kind, now, standing));
     for (const FallingBomb& bomb : fieldObjects.fallingBombs) {
-        SeenBomb b = seen(bomb, BombKind::Falling, now);
+        SeenBomb b = seen(bomb, BombKind::Falling, now, standing);
         if (bomb.falling) {
             // The fuse starts on landing; the fall itself is in plain sight.
             const double frames = std::ceil((cellTop(bomb.row) - bomb.fallY) / std::max(bomb.fallSpeed, 0.1));
@@ -106,10 +107,10 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
             self.speed = p.speed;
             self.slowed = p.slowed;
             self.blastRange = p.blastRange;
-            self.bombsOnField = p.bombsOnField;
+            self.bombsOnField = fieldObjects.bombsOutOf(p.id);
             self.bombCapacity = p.bombCapacity;
             self.bombKind = p.bombKind;
-            self.mineOut = p.mineOut;
+            self.mineOut = fieldObjects.mineLaidBy(p.id);
             self.canKick = p.canKick;
         }
     }

@@ -1,6 +1,5 @@
 #include "players/Ghost.h"
 
-#include "app/SceneState.h"
 #include "core/CellCode.h"
 #include "core/Timings.h"
 #include "platform/Clock.h"
@@ -32,12 +31,12 @@ Ghost::Ghost(int32_t playerId, double startX, double startY) : Player(playerId)
     vanishSoundPending = true;
 }
 
-void Ghost::update()
+void Ghost::update(bool playing)
 {
     now = Clock::tick();
     if (dying)
         animateVanish();
-    else if (sceneState == SceneState::Play) {
+    else if (playing) {
         move();
         updateCell();
         animateWalk();

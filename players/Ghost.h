@@ -8,7 +8,8 @@ class Ghost : public Player {
 public:
     Ghost(int32_t playerId, double startX, double startY);
 
-    void update();
+    // One frame; he walks only while `playing`.
+    void update(bool playing);
     void move();
     bool canPass(int32_t dc, int32_t dr) const;
     void animateVanish();

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "app/ProgramValues.h"
 #include "core/CellCode.h"
+#include "core/ProgramValues.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"

@@ -2,13 +2,11 @@
 
 #include <cassert>
 
-#include "app/SceneState.h"
 #include "core/GridGeometry.h"
 #include "core/TimeBands.h"
 #include "core/Timings.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
-#include "players/PlayerRoster.h"
 
 namespace {
 
@@ -74,9 +72,9 @@ void Player::addWin()
     }
 }
 
-void Player::update()
+void Player::update(bool playing)
 {
-    if (startInvinciblePending && sceneState == SceneState::Play) {
+    if (startInvinciblePending && playing) {
         invincible = true;
         invincibleSince = Clock::tick();
         startInvinciblePending = false;
@@ -87,7 +85,7 @@ void Player::update()
         draw();
         return;
     }
-    if (!isWinner && sceneState == SceneState::Play) {
+    if (!isWinner && playing) {
         move();
         updateCell();
         checkCell();
@@ -96,6 +94,8 @@ void Player::update()
     }
     if (dying)
         animateDeath();
+    if (isWinner)
+        poseAsWinner();
     draw();
 }
 
@@ -120,7 +120,6 @@ void Player::animateDeath()
         frame = baseFrame + static_cast<int32_t>(band);
     } else {
         inPlay = false;
-        playerRoster.playersIn -= 1;
     }
 }
 
@@ -131,19 +130,23 @@ void Player::setSourceRect()
     srcRect = SourceRect{left, top, left + 16, top + 24};
 }
 
+void Player::poseAsWinner()
+{
+    frameRow = WinnerRow;
+    frame = id + 11;
+    if (winPosePending) {
+        winPoseSince = Clock::tick();
+        winPosePending = false;
+    }
+}
+
+bool Player::winPoseOver() const
+{
+    return isWinner && !winPosePending && ticksBetween(winPoseSince, now) > timing::WinPoseMs;
+}
+
 void Player::draw()
 {
-    if (isWinner) {
-        frameRow = WinnerRow;
-        frame = id + 11;
-        if (winPosePending) {
-            winPoseSince = Clock::tick();
-            winPosePending = false;
-        }
-        if (ticksBetween(winPoseSince, now) > timing::WinPoseMs)
-            sceneState = SceneState::Result;
-    }
-
     setSourceRect();
     drawPos = DrawPos{static_cast<float>(x), static_cast<float>(y)};
 

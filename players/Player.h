@@ -16,7 +16,8 @@ public:
 
     void resetForMatch();
     void addWin();
-    void update();
+    // One frame; he walks and acts only while `playing`.
+    void update(bool playing);
 
     void move();
     void updateCell();
@@ -24,7 +25,7 @@ public:
     void alignX(double step);
     void alignY(double step);
     bool cellIs(int32_t dc, int32_t dr, CellCode code) const;
-    void setCell(int32_t dc, int32_t dr, CellCode code) const;
+    void setCell(int32_t dc, int32_t dr, CellCode code);
 
     void checkCell();
     void pickUpItem();
@@ -34,8 +35,11 @@ public:
 
     void animateWalk();
     void animateDeath();
+    void poseAsWinner();
     void setSourceRect();
     void draw();
+    // He has stood in the win pose as long as it lasts.
+    bool winPoseOver() const;
 
     int32_t id = 1;
     double x = 0.0;
@@ -45,7 +49,6 @@ public:
     int32_t row = 0;
     BombKind bombKind = BombKind::Normal;
     int32_t blastRange = 2;
-    int32_t bombsOnField = 0;
     int32_t bombCapacity = 1;
     bool hasShield = false;
     bool canKick = false;
@@ -60,7 +63,6 @@ public:
     bool moveUp = false;
     bool moveDown = false;
     bool bombRequested = false;
-    bool mineOut = false;
     SpriteBatch* sprite = nullptr;
     TextureId texture = TextureId::Man;
     DrawPos drawPos{};

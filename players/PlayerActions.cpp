@@ -88,7 +88,7 @@ void Player::pickUpItem()
 void Player::requestBomb()
 {
     // The cell is the one found last frame: the controls run before the players move.
-    if (!bombRequested && bombsOnField < bombCapacity && cellIs(0, 0, CellCode::Empty))
+    if (!bombRequested && fieldObjects.bombsOutOf(id) < bombCapacity && cellIs(0, 0, CellCode::Empty))
         bombRequested = true;
 }
 
@@ -102,14 +102,11 @@ void Player::dropBomb()
         bombRequested = false;
         return;
     }
-    if (bombKind == BombKind::Mine && !mineOut) {
-        // A mine does not count against the capacity; only one may lie at a time.
+    // A mine does not count against the capacity; only one may lie at a time.
+    if (bombKind == BombKind::Mine && !fieldObjects.mineLaidBy(id))
         fieldObjects.create(BombKind::Mine, id, col, row, blastRange);
-        mineOut = true;
-    } else {
+    else
         fieldObjects.create(bombKind == BombKind::Mine ? BombKind::Normal : bombKind, id, col, row, blastRange);
-        bombsOnField += 1;
-    }
     soundBank.play(SoundEffect::BombDropped);
     bombRequested = false;
 }

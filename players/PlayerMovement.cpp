@@ -145,4 +145,4 @@ bool Player::canEnter(Direction dir)
 
 bool Player::cellIs(int32_t dc, int32_t dr, CellCode code) const { return cellGrid.codeAt(col + dc, row + dr) == code; }
 
-void Player::setCell(int32_t dc, int32_t dr, CellCode code) const { cellGrid.setCode(col + dc, row + dr, code); }
+void Player::setCell(int32_t dc, int32_t dr, CellCode code) { cellGrid.setCode(col + dc, row + dr, code); }

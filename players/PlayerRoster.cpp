@@ -1,7 +1,6 @@
 #include "players/PlayerRoster.h"
 
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
+#include "core/ProgramValues.h"
 #include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "players/Ghost.h"
@@ -15,11 +14,9 @@ PlayerRoster::PlayerRoster()
 
 void PlayerRoster::resetForMatch()
 {
-    playersIn = 0;
     if (firstMatch) {
         for (int32_t id = 1; id <= totalPlayers; ++id) {
             players.push_back(Player(id));
-            playersIn += 1;
         }
         firstMatch = false;
     } else {
@@ -28,7 +25,6 @@ void PlayerRoster::resetForMatch()
             players[static_cast<std::size_t>(winnerIndex)].addWin();
         for (std::size_t i = 0; i < players.size() && static_cast<int32_t>(i) < totalPlayers; ++i) {
             players[i].resetForMatch();
-            playersIn += 1;
         }
     }
     winnerIndex = -1;
@@ -40,12 +36,12 @@ void PlayerRoster::resetForMatch()
 
 void PlayerRoster::addGhost(int32_t id, double x, double y) { ghosts.push_back(Ghost(id, x, y)); }
 
-void PlayerRoster::update()
+void PlayerRoster::update(bool playing)
 {
     for (std::size_t i = 0; i < players.size(); ++i) {
         Player& player = players[i];
         if (player.inPlay) {
-            player.update();
+            player.update(playing);
         } else if (i < ghostPending.size() && ghostPending[i]) {
             // Whole pixels: the ghost starts on the pixel grid.
             addGhost(player.id, static_cast<double>(static_cast<int32_t>(player.x)),
@@ -55,8 +51,10 @@ void PlayerRoster::update()
         }
     }
 
+    // Once the winner's pose is over the field stands still.
+    const bool ghostsWalk = playing && !resultDue();
     for (std::size_t i = 0; i < ghosts.size();) {
-        ghosts[i].update();
+        ghosts[i].update(ghostsWalk);
         if (!ghosts[i].inPlay)
             ghosts.erase(ghosts.begin() + static_cast<std::ptrdiff_t>(i));
         else
@@ -70,15 +68,47 @@ void PlayerRoster::update()
     for (const Player& player : players)
         if (player.inPlay && player.dying)
             return;
-    if (playersIn == 1) {
+    const int32_t left = playersIn();
+    if (left == 1) {
         for (std::size_t i = 0; i < players.size(); ++i) {
             if (!players[i].inPlay)
                 continue;
             players[i].isWinner = true;
             winnerIndex = static_cast<int32_t>(i);
         }
-    } else if (playersIn <= 0) {
+    } else if (left <= 0) {
         winnerIndex = NoWinner;
-        sceneState = SceneState::Result;
     }
+}
+
+void PlayerRoster::endWithoutWinner()
+{
+    if (winnerIndex == -1)
+        winnerIndex = NoWinner;
+}
+
+int32_t PlayerRoster::playersIn() const
+{
+    int32_t in = 0;
+    for (const Player& player : players)
+        in += player.inPlay ? 1 : 0;
+    return in;
+}
+
+PlayerCells PlayerRoster::cellsInPlay() const
+{
+    PlayerCells cells;
+    for (const Player& player : players) {
+        if (player.inPlay)
+            cells.add(GridCell{player.col, player.row});
+    }
+    return cells;
+}
+
+bool PlayerRoster::resultDue() const
+{
+    if (winnerIndex == NoWinner)
+        return true;
+    return winnerIndex >= 0 && static_cast<std::size_t>(winnerIndex) < players.size() &&
+           players[static_cast<std::size_t>(winnerIndex)].winPoseOver();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/PlayerCells.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 
@@ -14,12 +15,22 @@ public:
     PlayerRoster();
 
     void resetForMatch();
-    void update();
+    // One frame of every player and ghost; they walk and act only while `playing`.
+    void update(bool playing);
     void addGhost(int32_t id, double x, double y);
+    // The clock has run out: nobody wins, unless that is already decided.
+    void endWithoutWinner();
+
+    // Players still in the match, the caught ones until their fall ends.
+    int32_t playersIn() const;
+    // Where the players in play stand.
+    PlayerCells cellsInPlay() const;
+    // The outcome is decided and has been shown on the field long enough:
+    // at once when nobody wins, after the winner's pose when somebody does.
+    bool resultDue() const;
 
     std::vector<Player> players;
     std::vector<Ghost> ghosts;
-    int32_t playersIn = 0;
     int32_t winnerIndex = 0;
     std::array<bool, 4> ghostPending{};
     bool firstMatch = true;

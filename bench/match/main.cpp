@@ -12,8 +12,8 @@
 #include <cstdio>
 
 #include "app/Program.h"
-#include "app/SceneState.h"
 #include "arena/Arena.h"
+#include "flow/Scene.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
 
@@ -78,11 +78,11 @@ void noteStageStart(long long interval)
             std::fflush(stdout);
         }
     }
-    if (sceneState == SceneState::Ready && lastScene != SceneState::Ready) {
+    if (scene.is(SceneState::Ready) && lastScene != SceneState::Ready) {
         stageStartMs = 0;
         stageFramesLeft = 3;
     }
-    lastScene = sceneState;
+    lastScene = scene.current();
 }
 
 void drive(long frame)
@@ -90,7 +90,7 @@ void drive(long frame)
     const long long interval = epochMs() - lastFrameMs;
     noteTiming(frame);
     noteStageStart(interval);
-    const bool menu = sceneState == SceneState::Title || sceneState == SceneState::Result;
+    const bool menu = scene.is(SceneState::Title) || scene.is(SceneState::Result);
     for (int k = 0; k < 4; ++k) {
         JoypadState& pad = script.joypads[k];
         if (menu) {

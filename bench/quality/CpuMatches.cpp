@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
 #include "arena/CellGrid.h"
 #include "core/GridGeometry.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FallingBomb.h"
 #include "field/FieldObjects.h"
+#include "flow/GameFlow.h"
+#include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
@@ -190,14 +190,14 @@ void playMatch(uint32_t seed, Tally& t)
     for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
         cpuPlayers[k].seed(seed * 31u + static_cast<uint32_t>(k));
     gameFlow.newGame();
-    sceneState = SceneState::Intro;
+    scene.restore(SceneState::Intro);
     for (auto& r : recent)
         r.clear();
     std::vector<bool> wasDying(playerRoster.players.size(), false);
     int playFrames = 0;
-    for (int f = 0; f < FrameLimit && sceneState != SceneState::Result; ++f) {
+    for (int f = 0; f < FrameLimit && !scene.is(SceneState::Result); ++f) {
         Clock::advance(FrameMs);
-        const bool playing = sceneState == SceneState::Play;
+        const bool playing = scene.is(SceneState::Play);
         const auto begin = std::chrono::steady_clock::now();
         gameFlow.runFrame();
         const auto end = std::chrono::steady_clock::now();
@@ -225,7 +225,7 @@ void playMatch(uint32_t seed, Tally& t)
     const int winner = playerRoster.winnerIndex;
     if (winner >= 0 && winner < totalPlayers)
         t.winners += 1;
-    else if (playerRoster.playersIn >= 2)
+    else if (playerRoster.playersIn() >= 2)
         t.timeUps += 1;
     else
         t.allOut += 1;

@@ -12,13 +12,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
-#include "app/TitleScreen.h"
 #include "arena/Arena.h"
-#include "arena/ResultScreen.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
+#include "flow/GameFlow.h"
+#include "flow/MatchClock.h"
+#include "flow/ResultScreen.h"
+#include "flow/Scene.h"
+#include "flow/TitleScreen.h"
 #include "platform/AudioLog.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
@@ -142,23 +143,23 @@ int main(int argc, char** argv)
         return checker.afterFrame();
     };
 
-    sceneState = SceneState::Title;
+    scene.restore(SceneState::Title);
     gameFlow.newGame();
-    sceneState = SceneState::Intro;
+    scene.restore(SceneState::Intro);
     while (tally.frames < frameTarget) {
         // Every tenth match nobody drops a bomb, so the hurry comes.
         const bool dropBombs = (tally.matches + 1) % 10 != 0;
         bool hurried = false;
         matchMs = 0;
-        while (sceneState != SceneState::Result && tally.frames < frameTarget) {
+        while (!scene.is(SceneState::Result) && tally.frames < frameTarget) {
             players.beforeFrame(dropBombs);
             if (const std::string broken = runFrame(); !broken.empty())
                 return fail(broken);
-            hurried = hurried || arena.hurryActive;
+            hurried = hurried || matchClock.hurryActive;
             if (matchMs > MatchMsLimit)
                 return fail("the match did not end within its three minutes");
         }
-        if (sceneState != SceneState::Result)
+        if (!scene.is(SceneState::Result))
             break;
 
         players.releaseAll();
@@ -183,7 +184,7 @@ int main(int argc, char** argv)
         gameFlow.runFrame();
         ++tally.frames;
         script.joypads[0].buttons[0] = 0;
-        if (sceneState != SceneState::Intro)
+        if (!scene.is(SceneState::Intro))
             return fail("continue did not start the next match");
     }
 

@@ -7,7 +7,7 @@
 #include "app/DialogDisplay.h"
 #include "app/DialogJoypads.h"
 #include "app/OptionsDialog.h"
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "dialog/GtkTestInput.h"
 #include "support/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "app/DialogDisplay.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "dialog/GtkTestInput.h"
 #include "support/TestSupport.h"
 

@@ -316,30 +316,32 @@ TEST_F(BlastTest, TipOfAnotherBlastInsideAnArmStaysATip)
     }
 }
 
-TEST_F(BlastTest, OwnerGetsOneBombBack)
+TEST_F(BlastTest, ABombHoldsItsOwnersSlotUntilItsBlast)
 {
-    Player& p1 = playerRoster.players[0];
-    Player& p2 = playerRoster.players[1];
     struct Case {
-        int owner;
+        int owner;  // 0: a hurry bomb, nobody's
         int p1Before;
         int p2Before;
         int p1After;
         int p2After;
     };
-    const Case cases[] = {{1, 2, 1, 1, 1}, {2, 2, 0, 2, 0}, {0, 1, 1, 1, 1}};
+    const Case cases[] = {{1, 2, 1, 1, 1}, {2, 1, 2, 1, 1}, {0, 1, 1, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owner);
         sweepField();
-        p1.bombsOnField = c.p1Before;
-        p2.bombsOnField = c.p2Before;
-        explodeAt(BombKind::Normal, 8, 4, 2, c.owner);
-        EXPECT_EQ(p1.bombsOnField, c.p1After);
-        EXPECT_EQ(p2.bombsOnField, c.p2After);
+        // Each has a bomb ticking far away as well.
+        lay(BombKind::Normal, 0, 0, 1, 1);
+        lay(BombKind::Normal, 16, 10, 1, 2);
+        lay(BombKind::Normal, 8, 4, 2, c.owner);
+        EXPECT_EQ(fieldObjects.bombsOutOf(1), c.p1Before);
+        EXPECT_EQ(fieldObjects.bombsOutOf(2), c.p2Before);
+        fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
+        step();
+        EXPECT_EQ(fieldObjects.bombsOutOf(1), c.p1After) << "its slot is free once it blasts";
+        EXPECT_EQ(fieldObjects.bombsOutOf(2), c.p2After);
         stepFor(700);
-        EXPECT_TRUE(fieldObjects.normalBombs.empty());
-        EXPECT_EQ(p1.bombsOnField, c.p1After) << "only in the update that lays the blast out";
-        EXPECT_EQ(p2.bombsOnField, c.p2After);
+        EXPECT_EQ(fieldObjects.bombsOutOf(1), c.p1After);
+        EXPECT_EQ(fieldObjects.bombsOutOf(2), c.p2After);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "flow/Scene.h"
 
 #include <map>
 
@@ -14,7 +15,7 @@ protected:
     {
         GameTest::SetUp();
         startNewGameFromTitle();
-        sceneState = SceneState::Ready;
+        scene.restore(SceneState::Ready);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "flow/Scene.h"
 
 #include "players/MatchControls.h"
 
@@ -13,7 +14,7 @@ protected:
         joypadCount = joypads;
         input->joypadCount = joypads;
         startNewGameFromTitle();
-        sceneState = SceneState::Play;
+        scene.restore(SceneState::Play);
         cellGrid.clear();
     }
 
@@ -164,14 +165,14 @@ TEST_F(ControlsTest, HeldBombButtonRequestsOneBomb)
 TEST_F(ControlsTest, PressDropsTheBombInTheSameFrame)
 {
     startMatch(2, 0);
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     slot(0).startInvinciblePending = false;
     setKey(KeyCode::R, true);
     frame();
     ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.normalBombs[0].owner, 1);
     EXPECT_EQ(cellGrid.codeAt(0, 0), CellCode::Bomb);
-    EXPECT_EQ(slot(0).bombsOnField, 1);
+    EXPECT_EQ(fieldObjects.bombsOutOf(slot(0).id), 1);
     EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
 }
 
@@ -341,7 +342,7 @@ TEST_F(ControlsTest, DetonateSkipsABombThatHasAlreadyGoneOff)
     fieldObjects.create(BombKind::Remote, 1, 5, 5, 2);
     fieldObjects.create(BombKind::Remote, 1, 7, 7, 2);
     cellGrid.setCode(5, 5, CellCode::BlastMiddle);
-    fieldObjects.update();
+    fieldObjects.update(playerRoster.cellsInPlay());
     ASSERT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Blasting);
     cellGrid.setCode(5, 5, CellCode::BlastMiddle);
     setKey(KeyCode::F, true);

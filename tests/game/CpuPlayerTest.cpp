@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "flow/Scene.h"
 
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ protected:
         computerPlayers = 1;
         totalPlayers = 2;
         startNewGameFromTitle();
-        sceneState = SceneState::Play;
+        scene.restore(SceneState::Play);
         for (Player& p : playerRoster.players) {
             p.startInvinciblePending = false;
             p.invincible = false;
@@ -81,7 +82,6 @@ protected:
     {
         fieldObjects.create(BombKind::Normal, p.id, col, row, p.blastRange);
         fieldObjects.normalBombs.back().placedAt = Clock::tick() - agoMs;
-        p.bombsOnField += 1;
     }
 
     // Runs frames of play, failing as soon as the computer player stands in
@@ -203,7 +203,11 @@ TEST_F(CpuPlayerTest, HisGhostHauntsThePlayerStillIn)
         ".#.#.#.#.",
         "C.......P",
     });
-    // Out, but the match goes on, as it would with a third player still in.
+    // Out, but the match goes on: a third player stands walled in far away.
+    playerRoster.players.push_back(Player(3));
+    cellGrid.setCode(16, 0, CellCode::Empty);
+    standAt(playerRoster.players.back(), 16, 0);
+    playerRoster.players.back().startInvinciblePending = false;
     cpu().inPlay = false;
     playerRoster.ghostPending[1] = false;
     playerRoster.addGhost(cpu().id, 24.0, 72.0);
@@ -251,7 +255,7 @@ TEST_F(CpuPlayerTest, HeForeseesAKickedBombRestingWhereTheSlideStops)
         renderer.sprite().begin();
         for (int i = 0; i < 200 && bomb.slideDir; ++i) {
             Clock::advance(FrameMs);
-            fieldObjects.update();
+            fieldObjects.update(playerRoster.cellsInPlay());
         }
         ASSERT_FALSE(bomb.slideDir) << "come to rest";
         EXPECT_EQ(bomb.col, c.inPlay ? 8 : 10);
@@ -304,7 +308,7 @@ TEST_F(CpuPlannerTest, ABurningBlastAndABlastToComeLeaveAGapBetweenThem)
     // fresh one further down reaches it after its three seconds.
     fieldObjects.create(BombKind::Normal, person().id, 1, 2, 1);
     fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3100;
-    fieldObjects.update();
+    fieldObjects.update(playerRoster.cellsInPlay());
     ASSERT_TRUE(isBlast(cellGrid.codeAt(1, 1)));
     fieldObjects.create(BombKind::Normal, person().id, 1, 4, 3);
     const CpuPlanner::DangerMap danger = assessNow();

@@ -130,19 +130,15 @@ TEST_F(FallingBombTest, KickBeforeTheLandingTakesEffectAfterIt)
     EXPECT_EQ(rowCodes(2), "B................");
 }
 
-TEST_F(FallingBombTest, WideHurryBombReachesTheEdgesAndRewardsNobody)
+TEST_F(FallingBombTest, WideHurryBombReachesTheEdges)
 {
     layRow(4, "..#..............");
-    for (Player& p : playerRoster.players)
-        p.bombsOnField = 1;
     const FallingBomb& b = drop(8, 4, 20, 5.0);
     fallAll(b);
     stepFor(3008);
     ASSERT_EQ(b.phase, BombPhase::Blasting);
     EXPECT_EQ(rowCodes(4), "..#MMMMMCMMMMMMMT");
     EXPECT_EQ(columnCodes(8), "TMMMCMMMMMT");
-    for (const Player& p : playerRoster.players)
-        EXPECT_EQ(p.bombsOnField, 1);
 }
 
 }  // namespace

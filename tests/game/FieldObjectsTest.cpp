@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "flow/Scene.h"
 
 #include "platform/Clock.h"
 
@@ -64,7 +65,7 @@ TEST_F(FieldObjectsTest, FinishedRecordsLeaveInOrderAndTheRestStillRun)
     fieldObjects.normalBombs[1].finished = true;
     fieldObjects.normalBombs[3].finished = true;
     Clock::advance(50);
-    fieldObjects.update();
+    fieldObjects.update(playerRoster.cellsInPlay());
     ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.normalBombs[0].col, 6);
     EXPECT_EQ(fieldObjects.normalBombs[0].now, Clock::tick()) << "the record after two finished ones ran";
@@ -80,7 +81,7 @@ TEST_F(FieldObjectsTest, ResetEmptiesEverySequenceAndKeepsTheGrid)
     EXPECT_GE(fieldObjects.fallingBombs.capacity(), 16u);
     EXPECT_EQ(cellGrid.codeAt(2, 0), CellCode::Bomb);
 
-    sceneState = SceneState::Ready;
+    scene.restore(SceneState::Ready);
     frame();
     EXPECT_EQ(pixel(56, 48), texel(TextureId::Stage1, 320, 0)) << "only the block is drawn there";
 }
@@ -90,42 +91,24 @@ TEST_F(FieldObjectsTest, TickingBombIsDrawnAtItsCell)
     arena.blocks.clear();  // blocks are drawn over bombs
     cellGrid.setCode(4, 2, CellCode::Empty);
     fieldObjects.create(BombKind::Remote, 1, 4, 2, 2);
-    sceneState = SceneState::Ready;
+    scene.restore(SceneState::Ready);
     frame();
     EXPECT_EQ(pixel(88, 80), texel(TextureId::Dan, 0, 96));
     EXPECT_EQ(pixel(103, 87), texel(TextureId::Dan, 15, 103));  // the countdown picture covers the rest
 }
 
-TEST_F(FieldObjectsTest, OwnerSlotAndPlayerChecks)
+TEST_F(FieldObjectsTest, ASlideStopsShortOfPlayersInPlayOnly)
 {
-    Player& p1 = playerRoster.players[0];
     Player& p2 = playerRoster.players[1];
-    p1.bombsOnField = 2;
-    p2.bombsOnField = 0;
-    p2.inPlay = false;
+    cellGrid.setCode(5, 6, CellCode::Empty);
     p2.col = 5;
     p2.row = 6;
-
-    struct Case {
-        int owner;
-        int p1After;
-        int p2After;
-    };
-    const Case cases[] = {{1, 1, 0}, {2, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.owner);
-        Bomb b(BombKind::Normal, c.owner, 5, 5, 2);
-        b.releaseOwnerSlot();
-        EXPECT_EQ(p1.bombsOnField, c.p1After);
-        EXPECT_EQ(p2.bombsOnField, c.p2After);
-    }
-
-    const Bomb b(BombKind::Normal, 1, 5, 5, 2);
-    EXPECT_TRUE(b.noPlayerAt(0, 1)) << "a player out of play no longer stands where he fell";
-    EXPECT_TRUE(b.noPlayerAt(1, 0));
-    EXPECT_TRUE(b.cellIs(0, 0, CellCode::Bomb));
-    b.setCell(1, 0, CellCode::BlastTip);
-    EXPECT_EQ(cellGrid.codeAt(6, 5), CellCode::BlastTip);
+    EXPECT_FALSE(Bomb::slideOpen(5, 6, playerRoster.cellsInPlay()));
+    p2.dying = true;
+    EXPECT_FALSE(Bomb::slideOpen(5, 6, playerRoster.cellsInPlay())) << "a falling player still stands there";
+    p2.inPlay = false;
+    EXPECT_TRUE(Bomb::slideOpen(5, 6, playerRoster.cellsInPlay()))
+        << "a player out of play no longer stands where he fell";
 }
 
 TEST_F(FieldObjectsTest, SlidingBombDrawsAtItsSlidePosition)

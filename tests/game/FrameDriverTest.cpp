@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include "platform/Clock.h"
 
@@ -8,8 +10,8 @@ namespace {
 using Trace = std::vector<std::string>;
 
 const std::vector<std::string> fieldSteps = {
-    "Arena::update",        "FieldObjects::update", "Arena::updateBlocksAndItems", "FieldObjects::updateFalling",
-    "PlayerRoster::update",
+    "MatchClock::update",          "FieldObjects::update", "Arena::updateBlocksAndItems",
+    "FieldObjects::updateFalling", "PlayerRoster::update",
 };
 
 Trace joined(std::initializer_list<Trace> parts)
@@ -47,11 +49,11 @@ TEST_F(FrameDriverTest, EachSceneCallsItsObjectsInOrder)
          {"beginFrame", "updateMenuInput", "TitleScreen::draw", "endFrame", "present"}},
         {"intro", SceneState::Intro, false, {"beginFrame", "StageIntro::update", "endFrame", "present"}},
         {"ready", SceneState::Ready, false,
-         joined({{"beginFrame"}, fieldSteps, {"Arena::updateReady", "endFrame", "present"}})},
+         joined({{"beginFrame"}, fieldSteps, {"MatchClock::updateReady", "endFrame", "present"}})},
         {"play", SceneState::Play, false,
          joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"endFrame", "present"}})},
         {"play in the hurry", SceneState::Play, true,
-         joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"Arena::updateHurry", "endFrame", "present"}})},
+         joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"MatchClock::updateHurry", "endFrame", "present"}})},
         {"result", SceneState::Result, false,
          joined({{"beginFrame", "updateMenuInput"}, fieldSteps, {"ResultScreen::draw", "endFrame", "present"}})},
         {"out of range", static_cast<SceneState>(7), false, {"beginFrame", "endFrame", "present"}},
@@ -60,15 +62,15 @@ TEST_F(FrameDriverTest, EachSceneCallsItsObjectsInOrder)
         SCOPED_TRACE(c.name);
         startNewGameFromTitle();
         // Far from the end of the countdown, so no frame changes the scene.
-        arena.readyPending = false;
-        arena.clockTick = Clock::tick();
-        arena.hurryActive = c.hurry;
-        arena.hurryStart = Clock::tick();
-        sceneState = c.scene;
+        matchClock.readyPending = false;
+        matchClock.clockTick = Clock::tick();
+        matchClock.hurryActive = c.hurry;
+        matchClock.hurryStart = Clock::tick();
+        scene.restore(c.scene);
         trace.clear();
         frame();
         EXPECT_EQ(trace, c.expected);
-        EXPECT_EQ(sceneState, c.scene);
+        EXPECT_EQ(scene.current(), c.scene);
     }
 }
 
@@ -76,24 +78,24 @@ TEST_F(FrameDriverTest, SceneIsReadAgainBeforeTheTopLayer)
 {
     startNewGameFromTitle();
 
-    // The countdown ends in Arena::updateReady itself: nothing more runs that frame.
-    sceneState = SceneState::Ready;
-    arena.readyPending = false;
-    arena.clockTick = Clock::tick() - 6000;
+    // The countdown ends in MatchClock::updateReady itself: nothing more runs that frame.
+    scene.restore(SceneState::Ready);
+    matchClock.readyPending = false;
+    matchClock.clockTick = Clock::tick() - 6000;
     trace.clear();
     frame();
-    EXPECT_EQ(sceneState, SceneState::Play);
+    EXPECT_EQ(scene.current(), SceneState::Play);
     EXPECT_EQ(trace.back(), "present");
-    EXPECT_EQ(trace[trace.size() - 3], "Arena::updateReady");
+    EXPECT_EQ(trace[trace.size() - 3], "MatchClock::updateReady");
 
     // Time running out during Play already shows the result in the same frame.
-    arena.minutes = 0;
-    arena.secondTens = 0;
-    arena.secondOnes = 1;
-    arena.clockTick = Clock::tick() - 2000;
+    matchClock.minutes = 0;
+    matchClock.secondTens = 0;
+    matchClock.secondOnes = 1;
+    matchClock.clockTick = Clock::tick() - 2000;
     trace.clear();
     frame();
-    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(scene.current(), SceneState::Result);
     EXPECT_EQ(trace,
               joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"ResultScreen::draw", "endFrame", "present"}}));
 }
@@ -122,7 +124,7 @@ TEST_F(FrameDriverTest, TitleConfirmStillDrawsTheTitleInThatFrame)
 {
     setKey(KeyCode::R, true);
     frame();
-    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(scene.current(), SceneState::Intro);
     EXPECT_EQ(trace, (Trace{"beginFrame", "updateMenuInput", "TitleScreen::draw", "endFrame", "present"}));
     EXPECT_EQ(pixel(0, 0), texel(TextureId::Title, 0, 0));
 }

@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include "field/BombKind.h"
 #include "platform/Clock.h"
@@ -49,8 +51,8 @@ protected:
         player.y = standTop(Row);
         player.startInvinciblePending = false;
 
-        arena.hurryActive = true;
-        arena.hurryStart = Clock::tick();
+        matchClock.hurryActive = true;
+        matchClock.hurryStart = Clock::tick();
     }
 
     Source top() const { return sourceOf(pixel(PixelX, PixelY)); }
@@ -59,7 +61,7 @@ protected:
 TEST_F(FrameLayersTest, EachStepDrawsOverTheOnesBefore)
 {
     // In the result scene nobody moves, so the stack stays as laid.
-    sceneState = SceneState::Result;
+    scene.restore(SceneState::Result);
     struct Layer {
         const char* drawnBy;
         TextureId id;
@@ -69,7 +71,7 @@ TEST_F(FrameLayersTest, EachStepDrawsOverTheOnesBefore)
         void (*removeIt)();
     };
     const Layer layers[] = {
-        {"the hurry notice", TextureId::Hurry, 0, 64, 0, [] { arena.hurryActive = false; }},
+        {"the hurry notice", TextureId::Hurry, 0, 64, 0, [] { matchClock.hurryActive = false; }},
         {"the player", TextureId::Man, 0, 120, 0, [] { playerRoster.players[0].x = 24.0; }},
         {"the falling bomb", TextureId::Dan, 64, 80, 0, [] { fieldObjects.fallingBombs.clear(); }},
         {"the item", TextureId::Item, 0, 96, 0, [] { arena.items.clear(); }},
@@ -91,20 +93,20 @@ TEST_F(FrameLayersTest, EachStepDrawsOverTheOnesBefore)
 
 TEST_F(FrameLayersTest, TheCountdownAndTheResultLieOverEverything)
 {
-    sceneState = SceneState::Ready;
+    scene.restore(SceneState::Ready);
     frame();
     // The first second of the countdown, in its first tint.
     EXPECT_EQ(pixel(PixelX, PixelY), tinted(texel(TextureId::Ready, PixelX - 96, PixelY - 88), 0xFFED6447u))
         << "the countdown over the hurry notice and the field";
 
     // The result menu over the field, drawn in the frame in which time runs out.
-    sceneState = SceneState::Play;
-    arena.minutes = 0;
-    arena.secondTens = 0;
-    arena.secondOnes = 1;
-    arena.clockTick = Clock::tick();
+    scene.restore(SceneState::Play);
+    matchClock.minutes = 0;
+    matchClock.secondTens = 0;
+    matchClock.secondOnes = 1;
+    matchClock.clockTick = Clock::tick();
     frame(1001);
-    ASSERT_EQ(sceneState, SceneState::Result);
+    ASSERT_EQ(scene.current(), SceneState::Result);
     EXPECT_EQ(sourceOf(pixel(140, 150)).id, TextureId::Conti);
     EXPECT_EQ(sourceOf(pixel(100, 30)).id, TextureId::Win);
 }

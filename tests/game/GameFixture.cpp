@@ -68,6 +68,8 @@ void GameTest::SetUp()
     cellGrid.clear();
     titleScreen = TitleScreen{};
     arena = Arena{};
+    matchClock = MatchClock{};
+    scene = Scene{};
     resultScreen = ResultScreen{};
     stageIntro = StageIntro{};
     playerRoster = PlayerRoster{};
@@ -97,9 +99,9 @@ void GameTest::frame(uint32_t ms)
 
 int GameTest::framesUntilSceneChanges(int maxFrames)
 {
-    const SceneState before = sceneState;
+    const SceneState before = scene.current();
     int n = 0;
-    while (n < maxFrames && sceneState == before) {
+    while (n < maxFrames && scene.current() == before) {
         frame();
         ++n;
     }
@@ -127,9 +129,9 @@ uint32_t GameTest::tinted(uint32_t texelValue, uint32_t colour)
 
 void GameTest::startNewGameFromTitle()
 {
-    sceneState = SceneState::Title;
+    scene.restore(SceneState::Title);
     gameFlow.newGame();
-    sceneState = SceneState::Intro;
+    scene.restore(SceneState::Intro);
 }
 
 namespace {
@@ -154,7 +156,7 @@ void FieldTest::SetUp()
 {
     GameTest::SetUp();
     startNewGameFromTitle();
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     sweepField();
     for (Player& p : playerRoster.players) {
         p.col = p.id % 2 == 1 ? 0 : 16;
@@ -181,8 +183,8 @@ Bomb& FieldTest::lay(BombKind kind, int col, int row, int range, int owner)
 void FieldTest::step(uint32_t ms)
 {
     Clock::advance(ms);
-    fieldObjects.update();
-    fieldObjects.updateFalling();
+    fieldObjects.update(playerRoster.cellsInPlay());
+    fieldObjects.updateFalling(playerRoster.cellsInPlay());
 }
 
 void FieldTest::stepFor(uint32_t totalMs, uint32_t ms)

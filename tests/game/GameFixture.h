@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
-#include "app/TitleScreen.h"
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
-#include "arena/ResultScreen.h"
-#include "arena/StageIntro.h"
 #include "core/GridGeometry.h"
+#include "core/ProgramValues.h"
 #include "field/FieldObjects.h"
+#include "flow/GameFlow.h"
+#include "flow/MatchClock.h"
+#include "flow/ResultScreen.h"
+#include "flow/Scene.h"
+#include "flow/StageIntro.h"
+#include "flow/TitleScreen.h"
 #include "platform/AudioLog.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"

@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "flow/Scene.h"
 
 #include <set>
 
@@ -14,7 +15,7 @@ protected:
         GameTest::SetUp();
         totalPlayers = 3;
         startNewGameFromTitle();
-        sceneState = SceneState::Play;
+        scene.restore(SceneState::Play);
         renderer.sprite().clear(0xFF000000);
         renderer.sprite().begin();
     }
@@ -31,7 +32,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             Clock::advance(FrameMs);
-            g.update();
+            g.update(scene.is(SceneState::Play));
         }
     }
 };
@@ -41,10 +42,10 @@ TEST_F(GhostTest, CellIsKnownFromWhereItAppears)
     Ghost g(1, 100, 40);
     EXPECT_EQ(g.col, 5) << "known from where it appears";
     EXPECT_EQ(g.row, 0);
-    sceneState = SceneState::Result;
+    scene.restore(SceneState::Result);
     frames(g, 1);
     EXPECT_EQ(g.col, 5);
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     frames(g, 1);
     EXPECT_EQ(g.col, 5);
     EXPECT_EQ(g.row, 0);
@@ -111,7 +112,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
     playerRoster.ghosts.push_back(ghostIn(2, 4, 4));
     Ghost& g = playerRoster.ghosts[0];
     g.dying = true;
-    playerRoster.update();
+    playerRoster.update(scene.is(SceneState::Play));
     const uint32_t start = Clock::tick();
     EXPECT_EQ(g.animStart, start);
     EXPECT_EQ(sounds(SoundEffect::GhostVanishes), 1);
@@ -130,7 +131,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
             continue;
         Clock::set(start + static_cast<uint32_t>(b.at));
         renderer.sprite().clear(0xFF000000);
-        playerRoster.update();
+        playerRoster.update(scene.is(SceneState::Play));
         ASSERT_EQ(playerRoster.ghosts.size(), 1u);
         EXPECT_EQ(g.frame, b.frame);
         EXPECT_EQ(g.frameRow, b.frameRow);
@@ -140,7 +141,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
         EXPECT_EQ(pixel(88, py), texel(TextureId::Man, 16 * b.frame, 24 * b.frameRow)) << "drawn opaque";
     }
     Clock::set(start + 1200);
-    playerRoster.update();
+    playerRoster.update(scene.is(SceneState::Play));
     EXPECT_TRUE(playerRoster.ghosts.empty());
     EXPECT_EQ(sounds(SoundEffect::GhostVanishes), 1);
 }
@@ -200,7 +201,6 @@ TEST_F(GhostTest, EliminatedPlayersGhostTakesHisKeys)
     // Through whole frames: player 2 (key set 2) is out and walks his ghost.
     Player& out = playerRoster.players[1];
     out.inPlay = false;
-    playerRoster.playersIn = 2;
     frame();
     ASSERT_EQ(playerRoster.ghosts.size(), 1u);
     EXPECT_EQ(sounds(SoundEffect::GhostAppears), 1);

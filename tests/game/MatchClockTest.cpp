@@ -1,4 +1,6 @@
+#include "flow/MatchClock.h"
 #include "GameFixture.h"
+#include "flow/Scene.h"
 
 #include <functional>
 #include <map>
@@ -22,11 +24,11 @@ protected:
     // Play with the clock about to step to m:t o on the next frame.
     void playFrom(int m, int tens, int ones)
     {
-        sceneState = SceneState::Play;
-        arena.minutes = m;
-        arena.secondTens = tens;
-        arena.secondOnes = ones;
-        arena.clockTick = Clock::tick() - 1000;
+        scene.restore(SceneState::Play);
+        matchClock.minutes = m;
+        matchClock.secondTens = tens;
+        matchClock.secondOnes = ones;
+        matchClock.clockTick = Clock::tick() - 1000;
         for (Player& p : playerRoster.players)
             p.startInvinciblePending = false;
     }
@@ -68,12 +70,12 @@ protected:
 
 TEST_F(MatchClockTest, CountdownBeepsTintsThenGoesToPlay)
 {
-    sceneState = SceneState::Ready;
+    scene.restore(SceneState::Ready);
     AudioLog::clear();
     const uint32_t t0 = Clock::tick() + FrameMs;
     const uint32_t tints[4] = {argb(237, 100, 71), argb(128, 112, 162), argb(49, 74, 84), argb(229, 189, 109)};
     int frames = 0;
-    while (sceneState == SceneState::Ready && frames < 1000) {
+    while (scene.is(SceneState::Ready) && frames < 1000) {
         frame();
         ++frames;
         const int32_t elapsed = ticksBetween(t0, Clock::tick());
@@ -82,8 +84,8 @@ TEST_F(MatchClockTest, CountdownBeepsTintsThenGoesToPlay)
         const uint32_t tint = elapsed < 4000 ? tints[elapsed / 1000] : Untinted;
         ASSERT_EQ(pixel(96, 88), tinted(texel(TextureId::Ready, 0, 64 * row), tint));
         ASSERT_EQ(pixel(223, 151), tinted(texel(TextureId::Ready, 127, 64 * row + 63), tint));
-        EXPECT_EQ(sceneState == SceneState::Play, elapsed >= 5000);
-        EXPECT_TRUE(arena.clockShows(3, 0, 0));
+        EXPECT_EQ(scene.is(SceneState::Play), elapsed >= 5000);
+        EXPECT_TRUE(matchClock.clockShows(3, 0, 0));
     }
     EXPECT_EQ(sounds(SoundEffect::CountdownBeep), 4);
     EXPECT_EQ(sounds(SoundEffect::Go), 1);
@@ -95,7 +97,7 @@ TEST_F(MatchClockTest, CountdownBeepsTintsThenGoesToPlay)
 
     // The first frame of play steps the clock at once.
     frame();
-    EXPECT_TRUE(arena.clockShows(2, 5, 9));
+    EXPECT_TRUE(matchClock.clockShows(2, 5, 9));
     EXPECT_EQ(clockOnScreen(), "2:59");
 }
 
@@ -106,7 +108,7 @@ TEST_F(MatchClockTest, StatusBarShowsIconsAndWinCounts)
     playerRoster.players[1].winsTens = 1;
     playerRoster.players[1].winsOnes = 2;
     playerRoster.players[1].inPlay = false;
-    sceneState = SceneState::Ready;
+    scene.restore(SceneState::Ready);
     frame();
 
     EXPECT_EQ(clockOnScreen(), "3:00");
@@ -127,14 +129,14 @@ TEST_F(MatchClockTest, StatusBarShowsIconsAndWinCounts)
 TEST_F(MatchClockTest, ClockCountsDownToTimeUpWithNoWinner)
 {
     playFrom(0, 1, 1);
-    runUntil([] { return arena.clockShows(0, 1, 0); }, 200);
+    runUntil([] { return matchClock.clockShows(0, 1, 0); }, 200);
     EXPECT_EQ(clockOnScreen(), "0:10");
     const uint32_t at10 = Clock::tick();
-    runUntil([] { return arena.clockShows(0, 0, 9); }, 200);
+    runUntil([] { return matchClock.clockShows(0, 0, 9); }, 200);
     EXPECT_GT(ticksBetween(at10, Clock::tick()), 1000) << "each step waits more than a second";
 
-    runUntil([] { return sceneState == SceneState::Result; }, 2000);
-    EXPECT_TRUE(arena.clockShows(0, 0, 0));
+    runUntil([] { return scene.is(SceneState::Result); }, 2000);
+    EXPECT_TRUE(matchClock.clockShows(0, 0, 0));
     EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
     // No-winner banner, no face, cursor on continue.
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
@@ -153,22 +155,22 @@ TEST_F(MatchClockTest, MinuteBorrowAndFloor)
 {
     playFrom(1, 0, 0);
     frame();
-    EXPECT_TRUE(arena.clockShows(0, 5, 9));
-    arena.minutes = 0;
-    arena.secondTens = 0;
-    arena.secondOnes = 0;
-    arena.clockTick = Clock::tick() - 2000;
-    arena.updateClock();
-    EXPECT_TRUE(arena.clockShows(0, 0, 0)) << "never below 0:00";
+    EXPECT_TRUE(matchClock.clockShows(0, 5, 9));
+    matchClock.minutes = 0;
+    matchClock.secondTens = 0;
+    matchClock.secondOnes = 0;
+    matchClock.clockTick = Clock::tick() - 2000;
+    matchClock.updateClock();
+    EXPECT_TRUE(matchClock.clockShows(0, 0, 0)) << "never below 0:00";
 }
 
 TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
 {
     playFrom(0, 4, 6);
     AudioLog::clear();
-    runUntil([] { return arena.hurryActive; }, 300);
-    ASSERT_TRUE(arena.clockShows(0, 4, 5));
-    const uint32_t start = arena.hurryStart;
+    runUntil([] { return matchClock.hurryActive; }, 300);
+    ASSERT_TRUE(matchClock.clockShows(0, 4, 5));
+    const uint32_t start = matchClock.hurryStart;
 
     std::vector<int32_t> drawnAt;
     while (ticksBetween(start, Clock::tick()) < 4000 + 50) {
@@ -193,7 +195,7 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
     // Bombs from 4 s on; the clock sets the pace. Landed bombs go off and
     // leave the store, so each one is noted in the frame it is dropped.
     std::vector<FallingBomb> dropped;
-    for (int i = 0; i < 10000 && sceneState != SceneState::Result; ++i) {
+    for (int i = 0; i < 10000 && !scene.is(SceneState::Result); ++i) {
         // Nobody is caught, so the hurry runs to its last phase.
         for (Player& p : playerRoster.players) {
             p.invincible = true;
@@ -205,7 +207,7 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
             dropped.push_back(fieldObjects.fallingBombs.back());
         }
     }
-    ASSERT_EQ(sceneState, SceneState::Result);
+    ASSERT_EQ(scene.current(), SceneState::Result);
     const std::vector<uint32_t> drops = ticksOfSound(SoundEffect::HurryBombFalls);
     ASSERT_FALSE(drops.empty());
     ASSERT_EQ(dropped.size(), drops.size());
@@ -218,7 +220,7 @@ TEST_F(MatchClockTest, HurryWarnsThenDropsBombsFasterAndStopsAtSeven)
     EXPECT_EQ(dropped.front().owner, 0);
     for (size_t i = 1; i < drops.size(); ++i)
         EXPECT_GT(ticksBetween(drops[i - 1], drops[i]), 150);
-    EXPECT_FALSE(arena.hurryActive);
+    EXPECT_FALSE(matchClock.hurryActive);
 }
 
 // The hurry's schedule by the clock on screen: it starts at 0:45, drops
@@ -233,14 +235,14 @@ TEST_F(MatchClockTest, HurryScheduleFollowsTheClock)
     const Stage schedule[] = {{50, false, 1}, {45, true, 1}, {30, true, 2}, {20, true, 3}, {7, false, 3}};
     playFrom(0, 5, 1);
     std::map<int, std::pair<bool, int>> seen;  // clock second -> (active, phase)
-    while (sceneState != SceneState::Result) {
+    while (!scene.is(SceneState::Result)) {
         for (Player& p : playerRoster.players) {
             p.invincible = true;
             p.invincibleSince = Clock::tick();
         }
         frame();
-        const int second = 10 * arena.secondTens + arena.secondOnes;
-        const std::pair<bool, int> now{arena.hurryActive, arena.hurryPhase};
+        const int second = 10 * matchClock.secondTens + matchClock.secondOnes;
+        const std::pair<bool, int> now{matchClock.hurryActive, matchClock.hurryPhase};
         ASSERT_EQ(seen.emplace(second, now).first->second, now) << "the hurry changed within the second 0:" << second;
     }
     ASSERT_EQ(seen.size(), 51u) << "every second from 0:50 to 0:00 was shown";
@@ -270,26 +272,26 @@ TEST_F(MatchClockTest, PhaseIntervals)
     for (const PhaseCase& c : cases) {
         SCOPED_TRACE(c.phase * 100000 + c.waited);
         fieldObjects.reset();
-        arena.hurryPhase = c.phase;
-        arena.now = Clock::tick();
-        arena.lastDrop = arena.now - static_cast<uint32_t>(c.waited);
-        arena.dropHurryBomb();
+        matchClock.hurryPhase = c.phase;
+        matchClock.now = Clock::tick();
+        matchClock.lastDrop = matchClock.now - static_cast<uint32_t>(c.waited);
+        matchClock.dropHurryBomb();
         ASSERT_EQ(fieldObjects.fallingBombs.size(), c.drops ? 1u : 0u);
         if (c.drops) {
             const FallingBomb& b = fieldObjects.fallingBombs.front();
             EXPECT_EQ(b.range, c.range);
             EXPECT_EQ(cellGrid.codeAt(b.col, b.row), CellCode::Bomb);
-            EXPECT_EQ(arena.lastDrop, Clock::tick());
+            EXPECT_EQ(matchClock.lastDrop, Clock::tick());
         }
     }
 }
 
 TEST_F(MatchClockTest, PhaseOutsideTheTableIsABug)
 {
-    arena.hurryPhase = 4;
-    arena.now = Clock::tick();
-    arena.lastDrop = arena.now - 100000;
-    EXPECT_DEATH(arena.dropHurryBomb(), "hurryPhase");
+    matchClock.hurryPhase = 4;
+    matchClock.now = Clock::tick();
+    matchClock.lastDrop = matchClock.now - 100000;
+    EXPECT_DEATH(matchClock.dropHurryBomb(), "hurryPhase");
 }
 
 TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
@@ -297,19 +299,19 @@ TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
     for (int col = 0; col < 17; ++col)
         for (int row = 0; row < 11; ++row)
             cellGrid.setCode(col, row, CellCode::SoftBlock);
-    arena.now = Clock::tick();
-    arena.lastDrop = arena.now - 100000;
+    matchClock.now = Clock::tick();
+    matchClock.lastDrop = matchClock.now - 100000;
 
     // A full field drops nothing and leaves the random sequence alone.
     seedRandom(7);
-    arena.dropHurryBomb();
+    matchClock.dropHurryBomb();
     EXPECT_TRUE(fieldObjects.fallingBombs.empty());
     const int next = randomBelow(1000);
     seedRandom(7);
     EXPECT_EQ(randomBelow(1000), next);
 
     cellGrid.setCode(9, 4, CellCode::Empty);
-    arena.dropHurryBomb();
+    matchClock.dropHurryBomb();
     ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.fallingBombs[0].col, 9);
     EXPECT_EQ(fieldObjects.fallingBombs[0].row, 4);
@@ -319,21 +321,21 @@ TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
 TEST_F(MatchClockTest, NoHurryWithOnePlayerLeft)
 {
     playerRoster.players[1].inPlay = false;
-    playerRoster.playersIn = 1;
     playFrom(0, 4, 6);
     for (int i = 0; i < 150; ++i) {
         frame();
-        ASSERT_FALSE(arena.hurryActive);
+        ASSERT_FALSE(matchClock.hurryActive);
     }
 }
 
 TEST_F(MatchClockTest, HurryStopsWhenPlayersDropBelowTwo)
 {
     playFrom(0, 4, 6);
-    runUntil([] { return arena.hurryActive; }, 300);
-    playerRoster.playersIn = 1;
+    runUntil([] { return matchClock.hurryActive; }, 300);
+    for (std::size_t i = 1; i < playerRoster.players.size(); ++i)
+        playerRoster.players[i].inPlay = false;
     frame();
-    EXPECT_FALSE(arena.hurryActive);
+    EXPECT_FALSE(matchClock.hurryActive);
 }
 
 // Time runs out while one of the two is dying; his death ends under the
@@ -345,13 +347,13 @@ TEST_F(MatchClockTest, TimeUpDrawStaysADrawWhenADeathEndsLater)
     dying.dying = true;
     dying.animStart = Clock::tick() - 2900;
     frame();
-    ASSERT_EQ(sceneState, SceneState::Result);
+    ASSERT_EQ(scene.current(), SceneState::Result);
     ASSERT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
     for (int i = 0; i < 100; ++i) {
         frame();
         ASSERT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner) << "frame " << i;
     }
-    EXPECT_EQ(playerRoster.playersIn, 1) << "his death has ended";
+    EXPECT_EQ(playerRoster.playersIn(), 1) << "his death has ended";
     EXPECT_FALSE(playerRoster.players[0].isWinner);
     gameFlow.newGame();
     EXPECT_EQ(playerRoster.players[0].winsOnes, 0);
@@ -365,21 +367,19 @@ TEST_F(MatchClockTest, HurryEndsWithTheMatchWhateverTheClockShows)
         SCOPED_TRACE(tens);
         startNewGameFromTitle();
         playFrom(0, 4, 6);
-        runUntil([] { return arena.hurryActive; }, 300);
-        arena.secondTens = tens;
-        arena.secondOnes = 1;
-        arena.clockTick = Clock::tick() - 1000;
-        for (Player& p : playerRoster.players) {
+        runUntil([] { return matchClock.hurryActive; }, 300);
+        matchClock.secondTens = tens;
+        matchClock.secondOnes = 1;
+        matchClock.clockTick = Clock::tick() - 1000;
+        for (Player& p : playerRoster.players)
             p.inPlay = false;
-            playerRoster.playersIn -= 1;
-        }
         frame();
-        ASSERT_TRUE(arena.clockShows(0, tens, 0));
-        ASSERT_EQ(sceneState, SceneState::Result);
+        ASSERT_TRUE(matchClock.clockShows(0, tens, 0));
+        ASSERT_EQ(scene.current(), SceneState::Result);
         AudioLog::clear();
         for (int i = 0; i < 500; ++i) {
             frame();
-            ASSERT_FALSE(arena.hurryActive) << "frame " << i;
+            ASSERT_FALSE(matchClock.hurryActive) << "frame " << i;
         }
         EXPECT_EQ(sounds(SoundEffect::HurryBombFalls), 0);
         EXPECT_TRUE(fieldObjects.fallingBombs.empty());

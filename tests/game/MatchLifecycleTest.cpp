@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include "platform/Clock.h"
 #include "platform/MusicPlayer.h"
@@ -70,7 +72,7 @@ TEST_F(MatchLifecycleTest, IntroOpeningFramesAndMatchNumber)
         gameFlow.runFrame();
         EXPECT_EQ(pixel(s.x, s.y), texel(s.picture, s.tx, s.ty));
     }
-    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(scene.current(), SceneState::Intro);
     EXPECT_EQ(sounds(SoundEffect::IntroFrame), 9);
     EXPECT_EQ(sounds(SoundEffect::MatchNumber), 1);
     EXPECT_EQ(AudioLog::count(AudioEvent::Kind::MusicStopAll, -1), 1);
@@ -78,7 +80,7 @@ TEST_F(MatchLifecycleTest, IntroOpeningFramesAndMatchNumber)
     // The frame that ends the intro draws nothing of it.
     Clock::set(start + 3600);
     gameFlow.runFrame();
-    EXPECT_EQ(sceneState, SceneState::Ready);
+    EXPECT_EQ(scene.current(), SceneState::Ready);
     EXPECT_EQ(pixel(0, 0), 0xFF000000u);
     EXPECT_TRUE(stageIntro.needsBegin);
 }
@@ -87,7 +89,7 @@ TEST_F(MatchLifecycleTest, ResultShowsTheWinnersFace)
 {
     totalPlayers = 3;
     startNewGameFromTitle();
-    sceneState = SceneState::Result;
+    scene.restore(SceneState::Result);
     playerRoster.winnerIndex = 2;
     playerRoster.players[2].isWinner = false;
     frame();
@@ -114,7 +116,7 @@ TEST_F(MatchLifecycleTest, EachIntroPreparesTheTuneItsCountdownPlays)
         const int prepared = musicPlayer.preparedTune();
         EXPECT_EQ(prepared, (match - 1) % 5);
         framesUntilSceneChanges(1000);
-        ASSERT_EQ(sceneState, SceneState::Ready);
+        ASSERT_EQ(scene.current(), SceneState::Ready);
         AudioLog::clear();
         frame();
         ASSERT_FALSE(AudioLog::events().empty());
@@ -129,10 +131,10 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     auto elapsedSince = [](uint32_t t) { return ticksBetween(t, Clock::tick()); };
 
     frame();
-    EXPECT_EQ(sceneState, SceneState::Title);
+    EXPECT_EQ(scene.current(), SceneState::Title);
     setKey(KeyCode::R, true);
     frame();
-    ASSERT_EQ(sceneState, SceneState::Intro);
+    ASSERT_EQ(scene.current(), SceneState::Intro);
     EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 1);
     setKey(KeyCode::R, false);
     AudioLog::clear();
@@ -140,7 +142,7 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     // Intro: 3.6 s, nine opening sounds and the match number.
     const uint32_t introStart = Clock::tick() + FrameMs;
     framesUntilSceneChanges(1000);
-    ASSERT_EQ(sceneState, SceneState::Ready);
+    ASSERT_EQ(scene.current(), SceneState::Ready);
     EXPECT_EQ(elapsedSince(introStart), 3600);
     EXPECT_EQ(sounds(SoundEffect::IntroFrame), 9);
     EXPECT_EQ(sounds(SoundEffect::MatchNumber), 1);
@@ -154,22 +156,22 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     EXPECT_EQ(AudioLog::events().front().kind, AudioEvent::Kind::Music);
     EXPECT_EQ(AudioLog::events().front().id, 0);
     framesUntilSceneChanges(1000);
-    ASSERT_EQ(sceneState, SceneState::Play);
+    ASSERT_EQ(scene.current(), SceneState::Play);
     EXPECT_EQ(elapsedSince(readyStart), 5000);
-    EXPECT_TRUE(arena.clockShows(3, 0, 0));
+    EXPECT_TRUE(matchClock.clockShows(3, 0, 0));
     EXPECT_EQ(sounds(SoundEffect::CountdownBeep), 4);
     EXPECT_EQ(sounds(SoundEffect::Go), 1);
     EXPECT_EQ(AudioLog::count(AudioEvent::Kind::Music, 0), 1);
     AudioLog::clear();
 
     frame();
-    EXPECT_TRUE(arena.clockShows(2, 5, 9));
+    EXPECT_TRUE(matchClock.clockShows(2, 5, 9));
     const uint32_t playStart = Clock::tick();
 
     // Play until the hurry.
-    while (!arena.hurryActive && sceneState == SceneState::Play)
+    while (!matchClock.hurryActive && scene.is(SceneState::Play))
         frame();
-    ASSERT_TRUE(arena.clockShows(0, 4, 5));
+    ASSERT_TRUE(matchClock.clockShows(0, 4, 5));
     const uint32_t hurryStart = Clock::tick();
     // Each clock step waits for the first frame more than 1000 ms on: 1008 ms at 8 ms a frame.
     EXPECT_EQ(elapsedSince(playStart), 134 * 1008);
@@ -179,15 +181,15 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     EXPECT_EQ(sounds(SoundEffect::HurryWarning), 2);
 
     // Both stay unharmed by the hurry bombs, so time runs out with two players in.
-    for (int i = 0; i < 10000 && sceneState == SceneState::Play; ++i) {
+    for (int i = 0; i < 10000 && scene.is(SceneState::Play); ++i) {
         for (Player& p : playerRoster.players) {
             p.invincible = true;
             p.invincibleSince = Clock::tick();
         }
         frame();
     }
-    ASSERT_EQ(sceneState, SceneState::Result);
-    EXPECT_TRUE(arena.clockShows(0, 0, 0));
+    ASSERT_EQ(scene.current(), SceneState::Result);
+    EXPECT_TRUE(matchClock.clockShows(0, 0, 0));
     EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
     EXPECT_EQ(elapsedSince(playStart), 179 * 1008) << "about three minutes";
     EXPECT_EQ(sounds(SoundEffect::HurryWarning), 2);
@@ -196,15 +198,15 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     // Continue: match 02 on stage 2, no win counted.
     for (int i = 0; i < 30; ++i)
         frame();
-    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(scene.current(), SceneState::Result);
     setKey(KeyCode::P, true);
     frame();
-    ASSERT_EQ(sceneState, SceneState::Intro);
+    ASSERT_EQ(scene.current(), SceneState::Intro);
     EXPECT_EQ(gameFlow.matchOnes, 2);
     EXPECT_EQ(arena.currentStage, 2);
     EXPECT_EQ(playerRoster.players[0].winsOnes + playerRoster.players[1].winsOnes, 0);
     framesUntilSceneChanges(1000);
-    EXPECT_EQ(sceneState, SceneState::Ready);
+    EXPECT_EQ(scene.current(), SceneState::Ready);
     frame();
     EXPECT_EQ(AudioLog::count(AudioEvent::Kind::Music, 1), 1);
     EXPECT_EQ(pixel(0, 30), texel(TextureId::Stage2, 0, 30));

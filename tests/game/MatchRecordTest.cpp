@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -165,13 +167,13 @@ protected:
     void noteScene()
     {
         static const char* const names[] = {"title", "intro", "ready", "play", "result"};
-        if (sceneState == sceneNoted_)
+        if (scene.current() == sceneNoted_)
             return;
-        sceneNoted_ = sceneState;
+        sceneNoted_ = scene.current();
         flushRepeats();
         std::ostringstream line;
-        line << "@ " << names[static_cast<int>(sceneState)] << " frame " << frames_ << " match " << gameFlow.matchTens
-             << gameFlow.matchOnes;
+        line << "@ " << names[static_cast<int>(scene.current())] << " frame " << frames_ << " match "
+             << gameFlow.matchTens << gameFlow.matchOnes;
         lines_.push_back(line.str());
     }
 
@@ -193,7 +195,7 @@ protected:
         kinds_[2] = kinds_[2] || !fieldObjects.remoteBombs.empty();
         kinds_[3] = kinds_[3] || !fieldObjects.mines.empty();
         kinds_[4] = kinds_[4] || !fieldObjects.fallingBombs.empty();
-        hurried_ = hurried_ || arena.hurryActive;
+        hurried_ = hurried_ || matchClock.hurryActive;
         ghosts_ = ghosts_ || !playerRoster.ghosts.empty();
     }
 
@@ -247,7 +249,7 @@ TEST_F(MatchRecordTest, ScriptedMatchShowsAndSoundsAsRecorded)
     input->joypads[0].buttons[0] = KeyDown;
     recordFrame();
     letGo();
-    ASSERT_EQ(sceneState, SceneState::Intro);
+    ASSERT_EQ(scene.current(), SceneState::Intro);
 
     constexpr long MatchFrameLimit = (3600 + 5000 + 181000 + 4000) / RecordFrameMs;
     for (;;) {
@@ -257,8 +259,8 @@ TEST_F(MatchRecordTest, ScriptedMatchShowsAndSoundsAsRecorded)
         const bool leftToTheHurry = m == LastMatch;
         bool armed = false;
         long frames = 0;
-        while (sceneState != SceneState::Result && frames < MatchFrameLimit) {
-            if (sceneState == SceneState::Play) {
+        while (!scene.is(SceneState::Result) && frames < MatchFrameLimit) {
+            if (scene.is(SceneState::Play)) {
                 if (!armed)
                     armPlayers();
                 armed = true;
@@ -269,7 +271,7 @@ TEST_F(MatchRecordTest, ScriptedMatchShowsAndSoundsAsRecorded)
             recordFrame();
             ++frames;
         }
-        ASSERT_EQ(sceneState, SceneState::Result);
+        ASSERT_EQ(scene.current(), SceneState::Result);
         letGo();
         for (int i = 0; i < 60; ++i)
             recordFrame();
@@ -284,7 +286,7 @@ TEST_F(MatchRecordTest, ScriptedMatchShowsAndSoundsAsRecorded)
                 recordFrame();
         }
         letGo();
-        ASSERT_EQ(sceneState, SceneState::Intro);
+        ASSERT_EQ(scene.current(), SceneState::Intro);
     }
     flushRepeats();
 

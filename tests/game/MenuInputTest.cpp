@@ -1,4 +1,5 @@
 #include "GameFixture.h"
+#include "flow/Scene.h"
 
 namespace game_test {
 namespace {
@@ -72,7 +73,7 @@ TEST_F(MenuInputTest, KeyboardPlayersUseTheirOwnKeys)
 
         setKey(c.confirm, true);
         frame();
-        EXPECT_EQ(sceneState, c.acts ? SceneState::Intro : SceneState::Title);
+        EXPECT_EQ(scene.current(), c.acts ? SceneState::Intro : SceneState::Title);
         EXPECT_EQ(sounds(SoundEffect::MenuConfirm), c.acts ? 1 : 0);
         setKey(c.confirm, false);
         TearDown();
@@ -99,10 +100,10 @@ TEST_F(MenuInputTest, JoypadTogglesWithTheStickEndsAndConfirmsWithButtonZero)
 
     input->joypads[0].buttons[1] = 0x80;
     frame();
-    EXPECT_EQ(sceneState, SceneState::Title) << "button 1 is not confirm";
+    EXPECT_EQ(scene.current(), SceneState::Title) << "button 1 is not confirm";
     input->joypads[0].buttons[0] = 0x80;
     frame();
-    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(scene.current(), SceneState::Intro);
 }
 
 TEST_F(MenuInputTest, FailedReadKeepsTheLatches)
@@ -119,7 +120,7 @@ TEST_F(MenuInputTest, FailedReadKeepsTheLatches)
     frame();
     EXPECT_FALSE(inputSystem.buttonA[0].down);
     EXPECT_TRUE(inputSystem.buttonA[0].armed);
-    EXPECT_EQ(sceneState, SceneState::Title);
+    EXPECT_EQ(scene.current(), SceneState::Title);
 }
 
 TEST_F(MenuInputTest, QuitEndsTheProgramWithoutASound)
@@ -128,7 +129,7 @@ TEST_F(MenuInputTest, QuitEndsTheProgramWithoutASound)
     setKey(KeyCode::R, true);
     frame();
     EXPECT_TRUE(quitRequested());
-    EXPECT_EQ(sceneState, SceneState::Title);
+    EXPECT_EQ(scene.current(), SceneState::Title);
     EXPECT_TRUE(AudioLog::events().empty());
 }
 
@@ -136,20 +137,20 @@ TEST_F(MenuInputTest, ConfirmHeldIntoTheResultDoesNotActUntilPushedAgain)
 {
     setKey(KeyCode::R, true);
     frame();
-    ASSERT_EQ(sceneState, SceneState::Intro);
+    ASSERT_EQ(scene.current(), SceneState::Intro);
     EXPECT_EQ(gameFlow.matchOnes, 1);
 
-    sceneState = SceneState::Result;
+    scene.restore(SceneState::Result);
     for (int i = 0; i < 10; ++i)
         frame();
-    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(scene.current(), SceneState::Result);
     EXPECT_EQ(gameFlow.matchOnes, 1);
 
     setKey(KeyCode::R, false);
     frame();
     setKey(KeyCode::R, true);
     frame();
-    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(scene.current(), SceneState::Intro);
     EXPECT_EQ(gameFlow.matchOnes, 2);
     EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 2);
 }
@@ -157,7 +158,7 @@ TEST_F(MenuInputTest, ConfirmHeldIntoTheResultDoesNotActUntilPushedAgain)
 TEST_F(MenuInputTest, ResultMenuTogglesContinueAndQuits)
 {
     startNewGameFromTitle();
-    sceneState = SceneState::Result;
+    scene.restore(SceneState::Result);
     setKey(KeyCode::I, true);
     frame();
     EXPECT_FALSE(resultScreen.continueSelected);
@@ -174,7 +175,7 @@ TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
     setKey(KeyCode::P, true);
     setKey(KeyCode::K, true);
     frame();
-    EXPECT_EQ(sceneState, SceneState::Intro);
+    EXPECT_EQ(scene.current(), SceneState::Intro);
     EXPECT_FALSE(quitRequested());
     EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 1);
     EXPECT_EQ(sounds(SoundEffect::MenuMove), 0) << "the later player's toggle does not act";
@@ -182,9 +183,9 @@ TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
 
     // The later player's presses were taken up: still held when the next
     // menu shows, they do nothing until released and pressed again.
-    sceneState = SceneState::Result;
+    scene.restore(SceneState::Result);
     frame();
-    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(scene.current(), SceneState::Result);
     EXPECT_FALSE(quitRequested());
     EXPECT_TRUE(resultScreen.continueSelected);
     EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 1);
@@ -196,11 +197,11 @@ TEST_F(MenuInputTest, ASecondConfirmInTheSameFrameDoesNotQuit)
 TEST_F(MenuInputTest, DirectionHeldFromTheMatchDoesNotMoveTheResultCursor)
 {
     startNewGameFromTitle();
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     setKey(KeyCode::W, true);
     setKey(KeyCode::I, true);
     frame();
-    sceneState = SceneState::Result;
+    scene.restore(SceneState::Result);
     AudioLog::clear();
     for (int i = 0; i < 5; ++i)
         frame();

@@ -7,12 +7,7 @@ namespace {
 
 class MineTest : public FieldTest {
 protected:
-    Bomb& layMine(int col, int row, int owner = 1)
-    {
-        Bomb& mine = lay(BombKind::Mine, col, row, 2, owner);
-        playerRoster.players[static_cast<size_t>(owner - 1)].mineOut = true;
-        return mine;
-    }
+    static Bomb& layMine(int col, int row, int owner = 1) { return lay(BombKind::Mine, col, row, 2, owner); }
 };
 
 TEST_F(MineTest, ArmsAfter2100MsAndNeverGoesOffByItself)
@@ -56,22 +51,22 @@ TEST_F(MineTest, GoesOffUnderAPlayerOrInABlast)
         SCOPED_TRACE(c.name);
         sweepField();
         AudioLog::clear();
-        owner.bombsOnField = 1;  // a normal bomb of his is out too
-        const Bomb& m = layMine(6, 4);
-        other.mineOut = true;  // his own mine lies elsewhere
+        lay(BombKind::Remote, 0, 10, 1, owner.id);  // a bomb of his is out too
+        layMine(16, 0, other.id);                   // and the other's own mine lies elsewhere
+        const Bomb& m = layMine(6, 4, owner.id);
         stepFor(c.age, 100);
         ASSERT_EQ(m.phase, BombPhase::Ticking);
         cellGrid.setCode(6, 4, c.written);
         step();
         EXPECT_EQ(m.phase, BombPhase::Blasting);
         EXPECT_EQ(rowCodes(4), "....TMCMT........") << "centred on the mine";
-        EXPECT_FALSE(owner.mineOut);
-        EXPECT_TRUE(other.mineOut) << "only the owner may lay another";
-        EXPECT_EQ(owner.bombsOnField, 1) << "a mine took no slot and frees none";
+        EXPECT_FALSE(fieldObjects.mineLaidBy(owner.id));
+        EXPECT_TRUE(fieldObjects.mineLaidBy(other.id)) << "only the owner may lay another";
+        EXPECT_EQ(fieldObjects.bombsOutOf(owner.id), 1) << "a mine took no slot and frees none";
         EXPECT_EQ(sounds(SoundEffect::Explosion), 1);
         stepFor(700);
-        EXPECT_TRUE(fieldObjects.mines.empty());
-        EXPECT_EQ(owner.bombsOnField, 1);
+        EXPECT_EQ(fieldObjects.mines.size(), 1u) << "the other's mine is still out";
+        EXPECT_EQ(fieldObjects.bombsOutOf(owner.id), 1);
     }
 }
 
@@ -90,10 +85,9 @@ TEST_F(MineTest, BombDroppedOntoAnArmedMineDoesNotCancelIt)
     p.requestBomb();
     ASSERT_TRUE(p.bombRequested);
     p.x = 104;  // into the mine's cell before the drop
-    p.update();
+    p.update(true);
     EXPECT_TRUE(p.dying);
     EXPECT_TRUE(fieldObjects.normalBombs.empty());
-    EXPECT_EQ(p.bombsOnField, 0);
     step();
     EXPECT_EQ(m.phase, BombPhase::Blasting);
     EXPECT_EQ(rowCodes(10), "...TMCMT.........");

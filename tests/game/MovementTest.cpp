@@ -312,7 +312,7 @@ TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
             fieldObjects.createFalling(0, col, row, 1, 5.0);
             FallingBomb& falling = fieldObjects.fallingBombs[0];
             while (c.pushed == Landed && falling.falling)
-                fieldObjects.updateFalling();
+                fieldObjects.updateFalling(playerRoster.cellsInPlay());
             bomb = &falling;
         } else {
             const BombKind kind = c.pushed == Normal     ? BombKind::Normal

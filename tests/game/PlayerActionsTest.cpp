@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include "core/Random.h"
 #include "field/BombKind.h"
@@ -197,23 +199,23 @@ TEST_F(PlayerActionsTest, BlastCatchesHimUnlessShieldedOrInvincible)
 
 TEST_F(PlayerActionsTest, ShieldBuysFourSecondsThenTheNextBlastCatches)
 {
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     renderer.sprite().begin();
     Player p = standing();
     p.hasShield = true;
     cellGrid.setCode(4, 4, CellCode::BlastMiddle);
-    p.update();
+    p.update(true);
     const uint32_t since = Clock::tick();
     EXPECT_FALSE(p.dying);
     EXPECT_TRUE(p.invincible);
     while (ticksBetween(since, Clock::tick()) < 4000) {
         Clock::advance(FrameMs);
-        p.update();
+        p.update(true);
         ASSERT_FALSE(p.dying) << ticksBetween(since, Clock::tick());
     }
     EXPECT_FALSE(p.invincible);
     Clock::advance(FrameMs);
-    p.update();
+    p.update(true);
     EXPECT_TRUE(p.dying);
     EXPECT_EQ(sounds(SoundEffect::PlayerCaught), 1);
 }
@@ -248,8 +250,10 @@ TEST_F(PlayerActionsTest, BombRequestNeedsRoomAndAnEmptyCell)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cellGrid.clear();
+        fieldObjects.reset();
         Player p = standing();
-        p.bombsOnField = c.onField;
+        for (int i = 0; i < c.onField; ++i)
+            fieldObjects.create(BombKind::Remote, p.id, 10 + 2 * i, 0, 1);
         p.bombCapacity = c.capacity;
         cellGrid.setCode(4, 4, c.cell);
         p.requestBomb();
@@ -283,7 +287,7 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
         EXPECT_EQ(b.row, 4);
         EXPECT_EQ(b.range, 5);
         EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Bomb);
-        EXPECT_EQ(p.bombsOnField, 1);
+        EXPECT_EQ(fieldObjects.bombsOutOf(p.id), 1);
         EXPECT_FALSE(p.bombRequested);
         EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
 
@@ -291,7 +295,7 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
         p.dropBomb();
         cellGrid.setCode(4, 4, CellCode::Empty);
         p.requestBomb();
-        p.bombsOnField = 0;
+        fieldObjects.bombsOf(c.kind).front().phase = BombPhase::Blasting;  // its slot is free again
         p.dropBomb();
         EXPECT_EQ(c.sequence->size(), 1u);
         EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
@@ -311,20 +315,20 @@ TEST_F(PlayerActionsTest, OneMineAtATimeAndNormalBombsMeanwhile)
     };
     dropAt(4);
     EXPECT_EQ(fieldObjects.mines.size(), 1u);
-    EXPECT_TRUE(p.mineOut);
-    EXPECT_EQ(p.bombsOnField, 0) << "a mine is not counted";
+    EXPECT_TRUE(fieldObjects.mineLaidBy(p.id));
+    EXPECT_EQ(fieldObjects.bombsOutOf(p.id), 0) << "a mine is not counted";
 
     dropAt(6);
     EXPECT_EQ(fieldObjects.mines.size(), 1u);
     ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.normalBombs[0].col, 6);
-    EXPECT_EQ(p.bombsOnField, 1);
+    EXPECT_EQ(fieldObjects.bombsOutOf(p.id), 1);
 
-    p.mineOut = false;  // what the mine's explosion does
+    fieldObjects.mines[0].phase = BombPhase::Blasting;  // the mine has gone off
     dropAt(8);
     EXPECT_EQ(fieldObjects.mines.size(), 2u);
     EXPECT_EQ(fieldObjects.mines[1].col, 8);
-    EXPECT_EQ(p.bombsOnField, 1);
+    EXPECT_EQ(fieldObjects.bombsOutOf(p.id), 1);
     EXPECT_EQ(sounds(SoundEffect::BombDropped), 3);
 }
 
@@ -334,21 +338,21 @@ TEST_F(PlayerActionsTest, StayingOnHisOwnBombHeIsCaughtUnlessStillInTheStartGrac
         SCOPED_TRACE(grace);
         SetUp();
         startNewGameFromTitle();
-        sceneState = SceneState::Play;
-        arena.clockTick = Clock::tick();
+        scene.restore(SceneState::Play);
+        matchClock.clockTick = Clock::tick();
         Player& p = playerRoster.players[0];
         p.startInvinciblePending = grace;
         setKey(KeyCode::R, true);
         frame();
         ASSERT_EQ(cellGrid.codeAt(0, 0), CellCode::Bomb);
-        EXPECT_EQ(p.bombsOnField, 1);
+        EXPECT_EQ(fieldObjects.bombsOutOf(p.id), 1);
         setKey(KeyCode::R, false);
         const uint32_t dropped = Clock::tick();
         while (ticksBetween(dropped, Clock::tick()) < 3800 && !p.dying)
             frame();
         EXPECT_EQ(p.dying, !grace);
         EXPECT_EQ(sounds(SoundEffect::PlayerCaught), grace ? 0 : 1);
-        EXPECT_EQ(p.bombsOnField, 0) << "the bomb came back at its explosion";
+        EXPECT_EQ(fieldObjects.bombsOutOf(p.id), 0) << "the bomb came back at its explosion";
         if (!grace) {
             EXPECT_GE(ticksBetween(dropped, Clock::tick()), 3000);
         }

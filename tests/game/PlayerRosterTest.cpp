@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include <array>
 #include <cmath>
@@ -35,7 +37,7 @@ TEST_F(PlayerRosterTest, FirstSetUpPlacesPlayersInTheirCorners)
     const Start starts[] = {{24, 40, 0}, {280, 200, 3}, {280, 40, 6}, {24, 200, 9}};
     startMatch(4);
     ASSERT_EQ(playerRoster.players.size(), 4u);
-    EXPECT_EQ(playerRoster.playersIn, 4);
+    EXPECT_EQ(playerRoster.playersIn(), 4);
     EXPECT_EQ(playerRoster.winnerIndex, -1);
     for (int i = 0; i < 4; ++i) {
         const Player& p = playerRoster.players[static_cast<size_t>(i)];
@@ -49,7 +51,7 @@ TEST_F(PlayerRosterTest, FirstSetUpPlacesPlayersInTheirCorners)
         EXPECT_TRUE(playerRoster.ghostPending[static_cast<size_t>(i)]);
     }
 
-    sceneState = SceneState::Ready;
+    scene.restore(SceneState::Ready);
     frame();
     for (const Player& p : playerRoster.players)
         EXPECT_TRUE(drawnAt(p)) << p.id;
@@ -85,7 +87,7 @@ TEST_F(PlayerRosterTest, LaterSetUpCreditsOnlyThePreviousWinnerAndResetsTheRest)
         EXPECT_EQ(p0.bombCapacity, 1);
         EXPECT_TRUE(p0.inPlay);
         EXPECT_FALSE(p0.isWinner);
-        EXPECT_EQ(playerRoster.playersIn, 3);
+        EXPECT_EQ(playerRoster.playersIn(), 3);
         EXPECT_EQ(playerRoster.winnerIndex, -1);
         EXPECT_TRUE(playerRoster.ghosts.empty());
     }
@@ -109,7 +111,7 @@ TEST_F(PlayerRosterTest, WinCountStopsAtNinetyNine)
 TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
 {
     startMatch(2);
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     Player& p = playerRoster.players[1];
     p.x = 100.75;
     p.y = 72.5;
@@ -140,7 +142,7 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     gameFlow.runFrame();
     EXPECT_FALSE(p.inPlay);
     EXPECT_TRUE(drawnAt(p));
-    EXPECT_EQ(playerRoster.playersIn, 1);
+    EXPECT_EQ(playerRoster.playersIn(), 1);
     EXPECT_TRUE(playerRoster.ghosts.empty());
     EXPECT_TRUE(playerRoster.players[0].isWinner) << "decided in the same frame";
     EXPECT_EQ(playerRoster.winnerIndex, 0);
@@ -164,9 +166,9 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     EXPECT_EQ(w.winPoseSince, poseFrom);
     Clock::set(poseFrom + 1500);
     gameFlow.runFrame();
-    EXPECT_EQ(sceneState, SceneState::Play);
+    EXPECT_EQ(scene.current(), SceneState::Play);
     frame();
-    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(scene.current(), SceneState::Result);
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 0)) << "the result is drawn in the frame it begins";
     EXPECT_EQ(pixel(101, 41), texel(TextureId::Icon, 0, 96));
 }
@@ -177,8 +179,7 @@ TEST_F(PlayerRosterTest, WinnerPoseColumnByPlayer)
     for (int i = 0; i < 4; ++i) {
         Player& p = playerRoster.players[static_cast<size_t>(i)];
         p.isWinner = true;
-        p.now = Clock::tick();
-        p.draw();
+        p.update(true);
         EXPECT_EQ(p.srcRect.left, 16 * (12 + i));
         EXPECT_EQ(p.srcRect.top, 48);
         EXPECT_EQ(p.srcRect.bottom, 72);
@@ -188,7 +189,7 @@ TEST_F(PlayerRosterTest, WinnerPoseColumnByPlayer)
 TEST_F(PlayerRosterTest, LastTwoOutTogetherMeansNoWinner)
 {
     startMatch(2);
-    sceneState = SceneState::Play;
+    scene.restore(SceneState::Play);
     frame();
     for (Player& p : playerRoster.players) {
         p.dying = true;
@@ -196,9 +197,9 @@ TEST_F(PlayerRosterTest, LastTwoOutTogetherMeansNoWinner)
     }
     Clock::advance(3000);
     gameFlow.runFrame();
-    EXPECT_EQ(playerRoster.playersIn, 0);
+    EXPECT_EQ(playerRoster.playersIn(), 0);
     EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
-    EXPECT_EQ(sceneState, SceneState::Result);
+    EXPECT_EQ(scene.current(), SceneState::Result);
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
     EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 85)) << "no face";
 }
@@ -227,8 +228,8 @@ TEST_F(PlayerRosterTest, ACaughtPlayerNeverWinsAndTheOutcomeNeverChanges)
         playerRoster.firstMatch = true;
         playerRoster.players.clear();
         startMatch(c.players);
-        sceneState = SceneState::Play;
-        arena.clockTick = Clock::tick() + 100000;  // the clock stays out of it
+        scene.restore(SceneState::Play);
+        matchClock.clockTick = Clock::tick() + 100000;  // the clock stays out of it
         for (Player& p : playerRoster.players)
             p.startInvinciblePending = false;
         const uint32_t start = Clock::tick();
@@ -257,7 +258,7 @@ TEST_F(PlayerRosterTest, ACaughtPlayerNeverWinsAndTheOutcomeNeverChanges)
             decided = now;
         }
         EXPECT_EQ(decided, c.winner);
-        EXPECT_EQ(sceneState, SceneState::Result);
+        EXPECT_EQ(scene.current(), SceneState::Result);
 
         // Continue credits only the true winner.
         playerRoster.resetForMatch();
@@ -269,14 +270,14 @@ TEST_F(PlayerRosterTest, ACaughtPlayerNeverWinsAndTheOutcomeNeverChanges)
 TEST_F(PlayerRosterTest, InvincibilityBlinksSlowerEachSecondFromTheFirstPlayFrame)
 {
     startMatch(2);
-    sceneState = SceneState::Ready;
+    scene.restore(SceneState::Ready);
     for (int i = 0; i < 20; ++i)
         frame();
     const Player& p = playerRoster.players[0];
     EXPECT_FALSE(p.invincible) << "not in the countdown";
 
-    sceneState = SceneState::Play;
-    arena.clockTick = Clock::tick();  // keep the clock out of it
+    scene.restore(SceneState::Play);
+    matchClock.clockTick = Clock::tick();  // keep the clock out of it
     frame();
     const uint32_t since = p.invincibleSince;
     EXPECT_EQ(since, Clock::tick());

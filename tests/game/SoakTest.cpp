@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include <sstream>
 
@@ -52,18 +54,18 @@ TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
         bool hurried = false;
         int frames = 0;
         int32_t matchMs = 0;
-        while (sceneState != SceneState::Result && matchMs < MatchMsLimit) {
+        while (!scene.is(SceneState::Result) && matchMs < MatchMsLimit) {
             players.beforeFrame(!cautious);
             const uint32_t ms = lengths.next();
             frame(ms);
             matchMs += static_cast<int32_t>(ms);
             players.afterFrame();
-            hurried = hurried || arena.hurryActive;
+            hurried = hurried || matchClock.hurryActive;
             ++frames;
             const std::string broken = checker.afterFrame();
             ASSERT_EQ(broken, "") << "frame " << frames << " of " << ms << " ms";
         }
-        ASSERT_EQ(sceneState, SceneState::Result) << "ended within its three minutes";
+        ASSERT_EQ(scene.current(), SceneState::Result) << "ended within its three minutes";
         hurriedMatches += hurried ? 1 : 0;
 
         // The field runs on under the result; then player 1 (joypad 1)
@@ -79,7 +81,7 @@ TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
         input->joypads[0].buttons[0] = KeyDown;
         frame(lengths.next());
         input->joypads[0].buttons[0] = 0;
-        ASSERT_EQ(sceneState, SceneState::Intro) << "continue";
+        ASSERT_EQ(scene.current(), SceneState::Intro) << "continue";
     }
 
     std::ostringstream used;

@@ -1,4 +1,6 @@
 #include "GameFixture.h"
+#include "flow/MatchClock.h"
+#include "flow/Scene.h"
 
 #include <set>
 #include <utility>
@@ -26,6 +28,7 @@ TEST_F(StageBuildTest, EverySeedGivesTheSameShapeOfField)
         SCOPED_TRACE(seed);
         seedRandom(seed);
         arena.setupMatch();
+        matchClock.setupMatch();
 
         int pillars = 0, soft = 0, empty = 0;
         for (int col = 0; col < GridColumns; ++col) {
@@ -61,9 +64,11 @@ TEST_F(StageBuildTest, SameSeedSameField)
 {
     seedRandom(99);
     arena.setupMatch();
+    matchClock.setupMatch();
     const std::vector<Block> first = arena.blocks;
     seedRandom(99);
     arena.setupMatch();
+    matchClock.setupMatch();
     ASSERT_EQ(arena.blocks.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(std::make_pair(arena.blocks[i].col, arena.blocks[i].row), std::make_pair(first[i].col, first[i].row));
@@ -76,6 +81,7 @@ TEST_F(StageBuildTest, StagesRotateAndWrapAfterFive)
     for (int match = 0; match < 6; ++match) {
         SCOPED_TRACE(match);
         arena.setupMatch();
+        matchClock.setupMatch();
         EXPECT_EQ(arena.currentStage, match % 5 + 1);
         EXPECT_EQ(arena.stageTexture, &renderer.texture(stages[match]));
         EXPECT_EQ(arena.blocks.front().texture, arena.stageTexture);
@@ -86,22 +92,26 @@ TEST_F(StageBuildTest, StagesRotateAndWrapAfterFive)
 TEST_F(StageBuildTest, SetUpAfterAMatchStartsFromAFreshField)
 {
     arena.setupMatch();
+    matchClock.setupMatch();
     arena.items.push_back(Item(0, 0, ItemType::Kick));
     arena.blocks.push_back(Block(arena.stageTexture, 1, 0));
-    arena.minutes = 0;
-    arena.hurryActive = true;
+    matchClock.minutes = 0;
+    matchClock.hurryActive = true;
     cellGrid.setCode(0, 1, CellCode::BlastTip);
     const size_t blockCapacity = arena.blocks.capacity();
 
     arena.setupMatch();
+
+    matchClock.setupMatch();
     EXPECT_EQ(arena.blocks.size(), 108u);
     EXPECT_TRUE(arena.items.empty());
     EXPECT_GE(arena.blocks.capacity(), blockCapacity);
     EXPECT_EQ(cellGrid.codeAt(0, 0), CellCode::Empty);
     EXPECT_EQ(cellGrid.codeAt(0, 1), CellCode::Empty);
-    EXPECT_TRUE(arena.clockShows(3, 0, 0));
-    EXPECT_FALSE(arena.hurryActive);
-    EXPECT_TRUE(arena.readyPending && arena.musicPending && arena.goSoundPending && arena.hurrySoundArmed);
+    EXPECT_TRUE(matchClock.clockShows(3, 0, 0));
+    EXPECT_FALSE(matchClock.hurryActive);
+    EXPECT_TRUE(matchClock.readyPending && matchClock.musicPending && matchClock.goSoundPending &&
+                matchClock.hurrySoundArmed);
 }
 
 TEST_F(StageBuildTest, CellToScreenCorners)
@@ -115,7 +125,8 @@ TEST_F(StageBuildTest, CellToScreenCorners)
 TEST_F(StageBuildTest, BlocksDrawTheirIntactTileAtTheirCell)
 {
     arena.setupMatch();
-    sceneState = SceneState::Ready;
+    matchClock.setupMatch();
+    scene.restore(SceneState::Ready);
     frame();
     // Fixed block (2, 0) stands at (56, 48): the intact tile is at x 320 of the stage picture.
     EXPECT_EQ(pixel(56, 48), texel(TextureId::Stage1, 320, 0));

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "app/SceneState.h"
+#include "flow/Scene.h"
 #include "platform/AudioLog.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
@@ -169,7 +169,7 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
             script.keys[KeyCode::R] = KeyDown;
         if (frame == 104)
             script.keys[KeyCode::R] = 0;
-        if (sceneState == SceneState::Ready && readyAt < 0.0)
+        if (scene.is(SceneState::Ready) && readyAt < 0.0)
             readyAt = streamSeconds();
         // Well into the countdown's tune the focus goes for two seconds of
         // sound; another thread gives it back, since the loop sleeps meanwhile.
@@ -246,22 +246,22 @@ struct BusyMatches {
     {
         if (escaped)
             return;
-        if (sceneState == SceneState::Intro && last != SceneState::Intro)
+        if (scene.is(SceneState::Intro) && last != SceneState::Intro)
             ++matchesStarted;
-        last = sceneState;
-        const bool lastOver = matchesStarted == Stages && sceneState == SceneState::Result;
+        last = scene.current();
+        const bool lastOver = matchesStarted == Stages && scene.is(SceneState::Result);
         if (lastOver || std::chrono::steady_clock::now() - started > std::chrono::seconds(240)) {
             pressEscape();
             escaped = true;
             return;
         }
-        if (sceneState == SceneState::Play) {
+        if (scene.is(SceneState::Play)) {
             play();
             return;
         }
         neutral();
         // The title and every result screen are confirmed by the first pad.
-        const bool menu = sceneState == SceneState::Title || sceneState == SceneState::Result;
+        const bool menu = scene.is(SceneState::Title) || scene.is(SceneState::Result);
         menuFrames = menu ? menuFrames + 1 : 0;
         if (menuFrames >= 100 && menuFrames < 104)
             script.joypads[0].buttons[0] = KeyDown;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/FramePacer.h"
 #include "core/Random.h"
+#include "flow/FramePacer.h"
 #include "platform/Clock.h"
 
 TEST(RandomBelow, FollowsTheClassicGeneratorSequence)

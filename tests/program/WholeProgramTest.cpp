@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "app/Program.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
+#include "core/ProgramValues.h"
+#include "flow/Scene.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
 #include "platform/Renderer.h"
@@ -65,7 +65,7 @@ TEST_F(WholeProgram, StartsOnTheTitleRunsFramesAndEndsOnEscape)
     EXPECT_EQ(runProgram(), 0);
     EXPECT_GE(framesRun, 40);
     EXPECT_LT(framesRun, 45) << "Escape should end the loop at once";
-    EXPECT_EQ(sceneState, SceneState::Title);
+    EXPECT_EQ(scene.current(), SceneState::Title);
     EXPECT_EQ(totalPlayers, 2) << "no display: the dialog's defaults for no joypads";
     // The last composed frame is the title picture.
     const Texture& title = renderer.texture(TextureId::Title);
@@ -84,7 +84,7 @@ TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
         if (frame == 8)
             script.keys[KeyCode::R] = 0;
         if (frame == 700) {
-            sceneBeforeEscape = sceneState;
+            sceneBeforeEscape = scene.current();
             pressEscape();
         }
     });

@@ -1,4 +1,5 @@
 #include "support/FieldChecker.h"
+#include "flow/MatchClock.h"
 
 #include <cmath>
 #include <set>
@@ -6,17 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
 #include "arena/Arena.h"
 #include "arena/Block.h"
 #include "arena/CellGrid.h"
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
+#include "core/ProgramValues.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FallingBomb.h"
 #include "field/FieldObjects.h"
+#include "flow/Scene.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
@@ -72,7 +73,7 @@ std::string FieldChecker::afterFrame()
     for (const std::string& broken : {checkCells(), checkBombs(), checkBlocks(), checkPlayers(), checkOutcome()})
         if (!broken.empty())
             return broken;
-    playersInBefore_ = playerRoster.playersIn;
+    playersInBefore_ = playerRoster.playersIn();
     return {};
 }
 
@@ -124,21 +125,17 @@ std::string FieldChecker::checkBombs() const
     }
 
     for (const Player& player : playerRoster.players) {
-        int out = 0;
-        for (const LiveBomb& live : liveBombs())
-            if (live.bomb->owner == player.id && live.bomb->takesSlot)
-                ++out;
-        if (player.bombsOnField != out) {
+        const int32_t out = fieldObjects.bombsOutOf(player.id);
+        if (out > player.bombCapacity) {
             std::ostringstream s;
-            s << "player " << player.id << " counts " << player.bombsOnField << " bombs on the field but has " << out;
+            s << "player " << player.id << " has " << out << " bombs out, more than his " << player.bombCapacity;
             return s.str();
         }
-        if (player.bombsOnField > player.bombCapacity) {
-            std::ostringstream s;
-            s << "player " << player.id << " has " << player.bombsOnField << " bombs out, more than his "
-              << player.bombCapacity;
-            return s.str();
-        }
+        int mines = 0;
+        for (const Bomb& b : fieldObjects.mines)
+            mines += b.holdsSlotOf(player.id) ? 1 : 0;
+        if (mines > 1)
+            return "player " + std::to_string(player.id) + " has " + std::to_string(mines) + " mines out";
     }
     return {};
 }
@@ -172,8 +169,8 @@ std::string FieldChecker::checkPlayers() const
         if (code == CellCode::Pillar || code == CellCode::SoftBlock)
             return at(("player " + std::to_string(player.id) + " stands inside a pillar or block").c_str(), col, row);
     }
-    if (playerRoster.playersIn != inPlay)
-        return "players in counts " + std::to_string(playerRoster.playersIn) + " but " + std::to_string(inPlay) +
+    if (playerRoster.playersIn() != inPlay)
+        return "players in counts " + std::to_string(playerRoster.playersIn()) + " but " + std::to_string(inPlay) +
                " are in play";
     for (const Ghost& ghost : playerRoster.ghosts) {
         if (ghost.dying)
@@ -199,11 +196,11 @@ std::string FieldChecker::checkOutcome()
         if (player.isWinner && player.id - 1 != winner)
             return "player " + std::to_string(player.id) + " strikes the win pose but the winner is " +
                    std::to_string(winner);
-    if (sceneState == SceneState::Result && winner == -1)
+    if (scene.is(SceneState::Result) && winner == -1)
         return "a result is shown before the outcome is decided";
 
     // Decided once in a match: from then on until the next match is set up.
-    if (sceneState == SceneState::Intro)
+    if (scene.is(SceneState::Intro))
         decided_ = -1;
     else if (decided_ != -1 && winner != decided_)
         return "the outcome changed from " + std::to_string(decided_) + " to " + std::to_string(winner);
@@ -211,7 +208,7 @@ std::string FieldChecker::checkOutcome()
         decided_ = winner;
 
     // The clock's step early in a frame saw the players of the last one.
-    if (arena.hurryActive && playersInBefore_ < 2 && playerRoster.playersIn < 2)
-        return "the hurry runs with " + std::to_string(playerRoster.playersIn) + " players in";
+    if (matchClock.hurryActive && playersInBefore_ < 2 && playerRoster.playersIn() < 2)
+        return "the hurry runs with " + std::to_string(playerRoster.playersIn()) + " players in";
     return {};
 }

@@ -1,6 +1,5 @@
 #include "support/SoakPlayers.h"
 
-#include "app/SceneState.h"
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
 #include "arena/Item.h"
@@ -9,6 +8,7 @@
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
+#include "flow/Scene.h"
 #include "platform/AudioLog.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
@@ -95,9 +95,9 @@ void SoakPlayers::layItems(int count)
 
 void SoakPlayers::beforeFrame(bool dropBombs)
 {
-    if (sceneState == SceneState::Intro)
+    if (scene.is(SceneState::Intro))
         itemsLaid_ = false;
-    if (sceneState != SceneState::Play)
+    if (!scene.is(SceneState::Play))
         return;
     if (!itemsLaid_) {
         layItems(ItemsPerMatch);
@@ -132,9 +132,10 @@ void SoakPlayers::afterFrame()
     }
     itemsBefore_.clear();
     for (std::size_t i = 0; i < playerRoster.players.size() && i < mineOutBefore_.size(); ++i) {
-        if (playerRoster.players[i].mineOut && !mineOutBefore_[i])
+        const bool mineOut = fieldObjects.mineLaidBy(playerRoster.players[i].id);
+        if (mineOut && !mineOutBefore_[i])
             ++minesLaid;
-        mineOutBefore_[i] = playerRoster.players[i].mineOut;
+        mineOutBefore_[i] = mineOut;
     }
     const uint32_t now = Clock::tick();
     for (const Bomb& b : fieldObjects.remoteBombs)

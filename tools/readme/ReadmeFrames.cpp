@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
-#include "app/TitleScreen.h"
 #include "arena/CellGrid.h"
 #include "arena/Item.h"
 #include "arena/ItemType.h"
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
+#include "flow/GameFlow.h"
+#include "flow/Scene.h"
+#include "flow/TitleScreen.h"
 #include "platform/AudioLog.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
@@ -183,8 +183,8 @@ int main(int argc, char** argv)
             return 1;
 
     gameFlow.newGame();
-    sceneState = SceneState::Intro;
-    while (sceneState != SceneState::Play) {
+    scene.restore(SceneState::Intro);
+    while (!scene.is(SceneState::Play)) {
         Clock::advance(FrameMs);
         gameFlow.runFrame();
         AudioLog::clear();

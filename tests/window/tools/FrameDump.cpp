@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/TitleScreen.h"
+#include "core/ProgramValues.h"
+#include "flow/GameFlow.h"
+#include "flow/TitleScreen.h"
 #include "platform/Renderer.h"
 
 namespace {

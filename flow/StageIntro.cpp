@@ -1,8 +1,8 @@
-#include "arena/StageIntro.h"
+#include "flow/StageIntro.h"
 
-#include "app/GameFlow.h"
-#include "app/SceneState.h"
 #include "arena/Arena.h"
+#include "flow/GameFlow.h"
+#include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
@@ -49,7 +49,7 @@ void StageIntro::update()
         drawMatchNumber();
     } else {
         needsBegin = true;
-        sceneState = SceneState::Ready;
+        scene.change(SceneState::Ready);
     }
 }
 

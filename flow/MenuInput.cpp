@@ -1,10 +1,10 @@
-#include "app/MenuInput.h"
+#include "flow/MenuInput.h"
 
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
-#include "app/TitleScreen.h"
-#include "arena/ResultScreen.h"
+#include "core/ProgramValues.h"
+#include "flow/GameFlow.h"
+#include "flow/ResultScreen.h"
+#include "flow/Scene.h"
+#include "flow/TitleScreen.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
 #include "platform/SoundBank.h"
@@ -41,7 +41,7 @@ void updateMenuInput(InputSystem& input)
         }
 
         if (input.toggle[s].pressedNow() && !menuDone) {
-            if (sceneState == SceneState::Title)
+            if (scene.is(SceneState::Title))
                 titleScreen.startSelected = !titleScreen.startSelected;
             else
                 resultScreen.continueSelected = !resultScreen.continueSelected;
@@ -51,12 +51,12 @@ void updateMenuInput(InputSystem& input)
         if (input.buttonA[s].pressedNow()) {
             if (menuDone)
                 continue;
-            const bool playOn = (sceneState == SceneState::Title && titleScreen.startSelected) ||
-                                (sceneState == SceneState::Result && resultScreen.continueSelected);
+            const bool playOn = (scene.is(SceneState::Title) && titleScreen.startSelected) ||
+                                (scene.is(SceneState::Result) && resultScreen.continueSelected);
             if (playOn) {
                 soundBank.play(SoundEffect::MenuConfirm);
                 gameFlow.newGame();
-                sceneState = SceneState::Intro;
+                scene.change(SceneState::Intro);
             } else {
                 requestQuit();
             }

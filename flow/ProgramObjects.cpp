@@ -1,15 +1,16 @@
 // The program-wide objects. They are defined here, in this order, so they are
 // built in this order before main and torn down in the reverse order after it:
 // sound first, graphics last. Each is declared at the foot of its class's header.
-#include "app/GameFlow.h"
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
-#include "app/TitleScreen.h"
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
-#include "arena/ResultScreen.h"
-#include "arena/StageIntro.h"
+#include "core/ProgramValues.h"
 #include "field/FieldObjects.h"
+#include "flow/GameFlow.h"
+#include "flow/MatchClock.h"
+#include "flow/ResultScreen.h"
+#include "flow/Scene.h"
+#include "flow/StageIntro.h"
+#include "flow/TitleScreen.h"
 #include "platform/InputSystem.h"
 #include "platform/MusicPlayer.h"
 #include "platform/PlatformLifetime.h"
@@ -25,7 +26,7 @@ int computerPlayers = 0;
 bool windowedMode = false;
 bool startConfirmed = true;
 bool appActive = false;
-SceneState sceneState = SceneState::Title;
+Scene scene;
 CellGrid cellGrid;
 
 namespace {
@@ -45,6 +46,7 @@ MusicPlayer musicPlayer;
 SoundBank soundBank;
 TitleScreen titleScreen;
 Arena arena;
+MatchClock matchClock;
 ResultScreen resultScreen;
 StageIntro stageIntro;
 PlayerRoster playerRoster;

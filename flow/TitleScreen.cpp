@@ -1,4 +1,4 @@
-#include "app/TitleScreen.h"
+#include "flow/TitleScreen.h"
 
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"

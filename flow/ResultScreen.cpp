@@ -1,6 +1,6 @@
-#include "arena/ResultScreen.h"
+#include "flow/ResultScreen.h"
 
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"
 #include "players/PlayerRoster.h"

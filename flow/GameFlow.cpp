@@ -1,19 +1,18 @@
-#include "app/GameFlow.h"
+#include "flow/GameFlow.h"
 
-#include "app/MenuInput.h"
-#include "app/SceneState.h"
-#include "app/TitleScreen.h"
 #include "arena/Arena.h"
-#include "arena/ResultScreen.h"
-#include "arena/StageIntro.h"
 #include "field/FieldObjects.h"
+#include "flow/MatchClock.h"
+#include "flow/MenuInput.h"
+#include "flow/ResultScreen.h"
+#include "flow/Scene.h"
+#include "flow/StageIntro.h"
+#include "flow/TitleScreen.h"
 #include "platform/InputSystem.h"
 #include "platform/Renderer.h"
 #include "players/CpuPlayer.h"
 #include "players/MatchControls.h"
 #include "players/PlayerRoster.h"
-
-GameFlow::GameFlow() { sceneState = SceneState::Title; }
 
 void GameFlow::note(const char* step)
 {
@@ -26,7 +25,7 @@ void GameFlow::runFrame()
     note("beginFrame");
     const bool begun = renderer.beginFrame();
     if (begun) {
-        switch (sceneState) {
+        switch (scene.current()) {
         case SceneState::Title:
             note("updateMenuInput");
             updateMenuInput(inputSystem);
@@ -39,9 +38,7 @@ void GameFlow::runFrame()
             break;
         case SceneState::Ready:
         case SceneState::Play:
-        case SceneState::Result:
-            runFieldSequence(sceneState == SceneState::Play, sceneState == SceneState::Result);
-            break;
+        case SceneState::Result: runFieldSequence(scene.is(SceneState::Play), scene.is(SceneState::Result)); break;
         default: break;
         }
         note("endFrame");
@@ -60,25 +57,27 @@ void GameFlow::runFieldSequence(bool playing, bool resultShown)
         note("updateMenuInput");
         updateMenuInput(inputSystem);
     }
-    note("Arena::update");
-    arena.update();
+    note("MatchClock::update");
+    matchClock.update();
     note("FieldObjects::update");
-    fieldObjects.update();
+    fieldObjects.update(playerRoster.cellsInPlay());
     note("Arena::updateBlocksAndItems");
     arena.updateBlocksAndItems();
     note("FieldObjects::updateFalling");
-    fieldObjects.updateFalling();
+    fieldObjects.updateFalling(playerRoster.cellsInPlay());
     note("PlayerRoster::update");
-    playerRoster.update();
-    if (arena.hurryActive) {
-        note("Arena::updateHurry");
-        arena.updateHurry();
+    playerRoster.update(scene.is(SceneState::Play));
+    if (playerRoster.resultDue() && scene.is(SceneState::Play))
+        scene.change(SceneState::Result);
+    if (matchClock.hurryActive) {
+        note("MatchClock::updateHurry");
+        matchClock.updateHurry();
     }
     // Anything above may have ended the match or the countdown in this frame.
-    if (sceneState == SceneState::Ready) {
-        note("Arena::updateReady");
-        arena.updateReady();
-    } else if (sceneState == SceneState::Result) {
+    if (scene.is(SceneState::Ready)) {
+        note("MatchClock::updateReady");
+        matchClock.updateReady();
+    } else if (scene.is(SceneState::Result)) {
         note("ResultScreen::draw");
         resultScreen.draw();
     }
@@ -92,6 +91,7 @@ void GameFlow::newGame()
         cpu.resetForMatch();
     fieldObjects.reset();
     arena.setupMatch();
+    matchClock.setupMatch();
     resultScreen.init();
 }
 

@@ -1,4 +1,4 @@
-#include "app/FramePacer.h"
+#include "flow/FramePacer.h"
 
 #include "platform/Clock.h"
 

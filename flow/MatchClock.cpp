@@ -1,19 +1,23 @@
+#include "flow/MatchClock.h"
+
 #include <cassert>
 
-#include "app/ProgramValues.h"
-#include "app/SceneState.h"
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
+#include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "core/Timings.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
+#include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/MusicPlayer.h"
+#include "platform/Renderer.h"
 #include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
+#include "platform/TextureId.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
 
@@ -38,28 +42,54 @@ constexpr std::array<uint32_t, 4> countdownTints = {
 
 }  // namespace
 
-void Arena::drawIcon(const Texture* texture, const SourceRect* src)
+void MatchClock::setupMatch()
+{
+    sprite = &renderer.sprite();
+    iconTexture = &renderer.texture(TextureId::Icon);
+    readyTexture = &renderer.texture(TextureId::Ready);
+    hurryTexture = &renderer.texture(TextureId::Hurry);
+    glyphColumn = 0;
+    glyphRow = 0;
+    drawPos = DrawPos{0.0f, 0.0f};
+    minutes = 3;
+    secondTens = 0;
+    secondOnes = 0;
+    clockTick = 0;
+    now = 0;
+    readyPending = true;
+    musicPending = true;
+    hurryActive = false;
+    hurryStart = 0;
+    hurryBlinkCount = 0;
+    lastDrop = Clock::tick();
+    hurryPhase = 1;
+    countBeepPending.fill(true);
+    goSoundPending = true;
+    hurrySoundArmed = true;
+}
+
+void MatchClock::drawIcon(const Texture* texture, const SourceRect* src)
 {
     if (sprite == nullptr || texture == nullptr)
         return;
     sprite->draw(*texture, src, &drawPos, Untinted);
 }
 
-void Arena::update()
+void MatchClock::update()
 {
-    if (musicPending && sceneState == SceneState::Ready) {
-        if (currentStage >= 1 && currentStage <= stageCount)
-            musicPlayer.play(currentStage - 1);
+    if (musicPending && scene.is(SceneState::Ready)) {
+        if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
+            musicPlayer.play(arena.currentStage - 1);
         musicPending = false;
     }
     now = Clock::tick();
 
-    drawBackground();
+    arena.drawBackground();
     updateClock();
     drawPlayerStatus();
 
     // Whatever the clock shows: it stands still once the match is over.
-    if (playerRoster.playersIn < 2) {
+    if (playerRoster.playersIn() < 2) {
         hurryActive = false;
         return;
     }
@@ -80,16 +110,16 @@ void Arena::update()
         hurryActive = false;
         return;
     }
-    if (clockShows(0, 0, 0)) {
-        playerRoster.winnerIndex = PlayerRoster::NoWinner;
-        sceneState = SceneState::Result;
+    if (clockShows(0, 0, 0) && scene.is(SceneState::Play)) {
+        playerRoster.endWithoutWinner();
+        scene.change(SceneState::Result);
     }
 }
 
-void Arena::updateClock()
+void MatchClock::updateClock()
 {
     // Waiting for more than a full second makes the clock run slightly slow, never fast.
-    if (sceneState == SceneState::Play && ticksBetween(clockTick, now) > 1000) {
+    if (scene.is(SceneState::Play) && ticksBetween(clockTick, now) > 1000) {
         clockTick = Clock::tick();
         secondOnes -= 1;
         if (secondOnes < 0) {
@@ -117,7 +147,7 @@ void Arena::updateClock()
     }
 }
 
-void Arena::drawPlayerStatus()
+void MatchClock::drawPlayerStatus()
 {
     glyphColumn = 0;
     for (int32_t i = 0; i < totalPlayers && i < static_cast<int32_t>(statusIconX.size()); ++i) {
@@ -140,7 +170,7 @@ void Arena::drawPlayerStatus()
     }
 }
 
-void Arena::drawComputerSign()
+void MatchClock::drawComputerSign()
 {
     // A small plate under the icon of a player that the computer steers.
     const DrawPos icon = drawPos;
@@ -150,14 +180,14 @@ void Arena::drawComputerSign()
     drawPos = icon;
 }
 
-void Arena::drawStatusDigit(int32_t advance, int32_t digit)
+void MatchClock::drawStatusDigit(int32_t advance, int32_t digit)
 {
     drawPos.x += static_cast<float>(advance);
     srcRect = SourceRect{8 * digit, 16, 8 * digit + 8, 32};
     drawIcon(iconTexture, &srcRect);
 }
 
-void Arena::updateHurry()
+void MatchClock::updateHurry()
 {
     const int32_t elapsed = ticksBetween(hurryStart, now);
     drawPos = DrawPos{32.0f, 88.0f};
@@ -180,7 +210,7 @@ void Arena::updateHurry()
     }
 }
 
-void Arena::dropHurryBomb()
+void MatchClock::dropHurryBomb()
 {
     // A field without an Empty cell would keep the draw below going for ever;
     // such a frame drops nothing. Checking first leaves the random sequence as
@@ -209,7 +239,7 @@ void Arena::dropHurryBomb()
     soundBank.play(SoundEffect::HurryBombFalls);
 }
 
-void Arena::updateReady()
+void MatchClock::updateReady()
 {
     if (readyPending) {
         clockTick = Clock::tick();
@@ -233,7 +263,7 @@ void Arena::updateReady()
                 goSoundPending = false;
             }
         } else {
-            sceneState = SceneState::Play;
+            scene.change(SceneState::Play);
         }
     }
 

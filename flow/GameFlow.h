@@ -6,8 +6,6 @@
 // Runs one frame of whichever scene is current, and starts each new game.
 class GameFlow {
 public:
-    GameFlow();
-
     void runFrame();
     void newGame();
     void countMatch();

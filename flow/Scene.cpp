@@ -1,0 +1,36 @@
+#include "flow/Scene.h"
+
+#include <array>
+#include <cassert>
+
+namespace {
+
+struct Step {
+    SceneState from;
+    SceneState to;
+};
+
+constexpr std::array<Step, 5> sceneTable = {{
+    {SceneState::Title, SceneState::Intro},
+    {SceneState::Intro, SceneState::Ready},
+    {SceneState::Ready, SceneState::Play},
+    {SceneState::Play, SceneState::Result},
+    {SceneState::Result, SceneState::Intro},
+}};
+
+}  // namespace
+
+bool Scene::allowed(SceneState from, SceneState to)
+{
+    for (const Step& step : sceneTable) {
+        if (step.from == from && step.to == to)
+            return true;
+    }
+    return false;
+}
+
+void Scene::change(SceneState to)
+{
+    assert(allowed(state_, to) && "a scene change that the scene table does not have");
+    state_ = to;
+}

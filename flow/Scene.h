@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+enum class SceneState : int32_t {
+    Title = 0,
+    Intro = 1,
+    Ready = 2,
+    Play = 3,
+    Result = 4,
+};
+
+// Which screen the game shows. Only the game flow moves it on, and only
+// along the scene table: title, intro, countdown, play, result, and from the
+// result to the next intro.
+class Scene {
+public:
+    SceneState current() const { return state_; }
+    bool is(SceneState state) const { return state_ == state; }
+    // One step along the table; any other step is a fault of the caller.
+    void change(SceneState to);
+    // Puts the game in a scene as it was saved, whatever came before.
+    void restore(SceneState state) { state_ = state; }
+
+    static bool allowed(SceneState from, SceneState to);
+
+private:
+    SceneState state_ = SceneState::Title;
+};
+
+extern Scene scene;
