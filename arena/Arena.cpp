@@ -1,5 +1,7 @@
 #include "arena/Arena.h"
 
+#include "core/StateHash.h"
+
 #include "arena/Block.h"
 #include "arena/CellGrid.h"
 #include "core/CellCode.h"
@@ -158,3 +160,5 @@ void Arena::updateBlocksAndItems()
             ++i;
     }
 }
+
+void Arena::hashInto(StateHash& h) const { h.add(blocks, items, nextStage, stageCount, currentStage, freeForBlock); }

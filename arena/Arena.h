@@ -9,10 +9,14 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class StateHash;
+
 // The field of the running match: stage picture, pillars, soft blocks and items.
 class Arena {
 public:
     Arena();
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     void setupMatch();
     void buildStage();
@@ -34,4 +38,5 @@ public:
     std::array<uint8_t, CellCount> freeForBlock{};
 };
 
-extern Arena arena;
+// Part of the match's state.
+extern Arena& arena;

@@ -1,5 +1,7 @@
 #include "arena/Block.h"
 
+#include "core/StateHash.h"
+
 #include <array>
 #include <cassert>
 
@@ -70,4 +72,9 @@ void Block::draw()
         return;
     const DrawPos pos{drawX, drawY};
     sprite->draw(*texture, &srcRect, &pos, Untinted);
+}
+
+void Block::hashInto(StateHash& h) const
+{
+    h.add(col, row, breaking, removed, drawX, drawY, tileX, tileY, breakStart, now, breakStartPending);
 }

@@ -4,10 +4,14 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class StateHash;
+
 // A soft block: stands until a blast breaks it, then crumbles over 800 ms.
 class Block {
 public:
     Block(const Texture* stageTexture, int32_t column, int32_t rowIndex);
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     void update();
     void startBreaking() { breaking = true; }

@@ -6,6 +6,8 @@
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
 
+class StateHash;
+
 // The occupancy map of the field, column-major. Callers keep their
 // coordinates inside the field.
 class CellGrid {
@@ -13,6 +15,8 @@ public:
     CellCode codeAt(int col, int row) const { return cells_[indexOf(col, row)]; }
     void setCode(int col, int row, CellCode code) { cells_[indexOf(col, row)] = code; }
     void clear() { cells_.fill(CellCode::Empty); }
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
 private:
     static std::size_t indexOf(int col, int row)
@@ -24,4 +28,5 @@ private:
     std::array<CellCode, CellCount> cells_{};
 };
 
-extern CellGrid cellGrid;
+// Part of the match's state.
+extern CellGrid& cellGrid;

@@ -1,5 +1,7 @@
 #include "arena/Item.h"
 
+#include "core/StateHash.h"
+
 #include <cassert>
 
 #include "arena/CellGrid.h"
@@ -114,4 +116,10 @@ void Item::draw()
         return;
     const DrawPos pos{drawX, drawY};
     sprite->draw(*texture, &srcRect, &pos, Untinted);
+}
+
+void Item::hashInto(StateHash& h) const
+{
+    h.add(col, row, type, burning, gone, drawX, drawY, frameColumn, frameRow, animStart, now, baseColumn,
+          burnStartPending);
 }

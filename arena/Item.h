@@ -6,6 +6,8 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class StateHash;
+
 // What a broken block leaves behind, by a uniform draw of 0..22.
 extern const std::array<ItemType, 23> itemDropTable;
 
@@ -13,6 +15,8 @@ extern const std::array<ItemType, 23> itemDropTable;
 class Item {
 public:
     Item(int32_t column, int32_t rowIndex, ItemType itemType);
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     void update();
     void startBurning() { burning = true; }

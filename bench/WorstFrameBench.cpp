@@ -4,6 +4,10 @@
 // in CPU time (update and draw of every object, nothing presented) and counts the heap
 // allocations made inside the frames.
 //
+// Then, on that field, what rewinding costs: the size of the match's state,
+// and the time to save it, to restore it and to take its digest; a rewind
+// restores once and plays up to 15 frames again inside one 8 ms frame.
+//
 // usage: blastpit_worst_frame [FRAMES]   (run in the build folder, beside img/)
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "field/FieldObjects.h"
 #include "flow/GameFlow.h"
 #include "flow/MatchClock.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
@@ -110,6 +115,51 @@ void keepItWorst(uint32_t frame)
     }
 }
 
+// The bytes of the state: the value itself and what its sequences hold.
+std::size_t stateBytes(const MatchState& m)
+{
+    std::size_t bytes = sizeof(MatchState);
+    bytes += m.arena.blocks.capacity() * sizeof(Block) + m.arena.items.capacity() * sizeof(Item);
+    for (const std::vector<Bomb>* bombs : {&m.fieldObjects.normalBombs, &m.fieldObjects.piercingBombs,
+                                           &m.fieldObjects.remoteBombs, &m.fieldObjects.mines})
+        bytes += bombs->capacity() * sizeof(Bomb);
+    bytes += m.fieldObjects.fallingBombs.capacity() * sizeof(FallingBomb);
+    bytes += m.playerRoster.players.capacity() * sizeof(Player) + m.playerRoster.ghosts.capacity() * sizeof(Ghost);
+    return bytes;
+}
+
+template <typename Work>
+double medianMicros(int runs, Work work)
+{
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(runs));
+    for (int i = 0; i < runs; ++i) {
+        const double start = threadMicros();
+        work();
+        times.push_back(threadMicros() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void reportRewinds(double frameMedian, double frameP99)
+{
+    constexpr int Runs = 2000;
+    constexpr int RewindFrames = 15;
+    MatchState saved = theMatch;
+    const double save = medianMicros(Runs, [&] { saved = theMatch; });
+    const double restore = medianMicros(Runs, [&] { theMatch = saved; });
+    uint64_t digest = 0;
+    const double hash = medianMicros(Runs, [&] { digest = theMatch.hash(); });
+    std::printf("match state: %zu bytes (%zu in the value itself)\n", stateBytes(theMatch), sizeof(MatchState));
+    std::printf("  save %.1f us   restore %.1f us   digest %.1f us (%016llx)\n", save, restore, hash,
+                static_cast<unsigned long long>(digest));
+    const double rewind = restore + RewindFrames * frameMedian;
+    const double worstRewind = restore + RewindFrames * frameP99;
+    std::printf("  a rewind of %d frames: %.0f us at the median frame, %.0f us at p99, of an 8000 us frame\n",
+                RewindFrames, rewind, worstRewind);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +215,7 @@ int main(int argc, char** argv)
                 static_cast<double>(bombs) / frames, static_cast<double>(blasts) / frames);
     std::printf("  median %.1f us   p99 %.1f us   max %.1f us\n", at(0.5), at(0.99), micros.back());
     std::printf("  heap allocations inside the frames: %ld\n", allocations);
+    reportRewinds(at(0.5), at(0.99));
     InputDevices::useScript(nullptr);
     Clock::useSystemTime();
     return 0;

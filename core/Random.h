@@ -1,8 +1,25 @@
 #pragma once
 #include <cstdint>
 
+class StateHash;
+
 // The game's own generator: state = state * 214013 + 2531011 (mod 2^32),
 // value = bits 16..30, so every run with the same seed plays the same field.
-void seedRandom(uint32_t seed);
-int randomBelow(int n);
+class Random {
+public:
+    void seed(uint32_t value) { state_ = value; }
+    // 0 <= value < n.
+    int below(int n);
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
+
+private:
+    uint32_t state_ = 1;
+};
+
+// The match's generator, which the rules draw from; it is part of the match's state.
+extern Random& gameRandom;
+
+inline void seedRandom(uint32_t seed) { gameRandom.seed(seed); }
+inline int randomBelow(int n) { return gameRandom.below(n); }
 double degToRad(int degrees);

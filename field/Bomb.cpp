@@ -1,5 +1,7 @@
 #include "field/Bomb.h"
 
+#include "core/StateHash.h"
+
 #include <cassert>
 
 #include "arena/CellGrid.h"
@@ -204,4 +206,10 @@ GridCell Bomb::restingCell(const PlayerCells& standing) const
         at.row += step.dr;
     }
     return at;
+}
+
+void Bomb::hashInto(StateHash& h) const
+{
+    h.add(owner, col, row, range, fuseMs, phase, slideDir, finished, placedAt, animStart, now, frame, frameRow,
+          armLength, slideX, slideY, slideUninit);
 }

@@ -13,10 +13,14 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class StateHash;
+
 // A bomb of any kind on the field, from its drop to the end of its blast.
 class Bomb {
 public:
     Bomb(BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange);
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     // A kicked bomb slides on until it meets something, a player among them.
     void updateNormal(const PlayerCells& standing);

@@ -1,5 +1,7 @@
 #include "field/FallingBomb.h"
 
+#include "core/StateHash.h"
+
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
 #include "platform/Clock.h"
@@ -26,4 +28,10 @@ void FallingBomb::update(const PlayerCells& standing)
         placedAt = Clock::tick();
         falling = false;
     }
+}
+
+void FallingBomb::hashInto(StateHash& h) const
+{
+    Bomb::hashInto(h);
+    h.add(fallY, fallSpeed, falling);
 }

@@ -1,5 +1,7 @@
 #include "field/FieldObjects.h"
 
+#include "core/StateHash.h"
+
 #include <cassert>
 
 namespace {
@@ -135,3 +137,5 @@ bool FieldObjects::fallingOnto(int32_t col, int32_t row) const
     }
     return false;
 }
+
+void FieldObjects::hashInto(StateHash& h) const { h.add(normalBombs, piercingBombs, remoteBombs, mines, fallingBombs); }

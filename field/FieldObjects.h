@@ -6,10 +6,14 @@
 #include "field/BombKind.h"
 #include "field/FallingBomb.h"
 
+class StateHash;
+
 // Every bomb on the field, one sequence per kind, each in order of creation.
 class FieldObjects {
 public:
     FieldObjects();
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     // Any kind but a falling bomb, which comes only from the sky.
     void create(BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range);
@@ -37,4 +41,5 @@ public:
     std::vector<FallingBomb> fallingBombs;
 };
 
-extern FieldObjects fieldObjects;
+// Part of the match's state.
+extern FieldObjects& fieldObjects;

@@ -1,5 +1,7 @@
 #include "flow/GameFlow.h"
 
+#include "core/StateHash.h"
+
 #include "arena/Arena.h"
 #include "field/FieldObjects.h"
 #include "flow/MatchClock.h"
@@ -107,3 +109,5 @@ void GameFlow::countMatch()
         }
     }
 }
+
+void GameFlow::hashInto(StateHash& h) const { h.add(matchOnes, matchTens); }

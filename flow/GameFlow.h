@@ -3,12 +3,16 @@
 #include <string>
 #include <vector>
 
+class StateHash;
+
 // Runs one frame of whichever scene is current, and starts each new game.
 class GameFlow {
 public:
     void runFrame();
     void newGame();
     void countMatch();
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     int32_t matchOnes = 0;
     int32_t matchTens = 0;
@@ -21,4 +25,5 @@ private:
     void runFieldSequence(bool playing, bool resultShown);
 };
 
-extern GameFlow gameFlow;
+// Part of the match's state.
+extern GameFlow& gameFlow;

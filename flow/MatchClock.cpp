@@ -1,5 +1,7 @@
 #include "flow/MatchClock.h"
 
+#include "core/StateHash.h"
+
 #include <cassert>
 
 #include "arena/Arena.h"
@@ -271,4 +273,11 @@ void MatchClock::updateReady()
     drawPos = DrawPos{96.0f, 88.0f};
     if (sprite != nullptr && readyTexture != nullptr)
         sprite->draw(*readyTexture, &srcRect, &drawPos, tint);
+}
+
+void MatchClock::hashInto(StateHash& h) const
+{
+    h.add(hurryActive, glyphColumn, glyphRow, minutes, secondOnes, secondTens, clockTick, now, hurryStart,
+          hurryBlinkCount, lastDrop, hurryPhase, readyPending, musicPending, countBeepPending, goSoundPending,
+          hurrySoundArmed);
 }

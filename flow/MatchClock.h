@@ -6,11 +6,15 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class StateHash;
+
 // The match's clock and what it schedules: the ready countdown, the hurry
 // and its falling bombs, and the status bar of players and wins above the field.
 class MatchClock {
 public:
     void setupMatch();
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     void update();
     void updateClock();
@@ -58,4 +62,5 @@ private:
     void drawIcon(const Texture* texture, const SourceRect* src);
 };
 
-extern MatchClock matchClock;
+// Part of the match's state.
+extern MatchClock& matchClock;

@@ -1,12 +1,14 @@
 // The program-wide objects. They are defined here, in this order, so they are
 // built in this order before main and torn down in the reverse order after it:
-// sound first, graphics last. Each is declared at the foot of its class's header.
+// sound first, graphics last, the match last of all. Each is declared at the
+// foot of its class's header; the match's parts are names into the one match.
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
 #include "core/ProgramValues.h"
 #include "field/FieldObjects.h"
 #include "flow/GameFlow.h"
 #include "flow/MatchClock.h"
+#include "flow/MatchState.h"
 #include "flow/ResultScreen.h"
 #include "flow/Scene.h"
 #include "flow/StageIntro.h"
@@ -26,8 +28,6 @@ int computerPlayers = 0;
 bool windowedMode = false;
 bool startConfirmed = true;
 bool appActive = false;
-Scene scene;
-CellGrid cellGrid;
 
 namespace {
 bool quitPending = false;
@@ -44,12 +44,17 @@ Renderer renderer;
 InputSystem inputSystem;
 MusicPlayer musicPlayer;
 SoundBank soundBank;
-TitleScreen titleScreen;
-Arena arena;
-MatchClock matchClock;
-ResultScreen resultScreen;
-StageIntro stageIntro;
-PlayerRoster playerRoster;
-FieldObjects fieldObjects;
-GameFlow gameFlow;
-std::array<CpuPlayer, 4> cpuPlayers;
+MatchState theMatch;
+
+CellGrid& cellGrid = theMatch.cellGrid;
+Random& gameRandom = theMatch.random;
+Arena& arena = theMatch.arena;
+FieldObjects& fieldObjects = theMatch.fieldObjects;
+PlayerRoster& playerRoster = theMatch.playerRoster;
+std::array<CpuPlayer, 4>& cpuPlayers = theMatch.cpuPlayers;
+Scene& scene = theMatch.scene;
+MatchClock& matchClock = theMatch.matchClock;
+TitleScreen& titleScreen = theMatch.titleScreen;
+StageIntro& stageIntro = theMatch.stageIntro;
+ResultScreen& resultScreen = theMatch.resultScreen;
+GameFlow& gameFlow = theMatch.gameFlow;

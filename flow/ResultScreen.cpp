@@ -1,5 +1,7 @@
 #include "flow/ResultScreen.h"
 
+#include "core/StateHash.h"
+
 #include "core/ProgramValues.h"
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"
@@ -50,3 +52,5 @@ void ResultScreen::drawMenu()
     const DrawPos cursorPos{133.0f, continueSelected ? 156.0f : 174.0f};
     sprite->draw(*texture, &cursor, &cursorPos, Untinted);
 }
+
+void ResultScreen::hashInto(StateHash& h) const { h.add(continueSelected); }

@@ -3,6 +3,8 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class StateHash;
+
 // The outcome banner, the winner's face and the continue/quit menu.
 class ResultScreen {
 public:
@@ -10,10 +12,13 @@ public:
     void draw();
     void drawOutcome();
     void drawMenu();
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     bool continueSelected = true;
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
 };
 
-extern ResultScreen resultScreen;
+// Part of the match's state.
+extern ResultScreen& resultScreen;

@@ -1,5 +1,7 @@
 #include "flow/Scene.h"
 
+#include "core/StateHash.h"
+
 #include <array>
 #include <cassert>
 
@@ -34,3 +36,5 @@ void Scene::change(SceneState to)
     assert(allowed(state_, to) && "a scene change that the scene table does not have");
     state_ = to;
 }
+
+void Scene::hashInto(StateHash& h) const { h.add(state_); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class StateHash;
+
 enum class SceneState : int32_t {
     Title = 0,
     Intro = 1,
@@ -20,6 +22,8 @@ public:
     void change(SceneState to);
     // Puts the game in a scene as it was saved, whatever came before.
     void restore(SceneState state) { state_ = state; }
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     static bool allowed(SceneState from, SceneState to);
 
@@ -27,4 +31,5 @@ private:
     SceneState state_ = SceneState::Title;
 };
 
-extern Scene scene;
+// Part of the match's state.
+extern Scene& scene;

@@ -1,5 +1,7 @@
 #include "flow/StageIntro.h"
 
+#include "core/StateHash.h"
+
 #include "arena/Arena.h"
 #include "flow/GameFlow.h"
 #include "flow/Scene.h"
@@ -101,4 +103,9 @@ void StageIntro::drawMatchNumber()
     sprite->draw(*texture, &srcRect, &tensPos, Untinted);
     srcRect = SourceRect{40 * gameFlow.matchOnes, 0, 40 * gameFlow.matchOnes + 40, 80};
     sprite->draw(*texture, &srcRect, &onesPos, Untinted);
+}
+
+void StageIntro::hashInto(StateHash& h) const
+{
+    h.add(now, start, unitMs, needsBegin, frameSoundPending, numberSoundPending);
 }

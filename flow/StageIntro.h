@@ -5,6 +5,8 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class StateHash;
+
 // The opening animation and match number shown before every match.
 class StageIntro {
 public:
@@ -12,6 +14,8 @@ public:
     void begin();
     void drawOpening();
     void drawMatchNumber();
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
@@ -24,4 +28,5 @@ public:
     bool numberSoundPending = false;
 };
 
-extern StageIntro stageIntro;
+// Part of the match's state.
+extern StageIntro& stageIntro;

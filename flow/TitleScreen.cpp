@@ -1,5 +1,7 @@
 #include "flow/TitleScreen.h"
 
+#include "core/StateHash.h"
+
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"
 
@@ -21,3 +23,5 @@ void TitleScreen::draw()
     const DrawPos cursorPos{110.0f, startSelected ? 175.0f : 200.0f};
     sprite->draw(*texture, &cursor, &cursorPos, Untinted);
 }
+
+void TitleScreen::hashInto(StateHash& h) const { h.add(startSelected); }

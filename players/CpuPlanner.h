@@ -76,6 +76,9 @@ public:
     Plan plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice);
     // A new match: no goal to stick to.
     void forgetGoal() { lastGoal_ = -1; }
+    // The goal the next plan sticks to, unless another is clearly better.
+    int32_t lastGoal() const { return lastGoal_; }
+    Aim lastAim() const { return lastAim_; }
 
     // The blast windows of every bomb and blast in the view, chains included.
     static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out);

@@ -1,5 +1,7 @@
 #include "players/CpuPlayer.h"
 
+#include "core/StateHash.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -269,4 +271,15 @@ void CpuPlayer::steerGhost(int32_t playerId, JoypadState& pad)
             push(pad, towardLines(g, CpuView::cellAt(g.col, g.row)));
         return;
     }
+}
+
+void CpuPlayer::hashInto(StateHash& h) const
+{
+    // The next number the dice would give stands for their state.
+    std::minstd_rand dice = dice_;
+    h.add(static_cast<uint32_t>(dice()));
+    h.add(plan_.aim, plan_.path, plan_.leaveAt, plan_.dropAtGoal, plan_.pushDir);
+    h.add(planner_.lastGoal(), planner_.lastAim());
+    h.add(planTick_, nextThink_, thinkPending_, bombPressPending_, detonatePressPending_, buttonsHeld_, ghostDir_,
+          ghostRoamDir_, roaming_, ghostRoamUntil_, hauntSince_, lastTick_, tickSeen_, frameMs_, frameSlot_);
 }

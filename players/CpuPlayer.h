@@ -7,6 +7,8 @@
 #include "players/CpuPlanner.h"
 #include "players/CpuView.h"
 
+class StateHash;
+
 // A computer player in one slot: every frame of play it pushes the stick and
 // the buttons of a joypad of its own, as a person at a pad would.
 class CpuPlayer {
@@ -20,6 +22,9 @@ public:
     void update(int32_t playerId, JoypadState& pad);
 
     const CpuPlanner::Plan& plan() const { return plan_; }
+    // Every field that plays a part in the match's future, for its digest:
+    // the dice, the plan and its timing, not the scratch of thinking.
+    void hashInto(StateHash& h) const;
     const CpuPlanner& planner() const { return planner_; }
 
 private:
@@ -52,4 +57,4 @@ private:
 };
 
 // By player slot; only the computer slots use theirs.
-extern std::array<CpuPlayer, 4> cpuPlayers;
+extern std::array<CpuPlayer, 4>& cpuPlayers;

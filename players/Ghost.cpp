@@ -1,5 +1,7 @@
 #include "players/Ghost.h"
 
+#include "core/StateHash.h"
+
 #include "core/CellCode.h"
 #include "core/Timings.h"
 #include "platform/Clock.h"
@@ -74,4 +76,10 @@ void Ghost::draw()
     drawPos = DrawPos{static_cast<float>(x), static_cast<float>(y)};
     if (sprite != nullptr)
         sprite->draw(renderer.texture(texture), &srcRect, &drawPos, dying ? Untinted : HalfTransparent);
+}
+
+void Ghost::hashInto(StateHash& h) const
+{
+    Player::hashInto(h);
+    h.add(vanishSoundPending);
 }

@@ -1,5 +1,7 @@
 #include "players/Player.h"
 
+#include "core/StateHash.h"
+
 #include <cassert>
 
 #include "core/GridGeometry.h"
@@ -161,4 +163,12 @@ void Player::draw()
     }
     if (blinkCounter % divisor == 0 && sprite != nullptr)
         sprite->draw(renderer.texture(texture), &srcRect, &drawPos, Untinted);
+}
+
+void Player::hashInto(StateHash& h) const
+{
+    h.add(id, x, y, speed, col, row, bombKind, blastRange, bombCapacity, hasShield, canKick, invincible, winsOnes,
+          winsTens, dying, isWinner, inPlay, moveLeft, moveRight, moveUp, moveDown, bombRequested, texture, baseFrame,
+          frame, frameRow, animStart, now, freeMoveFrames, snapAfter, kickPush, invincibleSince, blinkCounter,
+          winPoseSince, startInvinciblePending, slowed, winPosePending);
 }

@@ -9,10 +9,14 @@
 #include "platform/SpriteBatch.h"
 #include "platform/TextureId.h"
 
+class StateHash;
+
 // One player of the match, from the start corner to the win or the last death frame.
 class Player {
 public:
     explicit Player(int32_t playerId);
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     void resetForMatch();
     void addWin();

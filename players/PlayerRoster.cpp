@@ -1,5 +1,7 @@
 #include "players/PlayerRoster.h"
 
+#include "core/StateHash.h"
+
 #include "core/ProgramValues.h"
 #include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
@@ -112,3 +114,5 @@ bool PlayerRoster::resultDue() const
     return winnerIndex >= 0 && static_cast<std::size_t>(winnerIndex) < players.size() &&
            players[static_cast<std::size_t>(winnerIndex)].winPoseOver();
 }
+
+void PlayerRoster::hashInto(StateHash& h) const { h.add(players, ghosts, winnerIndex, ghostPending, firstMatch); }

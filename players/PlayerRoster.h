@@ -7,10 +7,14 @@
 #include "players/Ghost.h"
 #include "players/Player.h"
 
+class StateHash;
+
 // The players and ghosts of the match, and who has won it.
 class PlayerRoster {
 public:
     static constexpr int32_t NoWinner = 5;
+    // Every field that plays a part in the match's future, for its digest.
+    void hashInto(StateHash& h) const;
 
     PlayerRoster();
 
@@ -36,4 +40,5 @@ public:
     bool firstMatch = true;
 };
 
-extern PlayerRoster playerRoster;
+// Part of the match's state.
+extern PlayerRoster& playerRoster;

@@ -1,0 +1,185 @@
+#include "GameFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "flow/MatchState.h"
+#include "platform/AudioLog.h"
+#include "platform/Clock.h"
+#include "support/FrameLengths.h"
+#include "support/SoakPlayers.h"
+
+namespace game_test {
+namespace {
+
+// Four players, two of them computer players, push buttons at random with
+// frames of random length; the match is saved, played on, restored and played
+// on again with the same inputs and lengths.
+class MatchStateTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        input->joypadCount = 2;
+        startInput();
+        ASSERT_EQ(joypadCount, 2);
+        keyboardPlayers = 0;
+        computerPlayers = 2;
+        totalPlayers = 4;
+    }
+
+    // What the game shows and says, and its digest, frame by frame.
+    struct Frame {
+        uint64_t stateHash;
+        uint32_t pictureHash;
+        std::vector<int> sounds;
+        bool operator==(const Frame&) const = default;
+    };
+
+    static uint32_t pictureHash()
+    {
+        uint32_t h = 2166136261u;
+        const uint32_t* p = renderer.sprite().pixels();
+        for (int i = 0; i < SpriteBatch::FrameWidth * SpriteBatch::FrameHeight; ++i)
+            h = (h ^ p[i]) * 16777619u;
+        return h;
+    }
+
+    Frame playOne(SoakPlayers& players, FrameLengths& lengths)
+    {
+        const std::size_t heard = AudioLog::events().size();
+        players.beforeFrame(true);
+        frame(lengths.next());
+        players.afterFrame();
+        Frame f{theMatch.hash(), pictureHash(), {}};
+        for (std::size_t i = heard; i < AudioLog::events().size(); ++i)
+            f.sounds.push_back(static_cast<int>(AudioLog::events()[i].kind) * 100 + AudioLog::events()[i].id);
+        return f;
+    }
+
+    // The input system's latches and buffers: they remember what was held.
+    struct Latches {
+        ButtonLatch buttonA[4];
+        ButtonLatch buttonB[4];
+        ButtonLatch toggle[4];
+        JoypadState joyState[4];
+        JoypadState recordJoyState[4];
+        bool menuLatchesPending;
+    };
+    static Latches latches()
+    {
+        Latches l{};
+        for (int k = 0; k < 4; ++k) {
+            l.buttonA[k] = inputSystem.buttonA[k];
+            l.buttonB[k] = inputSystem.buttonB[k];
+            l.toggle[k] = inputSystem.toggle[k];
+            l.joyState[k] = inputSystem.joyState[k];
+            l.recordJoyState[k] = inputSystem.recordJoyState[k];
+        }
+        l.menuLatchesPending = inputSystem.menuLatchesPending;
+        return l;
+    }
+    static void restoreLatches(const Latches& l)
+    {
+        for (int k = 0; k < 4; ++k) {
+            inputSystem.buttonA[k] = l.buttonA[k];
+            inputSystem.buttonB[k] = l.buttonB[k];
+            inputSystem.toggle[k] = l.toggle[k];
+            inputSystem.joyState[k] = l.joyState[k];
+            inputSystem.recordJoyState[k] = l.recordJoyState[k];
+        }
+        inputSystem.menuLatchesPending = l.menuLatchesPending;
+    }
+};
+
+TEST_F(MatchStateTest, ARestoredMatchPlaysTheSameFramesAgain)
+{
+    SoakPlayers players(*input, 20261219);
+    FrameLengths lengths(0, 20261219);
+    startNewGameFromTitle();
+    while (!scene.is(SceneState::Play))
+        playOne(players, lengths);
+    // Near the hurry, so that it comes while the field is busy.
+    matchClock.minutes = 0;
+    matchClock.secondTens = 4;
+    matchClock.secondOnes = 6;
+
+    auto busy = [] {
+        bool ticking = false;
+        bool blasting = false;
+        auto look = [&](const Bomb& b) {
+            ticking = ticking || b.phase == BombPhase::Ticking;
+            blasting = blasting || b.phase == BombPhase::Blasting;
+        };
+        for (BombKind kind : {BombKind::Normal, BombKind::Piercing, BombKind::Remote, BombKind::Mine})
+            for (const Bomb& b : fieldObjects.bombsOf(kind))
+                look(b);
+        for (const FallingBomb& b : fieldObjects.fallingBombs)
+            look(b);
+        return ticking && blasting && !playerRoster.ghosts.empty() && matchClock.hurryActive;
+    };
+    for (int f = 0; f < 20000 && !busy() && scene.is(SceneState::Play); ++f)
+        playOne(players, lengths);
+    ASSERT_TRUE(busy()) << "bombs ticking and blasting, a ghost and the hurry at once";
+
+    const MatchState saved = theMatch;
+    const uint64_t savedHash = theMatch.hash();
+    const Latches savedLatches = latches();
+    const InputScript savedScript = *input;
+    const SoakPlayers savedPlayers = players;
+    const FrameLengths savedLengths = lengths;
+    const uint32_t savedTick = Clock::tick();
+
+    std::vector<Frame> first;
+    for (int f = 0; f < 600; ++f)
+        first.push_back(playOne(players, lengths));
+    ASSERT_NE(theMatch.hash(), savedHash) << "the match went on";
+
+    theMatch = saved;
+    EXPECT_EQ(theMatch.hash(), savedHash);
+    restoreLatches(savedLatches);
+    *input = savedScript;
+    SoakPlayers replayers = savedPlayers;
+    FrameLengths relengths = savedLengths;
+    Clock::set(savedTick);
+
+    std::vector<Frame> again;
+    for (int f = 0; f < 600; ++f)
+        again.push_back(playOne(replayers, relengths));
+    for (std::size_t f = 0; f < first.size(); ++f)
+        ASSERT_EQ(again[f], first[f]) << "frame " << f << " after the restore";
+}
+
+// The digest sees a change in any part of the match, and only a change.
+TEST_F(MatchStateTest, TheDigestFollowsEveryPartOfTheMatch)
+{
+    startNewGameFromTitle();
+    struct Case {
+        const char* part;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"a cell", [] { cellGrid.setCode(0, 0, CellCode::Bomb); }},
+        {"the dice", [] { randomBelow(10); }},
+        {"a block", [] { arena.blocks.front().startBreaking(); }},
+        {"a bomb", [] { fieldObjects.create(BombKind::Normal, 1, 0, 0, 2); }},
+        {"a player", [] { playerRoster.players[1].x += 0.1; }},
+        {"a computer player's dice", [] { cpuPlayers[2].seed(5); }},
+        {"the scene", [] { scene.change(SceneState::Ready); }},
+        {"the clock", [] { matchClock.secondOnes += 1; }},
+        {"the menu", [] { titleScreen.startSelected = false; }},
+        {"the match count", [] { gameFlow.countMatch(); }},
+    };
+    const MatchState start = theMatch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        theMatch = start;
+        const uint64_t before = theMatch.hash();
+        EXPECT_EQ(MatchState(theMatch).hash(), before) << "a copy has the same digest";
+        c.change();
+        EXPECT_NE(theMatch.hash(), before);
+    }
+}
+
+}  // namespace
+}  // namespace game_test
