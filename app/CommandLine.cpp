@@ -60,6 +60,14 @@ constexpr Option Options[] = {
          line.launch.windowedMode = false;
      }},
     {"--cpu", "N", "let N computer players (0 to 3) fill the free player slots", chooseComputerPlayers},
+    {"--replay", "FILE", "play a recorded session back in a window; Escape ends it",
+     [](CommandLine& line, const char* value) {
+         line.launch.replayFile = value;
+         line.launch.skipDialog = true;
+         line.launch.windowedMode = true;
+     }},
+    {"--verify", nullptr, "with --replay: play it headless as fast as it can and check it",
+     [](CommandLine& line, const char*) { line.launch.verifyReplay = true; }},
     {"--help", nullptr, "show this help and exit", showHelp},
     {"--version", nullptr, "show the version and exit", showVersion},
 };
@@ -121,5 +129,7 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
         if (line.exitCode != 0)
             break;
     }
+    if (line.runGame && line.launch.verifyReplay && line.launch.replayFile.empty())
+        fail(line, "option '--verify' checks a replay: give it with --replay FILE");
     return line;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // What the command line asks of the start-up.
 struct LaunchOptions {
@@ -7,4 +8,7 @@ struct LaunchOptions {
     bool windowedMode = false;
     // Computer players in the free slots (0..3); the dialog starts with them chosen.
     int computerPlayers = 0;
+    // A replay to play back in a window, or with `verifyReplay` to check headless.
+    std::string replayFile;
+    bool verifyReplay = false;
 };

@@ -1,7 +1,10 @@
 #include "app/Program.h"
 
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
@@ -9,6 +12,10 @@
 #include "core/Random.h"
 #include "flow/FramePacer.h"
 #include "flow/GameFlow.h"
+#include "flow/MatchState.h"
+#include "flow/ReplayReader.h"
+#include "flow/ReplayWriter.h"
+#include "flow/Replays.h"
 #include "flow/TitleScreen.h"
 #include "platform/Clock.h"
 #include "platform/DataPath.h"
@@ -40,9 +47,68 @@ void setWindowIcon(GameWindow& window)
         window.setIcon(icon.texels.data(), icon.width, icon.height);
 }
 
-constexpr uint32_t InactiveWaitMs = 250;
+#ifndef BLASTPIT_VERSION
+#define BLASTPIT_VERSION "unknown"
+#endif
 
-void runMainLoop(GameWindow& window, InstanceGuard& guard)
+constexpr uint32_t InactiveWaitMs = 250;
+// The newest replays kept in the folder.
+constexpr std::size_t ReplaysKept = 20;
+
+// Where the frames come from: the devices and the clock, or a replay.
+struct FrameSource {
+    ReplayReader* replay = nullptr;
+    ReplayWriter* recording = nullptr;
+    InputScript inputs{};
+};
+
+// One frame of play; false when a replay has come to its end.
+bool playFrame(FrameSource& source)
+{
+    if (source.replay == nullptr) {
+        const uint32_t now = Clock::tick();
+        InputDevices::capture(source.inputs, joypadCount);
+        if (Replays::step(source.inputs, now) && source.recording != nullptr)
+            source.recording->frame(now, source.inputs, theMatch);
+        return true;
+    }
+    for (;;) {
+        const ReplayReader::Step step = source.replay->next();
+        if (step.kind == ReplayReader::Step::Kind::Frame) {
+            Replays::step(source.replay->inputs(), step.tick);
+            return true;
+        }
+        if (step.kind != ReplayReader::Step::Kind::Digest)
+            return false;
+    }
+}
+
+// Records into a new file in the replays folder, the oldest beyond the
+// newest twenty removed; a folder that cannot be written is said once.
+void startRecording(ReplayWriter& writer, const ReplayHeader& header)
+{
+    const std::string folder = Replays::folder();
+    std::error_code ec;
+    if (folder.empty() || (std::filesystem::create_directories(folder, ec), ec)) {
+        reportProblem("replays", "no replay is kept: the folder " + folder + " cannot be made");
+        return;
+    }
+    char name[64];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::size_t stamp = std::strftime(name, sizeof name, "%Y%m%d-%H%M%S", &local);
+    // The tick tells apart two sessions begun in the same second.
+    std::snprintf(name + stamp, sizeof name - stamp, "-%08x.replay", static_cast<unsigned>(Clock::tick()));
+    std::string error;
+    if (!writer.open(folder + "/" + name, header, error)) {
+        reportProblem("replays", "no replay is kept: " + folder + "/" + name + ": " + error);
+        return;
+    }
+    ReplayWriter::prune(folder, ReplaysKept);
+}
+
+void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
 {
     FramePacer pacer;
     long frames = 0;
@@ -66,8 +132,7 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard)
         if (renderer.deviceLost && !renderer.restoreDevice())
             window.destroy();
         if (appActive && window.exists()) {
-            gameFlow.runFrame();
-            if (quitRequested())
+            if (!playFrame(source) || quitRequested())
                 window.destroy();
             pacer.paceFrame();
             ++frames;
@@ -95,6 +160,17 @@ int runProgram(const LaunchOptions& launch)
     // answers the same way.
     TerminationSignals::install();
 
+    if (launch.verifyReplay)
+        return Replays::verify(launch.replayFile, BLASTPIT_VERSION);
+    ReplayReader replay;
+    if (!launch.replayFile.empty()) {
+        std::string error;
+        if (!replay.open(launch.replayFile, BLASTPIT_VERSION, error)) {
+            std::fprintf(stderr, "blastpit: %s: %s\n", launch.replayFile.c_str(), error.c_str());
+            return 2;
+        }
+    }
+
     InstanceGuard guard;
     if (guard.acquire() == InstanceGuard::Outcome::HeldElsewhere) {
         reportProblem("start-up", "another copy of the game is already running for this user");
@@ -109,9 +185,6 @@ int runProgram(const LaunchOptions& launch)
         return 0;
     }
     window.watchPresenter(&renderer.presenter());
-    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
-        cpuPlayers[k].seed(static_cast<uint32_t>(std::time(nullptr)) + 7919u * static_cast<uint32_t>(k));
     setWindowIcon(window);
 
     startConfirmed = true;
@@ -164,7 +237,20 @@ int runProgram(const LaunchOptions& launch)
     if (!startConfirmed)
         window.destroy();
 
-    titleScreen.init();
-    runMainLoop(window, guard);
+    FrameSource source;
+    ReplayWriter recording;
+    if (!launch.replayFile.empty()) {
+        Replays::startSession(replay.header());
+        source.replay = &replay;
+    } else {
+        const ReplayHeader header = Replays::headerFor(BLASTPIT_VERSION, static_cast<uint32_t>(std::time(nullptr)),
+                                                       Clock::tick());
+        Replays::startSession(header);
+        if (startConfirmed)
+            startRecording(recording, header);
+        source.recording = &recording;
+    }
+    runMainLoop(window, guard, source);
+    recording.finish();
     return 0;
 }

@@ -2,7 +2,4 @@
 
 #include "core/StateHash.h"
 
-void CellGrid::hashInto(StateHash& h) const
-{
-    h.add(cells_);
-}
+void CellGrid::hashInto(StateHash& h) const { h.add(cells_); }

@@ -54,6 +54,7 @@ start_process() {  # log exe args...
     local log=$1
     shift
     export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$tmp/runtime-$RANDOM"
+    export XDG_DATA_HOME="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_RUNTIME_DIR"
     mkdir -p "$XDG_RUNTIME_DIR"
     (cd "$build" && exec "$@") >"$log" 2>&1 &
     proc=$!

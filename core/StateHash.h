@@ -40,7 +40,7 @@ private:
             addWord(std::bit_cast<uint64_t>(static_cast<double>(v)));
         else if constexpr (std::is_integral_v<T>)
             addWord(static_cast<uint64_t>(static_cast<int64_t>(v)));
-        else if constexpr (requires(StateHash& h) { v.hashInto(h); })
+        else if constexpr (requires(StateHash & h) { v.hashInto(h); })
             v.hashInto(*this);
         else
             addRange(v);

@@ -22,7 +22,7 @@ void GameFlow::note(const char* step)
         trace->emplace_back(step);
 }
 
-void GameFlow::runFrame()
+bool GameFlow::runFrame()
 {
     note("beginFrame");
     const bool begun = renderer.beginFrame();
@@ -48,6 +48,7 @@ void GameFlow::runFrame()
     }
     note("present");
     renderer.present();
+    return begun;
 }
 
 void GameFlow::runFieldSequence(bool playing, bool resultShown)

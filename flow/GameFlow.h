@@ -8,7 +8,8 @@ class StateHash;
 // Runs one frame of whichever scene is current, and starts each new game.
 class GameFlow {
 public:
-    void runFrame();
+    // False when the frame could not be drawn and so moved nothing on.
+    bool runFrame();
     void newGame();
     void countMatch();
     // Every field that plays a part in the match's future, for its digest.

@@ -8,9 +8,24 @@
 namespace {
 bool manualTime = false;
 uint32_t manualNow = 0;
+bool frozen = false;
+uint32_t frozenAt = 0;
 }  // namespace
 
-uint32_t Clock::tick() { return manualTime ? manualNow : SDL_GetTicks(); }
+uint32_t Clock::tick()
+{
+    if (frozen)
+        return frozenAt;
+    return manualTime ? manualNow : SDL_GetTicks();
+}
+
+void Clock::freeze(uint32_t at)
+{
+    frozen = true;
+    frozenAt = at;
+}
+
+void Clock::thaw() { frozen = false; }
 
 void Clock::sleep(uint32_t ms)
 {

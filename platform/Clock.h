@@ -12,6 +12,11 @@ public:
     // time it moves the clock on by 1 ms so that such loops end.
     static void relax();
 
+    // Holds the time at one tick for the length of a frame, so that the frame
+    // is a function of its tick alone, as a replay plays it again.
+    static void freeze(uint32_t at);
+    static void thaw();
+
     static void useManualTime(uint32_t start);
     static void useSystemTime();
     static bool isManual();

@@ -174,6 +174,8 @@ constexpr KeyMapping keyMappings[] = {
 
 void InputDevices::useScript(InputScript* s) { script = s; }
 
+InputScript* InputDevices::currentScript() { return script; }
+
 bool InputDevices::open(int& joypadsFound)
 {
     if (script != nullptr) {
@@ -257,6 +259,16 @@ bool InputDevices::readKeyboard(uint8_t (&keys)[256])
         if (m.scancode < count && sdlKeys[m.scancode] != 0)
             keys[m.code] = KeyDown;
     return true;
+}
+
+void InputDevices::capture(InputScript& frame, int joypads)
+{
+    frame.joypadCount = std::clamp(joypads, 0, MaxJoypads);
+    for (int k = 0; k < MaxJoypads; ++k) {
+        frame.joypadUnplugged[k] = false;
+        frame.joypadReadFails[k] = k < frame.joypadCount && !readJoypad(k, frame.joypads[k]);
+    }
+    frame.keyboardReadFails = !readKeyboard(frame.keys);
 }
 
 void InputDevices::close()

@@ -28,4 +28,8 @@ public:
     static void close();
 
     static void useScript(InputScript* script);
+    static InputScript* currentScript();
+    // Reads every device once into `frame`, as the reads of one frame would
+    // give them; a read that fails is marked and leaves the last state.
+    static void capture(InputScript& frame, int joypads);
 };

@@ -79,6 +79,9 @@ void ProgramProcess::start(const std::string& workingDir, const std::string& run
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        // Its replays and settings too stay in its own folder.
+        setenv("XDG_DATA_HOME", runtimeDir.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", runtimeDir.c_str(), 1);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -38,6 +38,8 @@ protected:
     {
         runtimeDir_ = makeTempFolder("runtime");
         setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+        setenv("XDG_DATA_HOME", runtimeDir_.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", runtimeDir_.c_str(), 1);
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         framesRun = 0;

@@ -101,6 +101,8 @@ wt_start_game() {
     shift 2
     export SDL_AUDIODRIVER=dummy
     export XDG_RUNTIME_DIR="$WT_TMP/runtime"
+    # Its replays and settings stay with the test.
+    export XDG_DATA_HOME="$WT_TMP/data" XDG_CONFIG_HOME="$WT_TMP/config"
     mkdir -p "$XDG_RUNTIME_DIR"
     wt_spawn "$WT_TMP/game.log" env -C "$dir" "$exe" "$@"
     WT_GAME=$WT_SPAWNED

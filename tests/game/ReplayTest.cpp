@@ -1,0 +1,194 @@
+#include "GameFixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "flow/MatchState.h"
+#include "flow/ReplayReader.h"
+#include "flow/ReplayWriter.h"
+#include "flow/Replays.h"
+#include "platform/Clock.h"
+#include "support/FrameLengths.h"
+#include <random>
+
+namespace game_test {
+namespace {
+
+constexpr const char* Version = "9.9.9-test";
+
+// A session recorded as the game records one: four players, two of them
+// computer players, two at pads pushed at random, with frames of random
+// length, from the title through the matches its confirms start.
+class ReplayTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        input->joypadCount = 2;
+        startInput();
+        ASSERT_EQ(joypadCount, 2);
+        keyboardPlayers = 0;
+        computerPlayers = 2;
+        totalPlayers = 4;
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("blastpit-replay-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".replay"))
+                    .string();
+        std::filesystem::remove(path_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove(path_);
+        GameTest::TearDown();
+    }
+
+    // Plays `frames` frames from the title and records them; returns the
+    // frames recorded. Quiet, the pads only confirm the title, at 16 ms a frame.
+    int record(int frames, bool quiet = false)
+    {
+        const ReplayHeader header = Replays::headerFor(Version, 4242, Clock::tick());
+        Replays::startSession(header);
+        ReplayWriter writer;
+        std::string error;
+        EXPECT_TRUE(writer.open(path_, header, error)) << error;
+        std::mt19937 dice(99);
+        FrameLengths lengths(quiet ? 16 : 0, 99);
+        InputScript inputs{};
+        int recorded = 0;
+        for (int f = 0; f < frames; ++f) {
+            input->joypads[0].buttons[0] = quiet && f == 10 ? KeyDown : 0;
+            // Each pad turns now and then, and presses its buttons at random.
+            for (int k = 0; k < 2 && !quiet; ++k) {
+                JoypadState& pad = input->joypads[k];
+                if (dice() % 12 == 0) {
+                    static constexpr int32_t Stick[5][2] = {{0, 0}, {-1000, 0}, {1000, 0}, {0, -1000}, {0, 1000}};
+                    const auto& to = Stick[dice() % 5];
+                    pad.x = to[0];
+                    pad.y = to[1];
+                }
+                pad.buttons[0] = dice() % 9 == 0 ? KeyDown : 0;
+                pad.buttons[1] = dice() % 15 == 0 ? KeyDown : 0;
+            }
+            Clock::advance(lengths.next());
+            const uint32_t now = Clock::tick();
+            InputDevices::capture(inputs, joypadCount);
+            if (Replays::step(inputs, now)) {
+                writer.frame(now, inputs, theMatch);
+                ++recorded;
+            }
+        }
+        finalHash_ = theMatch.hash();
+        writer.finish();
+        return recorded;
+    }
+
+    std::vector<char> bytes() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void write(const std::vector<char>& data) const
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    // Runs the check with standard output caught.
+    int verify(std::string& said) const
+    {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int status = Replays::verify(path_, Version);
+        said = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    std::string path_;
+    uint64_t finalHash_ = 0;
+};
+
+TEST_F(ReplayTest, ARecordedSessionVerifiesFrameForFrame)
+{
+    const int frames = record(6000);
+    ASSERT_GT(frames, 5000);
+    const auto size = std::filesystem::file_size(path_);
+    std::string said;
+    EXPECT_EQ(verify(said), 0) << said;
+    EXPECT_NE(said.find("replay verified: " + std::to_string(frames) + " frames, "), std::string::npos) << said;
+    EXPECT_EQ(theMatch.hash(), finalHash_) << "the replay ends where the session ended";
+    RecordProperty("bytes", std::to_string(size));
+}
+
+TEST_F(ReplayTest, UnchangedInputsCostAByteAFrame)
+{
+    // A minute at 16 ms: the two computer players play, the pads rest.
+    const int frames = record(3750, true);
+    std::string said;
+    EXPECT_EQ(verify(said), 0) << said;
+    EXPECT_NE(said.find(", 1 matches"), std::string::npos) << said;
+    // A byte a frame, a digest of 13 bytes a second, and the header.
+    EXPECT_LE(std::filesystem::file_size(path_), static_cast<std::uintmax_t>(frames + 60 * 13 + 64));
+}
+
+TEST_F(ReplayTest, DamagedOrForeignFilesAreRefusedWithTheirCause)
+{
+    record(1500);
+    const std::vector<char> good = bytes();
+    ASSERT_GT(good.size(), 200u);
+    struct Case {
+        const char* name;
+        std::vector<char> data;
+        int status;
+        const char* says;
+    };
+    std::vector<char> otherVersion = good;
+    otherVersion[19] = '8';  // the first digit of the version
+    // Other dice than those the session was played with: the field is built
+    // otherwise and the first digest differs.
+    std::vector<char> wrongDigest = good;
+    wrongDigest[16 + 2 + 1 + std::string(Version).size() + 4] ^= 0x01;
+    std::vector<char> cut(good.begin(), good.end() - 40);
+    const Case cases[] = {
+        {"empty", {}, 2, "not a replay"},
+        {"a picture", {'\x89', 'P', 'N', 'G', '\r', '\n'}, 2, "not a replay"},
+        {"only the magic", std::vector<char>(good.begin(), good.begin() + 16), 2, "ends inside its header"},
+        {"another version", otherVersion, 2, "made by blastpit 8.9.9-test"},
+        {"other dice", wrongDigest, 1, "replay differs at frame"},
+        {"cut short", cut, 0, "the file ends early"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.data);
+        std::string said;
+        EXPECT_EQ(verify(said), c.status) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    std::filesystem::remove(path_);
+    std::string said;
+    EXPECT_EQ(verify(said), 2);
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+}
+
+// Every strange byte after a good header ends the replay cleanly.
+TEST_F(ReplayTest, ARecordOfNonsenseEndsTheReplayWithoutACrash)
+{
+    record(200);
+    std::vector<char> data = bytes();
+    const std::size_t header = 16 + 2 + 1 + std::string(Version).size() + 4 + 4 + 16 + 4;
+    ASSERT_GT(data.size(), header + 10);
+    for (const int junk : {0x7F, 0xFF, 0x42, 0x3F}) {
+        SCOPED_TRACE(junk);
+        std::vector<char> bad(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(header));
+        bad.insert(bad.end(), 64, static_cast<char>(junk));
+        write(bad);
+        std::string said;
+        const int status = verify(said);
+        EXPECT_TRUE(status == 0 || status == 2) << said;
+    }
+}
+
+}  // namespace
+}  // namespace game_test
