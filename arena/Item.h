@@ -20,6 +20,8 @@ public:
 
     void update();
     void startBurning() { burning = true; }
+    // A player has taken it.
+    void takeAway() { gone = true; }
     void animateIdle();
     void animateBurn();
     void draw();

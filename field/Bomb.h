@@ -28,6 +28,16 @@ public:
     void updateRemote(const PlayerCells& standing);
     void updateMine();
 
+    // A player kicks it: it slides that way until something stops it.
+    void kick(Direction dir) { slideDir = dir; }
+    // Its owner pulls the trigger: it stops where it is and goes off by the
+    // centre code in its cell.
+    void setOff()
+    {
+        slideDir = std::nullopt;
+        setCell(0, 0, CellCode::BlastCentre);
+    }
+
     void animateTicking();
     void animateMine();
     // Remote bombs stop sliding when their trigger is pulled; the others when the fuse runs out.

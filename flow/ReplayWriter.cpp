@@ -156,7 +156,8 @@ void ReplayWriter::flush()
 {
     if (file_ == nullptr || buffer_.empty())
         return;
-    if (!failed_ && (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0))
+    if (!failed_ &&
+        (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0))
         failed_ = true;
     buffer_.clear();
 }

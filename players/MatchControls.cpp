@@ -111,9 +111,7 @@ void detonateRemote(int k)
         // One that has gone off already, even if another blast wrote over its centre, is no candidate.
         if (bomb.owner != player->id || bomb.phase != BombPhase::Ticking || bomb.cellIs(0, 0, CellCode::BlastCentre))
             continue;
-        // Stopped where it is, then set off by the centre code in its cell.
-        bomb.slideDir = std::nullopt;
-        bomb.setCell(0, 0, CellCode::BlastCentre);
+        bomb.setOff();
         return;
     }
 }

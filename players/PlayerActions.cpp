@@ -80,7 +80,7 @@ void Player::pickUpItem()
             continue;
         applyItem(*this, item.type);
         setCell(0, 0, CellCode::Empty);
-        item.gone = true;
+        item.takeAway();
         soundBank.play(SoundEffect::ItemTaken);
     }
 }
@@ -119,7 +119,7 @@ void Player::kick(Direction dir)
         for (auto& bomb : bombs) {
             if (bomb.col != c || bomb.row != r)
                 continue;
-            bomb.slideDir = dir;
+            bomb.kick(dir);
             soundBank.play(SoundEffect::BombKicked);
         }
     };
