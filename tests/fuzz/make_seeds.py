@@ -63,3 +63,16 @@ write("midi", "two-tracks-running-status.mid",
 write("midi", "sysex-and-aftertouch.mid",
       midi(0, 120, [b"\x00\xf0\x05\x7e\x7f\x09\x01\xf7\x00\x90\x30\x40\x10\xa0\x30\x20\x10\xd0\x10\x40\x80\x30\x00" +
                     b"\x00\xff\x01\x03abc" + end]))
+
+
+def replay(frames):
+    head = b"BLASTPIT REPLAY\n" + struct.pack("<H", 1) + bytes([4]) + b"fuzz" + bytes([4, 2, 0, 2])
+    head += struct.pack("<I", 7) + struct.pack("<4I", 7, 7926, 15845, 23764) + struct.pack("<I", 1000)
+    return head + frames
+
+
+pad = struct.pack("<hhIB", -1000, 0, 1, 0)
+write("replay", "quiet-second.replay", replay(b"\x20\x10" + b"\x00" * 61 + b"\x40" + struct.pack("<IQ", 62, 1) + b"\x41"))
+write("replay", "pads-and-keys.replay",
+      replay(b"\x23\x08" + pad + pad + b"\x10\x02\x11\x13\x00" + b"\x11" + pad + b"\x30\x64\x01\x11\x00"))
+write("replay", "cut-short.replay", replay(b"\x21\x08" + pad[:5]))
