@@ -114,6 +114,16 @@ void GameTest::startInput()
     joypadCount = inputSystem.joypadsFound();
 }
 
+void GameTest::seatFourWithTwoPads(int keyboards)
+{
+    input->joypadCount = 2;
+    startInput();
+    ASSERT_EQ(joypadCount, 2);
+    keyboardPlayers = keyboards;
+    computerPlayers = 2 - keyboards;
+    totalPlayers = 4;
+}
+
 void GameTest::setKey(uint8_t code, bool down) { input->keys[code] = down ? 0x80 : 0x00; }
 
 uint32_t GameTest::tinted(uint32_t texelValue, uint32_t colour)

@@ -48,6 +48,9 @@ protected:
     void setKey(uint8_t code, bool down);
     // Opens the scripted devices and arms every latch, as the start-up does.
     void startInput();
+    // Four players: two at scripted joypads, then `keyboards` at the key
+    // sets, the rest computer players.
+    void seatFourWithTwoPads(int keyboards);
 
     uint32_t pixel(int x, int y) const { return renderer.sprite().pixel(x, y); }
     // The frame's pixel (dx, dy) into a cell's square.

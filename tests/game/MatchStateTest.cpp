@@ -20,12 +20,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        input->joypadCount = 2;
-        startInput();
-        ASSERT_EQ(joypadCount, 2);
-        keyboardPlayers = 0;
-        computerPlayers = 2;
-        totalPlayers = 4;
+        seatFourWithTwoPads(0);
     }
 
     // What the game shows and says, and its digest, frame by frame.

@@ -28,12 +28,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        input->joypadCount = 2;
-        startInput();
-        ASSERT_EQ(joypadCount, 2);
-        keyboardPlayers = 0;
-        computerPlayers = 2;
-        totalPlayers = 4;
+        seatFourWithTwoPads(0);
         path_ = (std::filesystem::temp_directory_path() /
                  ("blastpit-replay-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".replay"))

@@ -29,11 +29,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        input->joypadCount = 2;
-        startInput();
-        ASSERT_EQ(joypadCount, 2);
-        keyboardPlayers = 2;
-        totalPlayers = 4;
+        seatFourWithTwoPads(2);
     }
 };
 

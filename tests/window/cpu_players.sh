@@ -9,9 +9,7 @@ exe=$1 build=$2 dump=$3
 wt_start_display 1024x768
 wt_start_game "$exe" "$build" --cpu 3 --window
 game=$(wt_find_game) || wt_fail "no game window"
-# The key must reach the title menu, not a game still starting.
-(cd "$build" && "$dump" "$WT_TMP/title.png") || wt_fail "cannot compose the expected frame"
-wt_wait_picture "$game" "$WT_TMP/shown.png" "$WT_TMP/title.png" || wt_fail "the title is not shown ($WT_DIFFERING pixels differ)"
+wt_title_shown "$game"
 wt_focus "$game"
 # R is the first keyboard player's bomb key: it confirms the title menu.
 xdotool keydown r

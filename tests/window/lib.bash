@@ -225,6 +225,14 @@ wt_focus() {
     sleep 0.2
 }
 
+# wt_title_shown ID: composes the title frame and waits until the window
+# shows it, so that a key reaches the title menu, not a game still starting.
+wt_title_shown() {
+    (cd "$build" && "$dump" "$WT_TMP/title.png") || wt_fail "cannot compose the expected frame"
+    wt_wait_picture "$1" "$WT_TMP/shown.png" "$WT_TMP/title.png" ||
+        wt_fail "the title is not shown ($WT_DIFFERING pixels differ)"
+}
+
 _wt_game_ended() { ! kill -0 "$WT_GAME" 2>/dev/null; }
 
 # wt_wait_exit [SECONDS]: waits for the game and sets WT_EXIT to its exit
