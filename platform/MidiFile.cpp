@@ -1,5 +1,7 @@
 #include "platform/MidiFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -54,13 +56,25 @@ bool isChunkName(const uint8_t* p)
     return true;
 }
 
-struct TrackSummary {
-    uint64_t ticks = 0;
-    bool hasNotes = false;
+struct TempoChange {
+    uint64_t tick;
+    uint32_t microsPerBeat;
 };
 
-const char* checkTrack(const uint8_t* track, size_t size, TrackSummary& summary)
+// What the timing checks need of the whole tune, gathered track by track.
+struct TuneSummary {
+    uint64_t ticks = 0;  // of the longest track: where the tune starts over
+    bool hasNotes = false;
+    std::vector<uint64_t> eventTicks;  // every event of every track
+    std::vector<uint64_t> noteTicks;   // every sounding note-on
+    std::vector<TempoChange> tempos;
+};
+
+constexpr uint32_t DefaultMicrosPerBeat = 500000;
+
+const char* checkTrack(const uint8_t* track, size_t size, TuneSummary& summary)
 {
+    uint64_t tick = 0;
     size_t at = 0;
     uint8_t running = 0;  // 0: no running status in force
     bool ended = false;
@@ -70,7 +84,8 @@ const char* checkTrack(const uint8_t* track, size_t size, TrackSummary& summary)
         uint32_t delta = 0;
         if (!readNumber(track, size, at, delta))
             return "a delta time runs past the end of its track";
-        summary.ticks += delta;
+        tick += delta;
+        summary.eventTicks.push_back(tick);
         if (at >= size)
             return "a track ends inside an event";
         uint8_t status = track[at];
@@ -91,8 +106,10 @@ const char* checkTrack(const uint8_t* track, size_t size, TrackSummary& summary)
                 if ((track[at + i] & 0x80) != 0)
                     return "a channel event holds a status byte among its data";
             }
-            if (kind == 0x90 && track[at + 1] > 0)
+            if (kind == 0x90 && track[at + 1] > 0) {
                 summary.hasNotes = true;
+                summary.noteTicks.push_back(tick);
+            }
             at += dataBytes;
             continue;
         }
@@ -122,13 +139,80 @@ const char* checkTrack(const uint8_t* track, size_t size, TrackSummary& summary)
             return "a tempo change is not three bytes of a tempo above zero";
         if (status == 0xFF && !metaLengthFits(metaType, length))
             return "a timing meta event has the wrong length";
+        if (status == 0xFF && metaType == 0x51)
+            summary.tempos.push_back(
+                {tick, (uint32_t{track[at]} << 16) | (uint32_t{track[at + 1]} << 8) | track[at + 2]});
         at += length;
     }
+    summary.ticks = std::max(summary.ticks, tick);
     // The synthesizer reads a track up to its end marker, and past the
     // track's end into whatever follows when there is none.
     if (!ended)
         return "a track has no end marker at its end";
     return nullptr;
+}
+
+// When each of the ticks sounds, in microseconds from the start: a tempo
+// change in any track sets the pace of all of them. The tempo changes and
+// the ticks are in order.
+class TempoMap {
+public:
+    TempoMap(const std::vector<TempoChange>& tempos, uint16_t division) : tempos_(tempos), division_(division) {}
+
+    std::vector<double> times(const std::vector<uint64_t>& ticks) const
+    {
+        std::vector<double> out;
+        out.reserve(ticks.size());
+        Walk walk{DefaultMicrosPerBeat / static_cast<double>(division_)};
+        for (const uint64_t tick : ticks)
+            out.push_back(at(walk, tick));
+        return out;
+    }
+    double time(uint64_t tick) const
+    {
+        Walk walk{DefaultMicrosPerBeat / static_cast<double>(division_)};
+        return at(walk, tick);
+    }
+
+private:
+    struct Walk {
+        double perTick;
+        size_t next = 0;
+        uint64_t fromTick = 0;
+        double fromMicros = 0;
+    };
+    double at(Walk& walk, uint64_t tick) const
+    {
+        while (walk.next < tempos_.size() && tempos_[walk.next].tick <= tick) {
+            const TempoChange& change = tempos_[walk.next++];
+            walk.fromMicros += static_cast<double>(change.tick - walk.fromTick) * walk.perTick;
+            walk.fromTick = change.tick;
+            walk.perTick = change.microsPerBeat / static_cast<double>(division_);
+        }
+        return walk.fromMicros + static_cast<double>(tick - walk.fromTick) * walk.perTick;
+    }
+
+    const std::vector<TempoChange>& tempos_;
+    uint16_t division_;
+};
+
+// The most events that sound within any span of the tune played over and
+// over, as the game plays it. times is sorted, all within [0, loop].
+size_t busiestSpan(const std::vector<double>& times, double loop, double span)
+{
+    const size_t n = times.size();
+    const double wholeLoops = std::floor(span / loop);
+    const double rest = span - wholeLoops * loop;
+    size_t most = 0;
+    size_t end = 0;  // index into the times followed by themselves a loop later
+    auto timeAt = [&](size_t k) { return k < n ? times[k] : times[k - n] + loop; };
+    for (size_t begin = 0; begin < n; ++begin) {
+        end = std::max(end, begin);
+        while (end < begin + n && timeAt(end) < times[begin] + rest)
+            ++end;
+        most = std::max(most, end - begin);
+    }
+    return static_cast<size_t>(wholeLoops) * n + most;
 }
 
 }  // namespace
@@ -137,6 +221,8 @@ const char* MidiFile::problem(const uint8_t* bytes, size_t size)
 {
     if (bytes == nullptr || size < 14 || std::memcmp(bytes, "MThd", 4) != 0)
         return "not a standard MIDI file";
+    if (size > MaxBytes)
+        return "is larger than any tune of the game can be";
     // The synthesizer takes only a header of exactly six bytes.
     if (be32(bytes + 4) != 6)
         return "its header is not six bytes long";
@@ -151,7 +237,8 @@ const char* MidiFile::problem(const uint8_t* bytes, size_t size)
 
     size_t at = 8 + headerSize;
     size_t tracks = 0;
-    TrackSummary tune;
+    bool otherChunk = false;
+    TuneSummary tune;
     while (at < size) {
         if (size - at < 8)
             return "a chunk header is cut off by the end of the file";
@@ -161,13 +248,16 @@ const char* MidiFile::problem(const uint8_t* bytes, size_t size)
         if (!isChunkName(bytes + at))
             return "a chunk's name is not four letters";
         if (std::memcmp(bytes + at, "MTrk", 4) == 0) {
-            ++tracks;
-            TrackSummary track;
-            if (const char* wrong = checkTrack(bytes + at + 8, chunkSize, track))
+            // The synthesizer skips a chunk of another kind only after its
+            // last track; before one, it never finds the tracks that follow.
+            if (otherChunk)
+                return "a chunk of another kind stands before a track";
+            if (++tracks > MaxTracks)
+                return "it has more tracks than the synthesizer plays";
+            if (const char* wrong = checkTrack(bytes + at + 8, chunkSize, tune))
                 return wrong;
-            tune.hasNotes = tune.hasNotes || track.hasNotes;
-            if (track.ticks > tune.ticks)
-                tune.ticks = track.ticks;
+        } else {
+            otherChunk = true;
         }
         at += 8 + chunkSize;
     }
@@ -180,6 +270,22 @@ const char* MidiFile::problem(const uint8_t* bytes, size_t size)
         return "plays no note";
     if (tune.ticks == 0)
         return "lasts no time at all";
+    // The synthesizer starts the tune over inside the audio thread, reading
+    // the whole file again each time: a tune that ends almost at once, or
+    // plays events faster than it can send them, keeps it from ever mixing
+    // the next block of sound.
+    std::stable_sort(tune.tempos.begin(), tune.tempos.end(),
+                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+    std::sort(tune.eventTicks.begin(), tune.eventTicks.end());
+    std::sort(tune.noteTicks.begin(), tune.noteTicks.end());
+    const TempoMap tempo(tune.tempos, division);
+    const double loop = tempo.time(tune.ticks);
+    if (loop < MinLoopMs * 1000.0)
+        return "it starts over faster than the synthesizer can play it";
+    if (busiestSpan(tempo.times(tune.eventTicks), loop, 1e6) > MaxEventsPerSecond)
+        return "it plays more events in a second than the synthesizer keeps up with";
+    if (busiestSpan(tempo.times(tune.noteTicks), loop, MomentMs * 1000.0) > MaxNotesAtOnce)
+        return "it strikes more notes at once than the synthesizer can queue";
     return nullptr;
 }
 
@@ -194,7 +300,7 @@ bool MidiFile::validateFile(const char* path)
 bool MidiFile::validateFile(const char* path, std::string& why)
 {
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, bytes, 16u * 1024u * 1024u, why))
+    if (!readFileBytes(path, bytes, MaxBytes, why))
         return false;
     if (const char* wrong = problem(bytes.data(), bytes.size())) {
         why = wrong;

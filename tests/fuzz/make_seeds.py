@@ -47,11 +47,16 @@ write("wave", "stereo16-list.wav", wave(2, 22050, 16, b"\x00\x10" * 8, extra=b"L
 write("wave", "mono24-long-format.wav", wave(1, 44100, 24, b"\x01\x02\x03" * 5, fmt_extra=b"\x02\x00\xab\xcd"))
 
 
-def midi(format_, division, tracks):
-    out = b"MThd" + struct.pack(">IHHH", 6, format_, len(tracks), division)
-    for track in tracks:
-        out += b"MTrk" + struct.pack(">I", len(track)) + track
-    return out
+def midi(format_, division, tracks, counted=None, after=b""):
+    """tracks are track bodies, or (name, body) for a chunk of another kind;
+    counted is the number of tracks the header says, after is put at the end."""
+    chunks = [t if isinstance(t, tuple) else (b"MTrk", t) for t in tracks]
+    if counted is None:
+        counted = sum(1 for name, _ in chunks if name == b"MTrk")
+    out = b"MThd" + struct.pack(">IHHH", 6, format_, counted, division)
+    for name, body in chunks:
+        out += name + struct.pack(">I", len(body)) + body
+    return out + after
 
 
 end = b"\x00\xff\x2f\x00"
@@ -63,6 +68,21 @@ write("midi", "two-tracks-running-status.mid",
 write("midi", "sysex-and-aftertouch.mid",
       midi(0, 120, [b"\x00\xf0\x05\x7e\x7f\x09\x01\xf7\x00\x90\x30\x40\x10\xa0\x30\x20\x10\xd0\x10\x40\x80\x30\x00" +
                     b"\x00\xff\x01\x03abc" + end]))
+
+# One change from what the synthesizer cannot play: a chunk of another kind
+# before a track, which it never gets past, and more tracks than its player
+# holds. Each file here plays, or is refused for one count or one name, so
+# that a changed letter or number makes the tune that stalls.
+note = b"\x00\x90\x3c\x64\x60\x80\x3c\x00" + end
+write("midi", "odd-chunk-after-the-tracks.mid", midi(1, 96, [note, note, (b"XFIH", b"\x01\x02")]))
+write("midi", "three-tracks-counted-two.mid", midi(1, 96, [note, note, note], counted=2))
+write("midi", "many-tracks.mid", midi(1, 96, [note] + [end] * 126))
+write("midi", "many-tracks-counted-one-less.mid", midi(1, 96, [note] + [end] * 127, counted=127))
+# A tempo of a microsecond a beat, notes a tick apart, held off by a rest
+# of 2^28 ticks at the end.
+write("midi", "fast-notes-then-a-rest.mid",
+      midi(0, 96, [b"\x00\xff\x51\x03\x00\x00\x01" + b"\x01\x90\x3c\x64\x01\x80\x3c\x00" * 200 +
+                   b"\x8f\xff\xff\x7f\x80\x3c\x00" + end]))
 
 
 def replay(frames):

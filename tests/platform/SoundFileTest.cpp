@@ -201,6 +201,22 @@ Bytes midi(const Bytes& header, const std::vector<std::pair<const char*, Bytes>>
     return out;
 }
 
+// A tune of one note, and then tracks that hold only their end.
+Bytes manyTracks(size_t count)
+{
+    std::vector<std::pair<const char*, Bytes>> chunks(count, {"MTrk", {0x00, 0xFF, 0x2F, 0x00}});
+    chunks[0].second = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    return midi({0, 1, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count), 0, 96}, chunks);
+}
+
+Bytes fromHex(const char* hex)
+{
+    Bytes b;
+    for (const char* p = hex; p[0] != '\0' && p[1] != '\0'; p += 2)
+        b.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    return b;
+}
+
 TEST(MidiFile, ChecksHeaderTracksAndChunkLengths)
 {
     const Bytes header = {0, 1, 0, 2, 0, 96};
@@ -222,7 +238,15 @@ TEST(MidiFile, ChecksHeaderTracksAndChunkLengths)
     };
     const Case cases[] = {
         {"one track", platform_fixtures::shortMidi(), true},
-        {"two tracks and an unknown chunk", midi(header, {{"MTrk", track}, {"XFIH", {1, 2}}, {"MTrk", track}}), true},
+        {"two tracks and an unknown chunk after them",
+         midi(header, {{"MTrk", track}, {"MTrk", track}, {"XFIH", {1, 2}}}), true},
+        // The synthesizer never finds a track behind such a chunk and stalls.
+        {"an unknown chunk between two tracks", midi(header, {{"MTrk", track}, {"XFIH", {1, 2}}, {"MTrk", track}}),
+         false},
+        {"a second header between two tracks",
+         midi(header, {{"MTrk", track}, {"MThd", {0, 1, 0, 2, 0, 96}}, {"MTrk", track}}), false},
+        {"as many tracks as the synthesizer plays", manyTracks(MidiFile::MaxTracks), true},
+        {"a track more than the synthesizer plays", manyTracks(MidiFile::MaxTracks + 1), false},
         {"an unknown chunk whose name is not letters", midi(oneTrack, {{"MTrk", track}, {"\x01\x02\xFF\x00", {1}}}),
          false},
         {"longer header", midi({0, 0, 0, 1, 0, 96, 0, 0}, {{"MTrk", track}}), false},
@@ -275,14 +299,7 @@ TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSom
     };
     const Case cases[] = {
         {"the hanging tune: one track holding only its end",
-         [] {
-             const char hex[] = "4d546864000000060000000100604d54726b0000000400ff2f00";
-             Bytes b;
-             for (size_t i = 0; i + 1 < sizeof hex; i += 2)
-                 b.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
-             return b;
-         }(),
-         false},
+         fromHex("4d546864000000060000000100604d54726b0000000400ff2f00"), false},
         {"a note and its end a beat later", oneTrackTune(events({noteOn, noteOffLater, end})), true},
         {"running status carries the note off", oneTrackTune(events({noteOn, {0x60, 60, 0}, end})), true},
         {"meta and system-exclusive events between notes",
@@ -339,6 +356,66 @@ TEST(MidiFile, AcceptsOnlyTunesWhoseEveryEventReadsCleanlyAndThatPlayNotesForSom
     }
 }
 
+// Events at a tempo, each a delta of ticks after the one before: a note on,
+// then its note off, over and over.
+Bytes notesApart(uint32_t microsPerBeat, uint8_t ticksApart, size_t notes, const Bytes& tail = {})
+{
+    Bytes events = {0x00,
+                    0xFF,
+                    0x51,
+                    0x03,
+                    static_cast<uint8_t>(microsPerBeat >> 16),
+                    static_cast<uint8_t>(microsPerBeat >> 8),
+                    static_cast<uint8_t>(microsPerBeat)};
+    for (size_t i = 0; i < notes; ++i)
+        events.insert(events.end(), {ticksApart, 0x90, 60, 100, ticksApart, 0x80, 60, 0});
+    events.insert(events.end(), tail.begin(), tail.end());
+    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return oneTrackTune(events);
+}
+
+// The synthesizer plays the tune over and over inside the audio thread,
+// reading the file again at each start and sending every event on time: a
+// tune it cannot keep up with keeps it from ever mixing the next block.
+TEST(MidiFile, AcceptsOnlyTunesTheSynthesizerKeepsUpWith)
+{
+    // At 96 ticks a beat: 100 ms a beat is a tick of about 1 ms, 960 us a
+    // beat one of 10 us, 1 us a beat one of about 10 ns.
+    const Bytes longRest = {0x8F, 0xFF, 0xFF, 0x7F, 0x80, 60, 0};  // 2^28 - 1 ticks
+    const Bytes tenthOfASecond = {0x64, 0x80, 60, 0};              // 100 ticks
+    const Bytes secondRest = {0x86, 0x8D, 0x20, 0x80, 60, 0};      // 100000 ticks
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        // Found by fuzzing: an odd chunk named like a header between tracks.
+        {"the tune that stalled the audio thread",
+         fromHex("4d546864000000060001000701e04d54726b0000002000ff03075374b3006190002699430306a25e00ff58040402180884f50"
+                 "0ff2f004d54726b0000002000ff03075374616765201200ff510306a25e00ff58040402180884f500ff2f004d54726b0000"
+                 "0005f000ff2f004d54726b0000002000ff03070074616765203400ff51030605f000ff5804040218088bd800ff2f004d5468"
+                 "6400000001e04d54726b0000002000ff03075374616765201200ff510306a25e00ff58040402180884f500ff2f004d54726b"
+                 "00000005f000ff2f004d54726b0000002000ff03075374616765203100ff51030605f000ff5804040218088bd800ff2f00"),
+         false},
+        {"1 us a beat, notes a tick apart", notesApart(1, 1, 400), false},
+        {"1 us a beat, notes a tick apart, then a long rest", notesApart(1, 1, 20000, longRest), false},
+        {"a loop of 96 ms", notesApart(100000, 46, 1), false},
+        {"a loop of 106 ms", notesApart(100000, 51, 1), true},
+        {"an event every 110 us", notesApart(960, 11, 10000), true},
+        {"an event every 90 us", notesApart(960, 9, 10000), false},
+        {"1250 events in a tenth of a second, then a rest", notesApart(960, 8, 625, secondRest), true},
+        {"1250 events in a tenth of a second, over and over", notesApart(960, 8, 625), false},
+        {"64 notes struck at once, ten times a second", notesApart(100000, 0, 64, tenthOfASecond), true},
+        {"65 notes struck at once", notesApart(100000, 0, 65, tenthOfASecond), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MidiFile::problem(c.bytes.data(), c.bytes.size()) == nullptr, c.valid)
+            << MidiFile::problem(c.bytes.data(), c.bytes.size());
+    }
+}
+
 TEST(MidiFile, ValidatesFilesAndFailsOnAMissingOne)
 {
     platform_fixtures::TempFolder folder;
@@ -347,6 +424,22 @@ TEST(MidiFile, ValidatesFilesAndFailsOnAMissingOne)
     EXPECT_TRUE(MidiFile::validateFile(folder.file("bgm/good.mid").c_str()));
     EXPECT_FALSE(MidiFile::validateFile(folder.file("bgm/empty.mid").c_str()));
     EXPECT_FALSE(MidiFile::validateFile(folder.file("bgm/none.mid").c_str()));
+    // A good tune padded with a chunk after its track to the bound, and past it.
+    for (const size_t size : {MidiFile::MaxBytes, MidiFile::MaxBytes + 1}) {
+        SCOPED_TRACE(size);
+        Bytes padded = platform_fixtures::shortMidi();
+        const size_t padding = size - padded.size() - 8;
+        padded.insert(padded.end(),
+                      {'X', 'F', 'I', 'H', static_cast<uint8_t>(padding >> 24), static_cast<uint8_t>(padding >> 16),
+                       static_cast<uint8_t>(padding >> 8), static_cast<uint8_t>(padding)});
+        padded.resize(size);
+        folder.write("bgm/padded.mid", padded);
+        std::string why;
+        EXPECT_EQ(MidiFile::validateFile(folder.file("bgm/padded.mid").c_str(), why), size == MidiFile::MaxBytes);
+        if (size > MidiFile::MaxBytes) {
+            EXPECT_NE(why.find("larger"), std::string::npos) << why;
+        }
+    }
 }
 
 }  // namespace

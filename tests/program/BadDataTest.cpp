@@ -44,6 +44,59 @@ Bytes readBytes(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Found by fuzzing: a chunk named like a header between two tracks, where
+// the synthesizer can never find the tracks that follow.
+constexpr const char* StallingTune =
+    "4d546864000000060001000701e04d54726b0000002000ff03075374b3006190002699430306a25e00ff58040402180884f500ff2f004d54"
+    "726b0000002000ff03075374616765201200ff510306a25e00ff58040402180884f500ff2f004d54726b00000005f000ff2f004d54726b"
+    "0000002000ff03070074616765203400ff51030605f000ff5804040218088bd800ff2f004d54686400000001e04d54726b0000002000ff"
+    "03075374616765201200ff510306a25e00ff58040402180884f500ff2f004d54726b00000005f000ff2f004d54726b0000002000ff0307"
+    "5374616765203100ff51030605f000ff5804040218088bd800ff2f00";
+
+Bytes repeated(const Bytes& part, size_t times)
+{
+    Bytes out;
+    out.reserve(part.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+Bytes chunk(const char* tag, const Bytes& body)
+{
+    const auto n = static_cast<uint32_t>(body.size());
+    return Bytes(tag, 4) +
+           Bytes{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                 static_cast<char>(n)} +
+           body;
+}
+
+Bytes header(int tracks)
+{
+    return chunk("MThd", Bytes{0, 1, static_cast<char>(tracks >> 8), static_cast<char>(tracks), 0, 96});
+}
+
+// One track at a tempo of so many microseconds a beat, 96 ticks a beat.
+Bytes tuneAt(uint32_t microsPerBeat, const Bytes& events)
+{
+    const Bytes tempo = {0x00,
+                         static_cast<char>(0xFF),
+                         0x51,
+                         0x03,
+                         static_cast<char>(microsPerBeat >> 16),
+                         static_cast<char>(microsPerBeat >> 8),
+                         static_cast<char>(microsPerBeat)};
+    return header(1) + chunk("MTrk", tempo + events + fromHex("00ff2f00"));
+}
+
+Bytes tuneOfTracks(int tracks)
+{
+    Bytes out = header(tracks) + chunk("MTrk", fromHex("00903c6460803c0000ff2f00"));
+    for (int i = 1; i < tracks; ++i)
+        out += chunk("MTrk", fromHex("00ff2f00"));
+    return out;
+}
+
 struct BadFile {
     std::string name;
     std::string file;     // relative to the data folder
@@ -91,6 +144,17 @@ std::vector<BadFile> everyDamage()
     // synthesizer used to loop on it for good inside the audio thread.
     cases.push_back({"tune of no length", "bgm/BGM01.mid", false,
                      fromHex("4d546864000000060000000100604d54726b0000000400ff2f00"), MusicFailed});
+    // Tunes that passed for sound but that the synthesizer cannot play:
+    // from the first match on, they silenced every tune and effect.
+    cases.push_back(
+        {"tune with an odd chunk between its tracks", "bgm/BGM01.mid", false, fromHex(StallingTune), MusicFailed});
+    cases.push_back({"tune of 128 tracks", "bgm/BGM02.mid", false, tuneOfTracks(128), MusicFailed});
+    cases.push_back({"tune at 1 us a beat with notes a tick apart", "bgm/BGM03.mid", false,
+                     tuneAt(1, repeated(fromHex("01903c6401803c00"), 1000)), MusicFailed});
+    // Sound, but twice the largest tune the game takes: the synthesizer
+    // holds every event in memory, many times the file's size.
+    cases.push_back({"tune of 2 MB", "bgm/BGM04.mid", false,
+                     tuneAt(500000, repeated(fromHex("60903c64603c00"), 2 * 1024 * 1024 / 7)), MusicFailed});
     // A real header, then a chunk claiming two gigabytes.
     for (const char* type : {"73504c54", "7a545874", "69545874", "65584966", "69434350"})
         cases.push_back({std::string("picture claiming 2 GB in chunk ") + type, "img/title.png", false,
