@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/StartupReport.h"
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -47,6 +50,44 @@ LockedCalls& lockedCalls()
     return *calls;
 }
 
+// Blocks the audio thread has mixed, counted by the mixer's last effect.
+std::atomic<unsigned> blocksMixed{0};
+std::atomic<bool> watching{false};
+std::atomic<bool> stalledForGood{false};
+
+void countBlock(int, void*, int, void*) { blocksMixed.fetch_add(1, std::memory_order_relaxed); }
+
+// Looks in on the audio thread, for the whole process. Stops of the whole
+// process (a stopped job, a suspended machine) are not taken for a stall:
+// it takes that many looks in a row, each finding nothing mixed since the
+// last.
+void watchMixing()
+{
+    constexpr int LooksToStall = AudioDevice::StallMs / AudioDevice::LookEveryMs;
+    unsigned last = blocksMixed;
+    int quietLooks = 0;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(AudioDevice::LookEveryMs));
+        const unsigned now = blocksMixed;
+        if (!watching || now != last) {
+            last = now;
+            quietLooks = 0;
+        } else if (++quietLooks == LooksToStall && !stalledForGood.exchange(true)) {
+            reportProblem("audio", "the audio thread has stopped mixing; the game goes on without sound");
+        }
+    }
+}
+
+void startWatching()
+{
+    static const bool started = [] {
+        std::thread(watchMixing).detach();
+        return true;
+    }();
+    (void)started;
+    watching = true;
+}
+
 }  // namespace
 
 bool AudioDevice::open()
@@ -63,6 +104,8 @@ bool AudioDevice::open()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    Mix_RegisterEffect(MIX_CHANNEL_POST, countBlock, nullptr, nullptr);
+    startWatching();
     users = 1;
     return true;
 }
@@ -72,6 +115,7 @@ void AudioDevice::close()
     if (users == 0)
         return;
     if (--users == 0) {
+        watching = false;
         if (!underLock([] { Mix_CloseAudio(); }))
             return;  // left open: the process ends around it
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -84,7 +128,7 @@ bool AudioDevice::underLock(std::function<void()> call)
 {
     LockedCalls& calls = lockedCalls();
     std::unique_lock<std::mutex> lock(calls.mutex);
-    if (calls.busy)
+    if (calls.busy || stalledForGood)
         return false;
     calls.pending = std::move(call);
     calls.posted = true;
@@ -95,6 +139,8 @@ bool AudioDevice::underLock(std::function<void()> call)
 
 bool AudioDevice::stuck()
 {
+    if (stalledForGood)
+        return true;
     LockedCalls& calls = lockedCalls();
     std::lock_guard<std::mutex> lock(calls.mutex);
     return calls.busy;

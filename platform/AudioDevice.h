@@ -7,6 +7,11 @@ class AudioDevice {
 public:
     // How long a call that takes the mixer's lock may keep the game waiting.
     static constexpr int LockWaitMs = 2000;
+    // An audio thread that mixes nothing for this long, while the device is
+    // open, has stopped for good: it is said once on standard error, and
+    // the game goes on without sound.
+    static constexpr int StallMs = 5000;
+    static constexpr int LookEveryMs = 250;
 
     static bool open();
     static void close();
@@ -18,7 +23,8 @@ public:
     // it at most LockWaitMs. False when it did not finish in time, or did not
     // run because an earlier one still has not.
     static bool underLock(std::function<void()> call);
-    // True while a call is still held up by the audio thread; the mixer must
-    // then not be closed, since closing waits for that thread.
+    // True while a call is still held up by the audio thread, and for good
+    // once it stopped mixing; the mixer must then not be closed, since
+    // closing waits for that thread.
     static bool stuck();
 };

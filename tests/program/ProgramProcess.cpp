@@ -82,6 +82,8 @@ void ProgramProcess::start(const std::string& workingDir, const std::string& run
         // Its replays and settings too stay in its own folder.
         setenv("XDG_DATA_HOME", runtimeDir.c_str(), 1);
         setenv("XDG_CONFIG_HOME", runtimeDir.c_str(), 1);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

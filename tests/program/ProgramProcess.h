@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs build/blastpit as a child process with no display and silent audio,
@@ -18,6 +19,8 @@ struct ProgramProcess {
 
     pid_t pid = -1;
     std::string stderrPath;
+    // Set in the child after the defaults, which they may override.
+    std::vector<std::pair<std::string, std::string>> environment;
 
     // errorFile defaults to stderr.txt in runtimeDir. With keepDisplay the
     // child keeps the test's display, so its dialogs are shown.
