@@ -40,10 +40,14 @@ constexpr const char* SoundFailedMessage = "DirectSoundの初期化に失敗";
 
 FrameObserver frameObserver = nullptr;
 
+// The icon resource's one size.
+constexpr PixelSize IconSize{32, 32};
+
 void setWindowIcon(GameWindow& window)
 {
     Texture icon;
-    if (loadPng(dataPath("resources/ico.png"), icon))
+    std::string ignored;
+    if (PngLoader::loadFile(dataPath("resources/ico.png").c_str(), icon, ignored, IconSize))
         window.setIcon(icon.texels.data(), icon.width, icon.height);
 }
 

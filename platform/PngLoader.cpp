@@ -54,6 +54,18 @@ const char* chunkProblem(const uint8_t* data, size_t size)
     return "the file ends before its end chunk";
 }
 
+// The picture's sides as its header gives them: the header chunk is the
+// first, after the signature, as the decoder insists.
+bool headerSides(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height)
+{
+    constexpr size_t HeaderEnd = 8 + 8 + 13;
+    if (size < HeaderEnd || be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    width = be32(data + 16);
+    height = be32(data + 20);
+    return true;
+}
+
 // Only the header, the palette, its transparency, the image data and the end
 // are read; every other chunk is skipped unread, so no text, profile or
 // suggested palette can cost memory.
@@ -143,7 +155,7 @@ bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture)
     return loadMemory(data, size, texture, ignored);
 }
 
-bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture, std::string& why)
+bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture, std::string& why, PixelSize exact)
 {
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         why = "not a PNG picture";
@@ -151,6 +163,22 @@ bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture, s
     }
     if (const char* wrong = chunkProblem(data, size)) {
         why = wrong;
+        return false;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!headerSides(data, size, width, height)) {
+        why = "a PNG picture that does not begin with its header";
+        return false;
+    }
+    const bool fits = exact.width > 0
+                          ? width == static_cast<uint32_t>(exact.width) && height == static_cast<uint32_t>(exact.height)
+                          : width <= static_cast<uint32_t>(MaxSide) && height <= static_cast<uint32_t>(MaxSide);
+    if (!fits) {
+        why = "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, where " +
+              (exact.width > 0 ? "the game draws from one of exactly " + std::to_string(exact.width) + " x " +
+                                     std::to_string(exact.height)
+                               : std::string("no picture may be larger than 4096 x 4096"));
         return false;
     }
     MemoryReader reader{data, size, 0};
@@ -180,11 +208,10 @@ bool PngLoader::loadFile(const char* path, Texture& texture)
     return loadFile(path, texture, ignored);
 }
 
-bool PngLoader::loadFile(const char* path, Texture& texture, std::string& why)
+bool PngLoader::loadFile(const char* path, Texture& texture, std::string& why, PixelSize exact)
 {
     std::vector<uint8_t> bytes;
-    // The largest picture we accept cannot need more than this.
-    if (!readFileBytes(path, bytes, 256u * 1024u * 1024u, why))
+    if (!readFileBytes(path, bytes, MaxFileBytes, why))
         return false;
-    return loadMemory(bytes.data(), bytes.size(), texture, why);
+    return loadMemory(bytes.data(), bytes.size(), texture, why, exact);
 }

@@ -6,10 +6,13 @@
 #include "platform/PngLoader.h"
 #include "platform/StartupReport.h"
 
-const char* const textureFiles[TextureCount] = {
-    "img/title.png", "img/stage01.png", "img/stage02.png", "img/stage03.png", "img/stage04.png", "img/stage05.png",
-    "img/item.png",  "img/icon.png",    "img/win.png",     "img/conti.png",   "img/eye.png",     "img/eyeNum.png",
-    "img/ready.png", "img/hurry.png",   "img/boomman.png", "img/boomdan.png",
+const PictureFile pictureFiles[TextureCount] = {
+    {"img/title.png", 320, 240},   {"img/stage01.png", 400, 240}, {"img/stage02.png", 400, 240},
+    {"img/stage03.png", 400, 240}, {"img/stage04.png", 400, 240}, {"img/stage05.png", 400, 240},
+    {"img/item.png", 64, 96},      {"img/icon.png", 128, 128},    {"img/win.png", 128, 128},
+    {"img/conti.png", 80, 64},     {"img/eye.png", 320, 240},     {"img/eyeNum.png", 400, 80},
+    {"img/ready.png", 128, 128},   {"img/hurry.png", 256, 64},    {"img/boomman.png", 256, 120},
+    {"img/boomdan.png", 64, 128},
 };
 
 Renderer::~Renderer() { release(); }
@@ -31,9 +34,10 @@ bool Renderer::init(GameWindow& window, bool windowed)
 bool Renderer::loadTextures()
 {
     for (int i = 0; i < TextureCount; ++i) {
-        const std::string path = DataPath::resolve(textureFiles[i]);
+        const PictureFile& file = pictureFiles[i];
+        const std::string path = DataPath::resolve(file.path);
         std::string why;
-        if (!PngLoader::loadFile(path.c_str(), textures_[static_cast<size_t>(i)], why)) {
+        if (!PngLoader::loadFile(path.c_str(), textures_[static_cast<size_t>(i)], why, {file.width, file.height})) {
             reportProblem(path, why);
             return false;
         }

@@ -49,7 +49,12 @@ private:
     ScreenPresenter presenter_;
 };
 
-// File of each picture, in TextureId order.
-extern const char* const textureFiles[TextureCount];
+// Each picture's file and the size its layout fixes, in TextureId order.
+struct PictureFile {
+    const char* path;
+    int width;
+    int height;
+};
+extern const PictureFile pictureFiles[TextureCount];
 
 extern Renderer renderer;

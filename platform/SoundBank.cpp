@@ -28,12 +28,20 @@ Mix_Chunk* loadEffect(const std::string& path)
     std::vector<uint8_t> bytes;
     WaveFile wave;
     std::string why;
-    if (!readFileBytes(path.c_str(), bytes, 64u * 1024u * 1024u, why)) {
+    if (!readFileBytes(path.c_str(), bytes, SoundBank::MaxFileBytes, why)) {
         reportProblem(path, why);
         return nullptr;
     }
     if (!WaveFile::parse(bytes.data(), bytes.size(), wave)) {
         reportProblem(path, "not a plain PCM wave file whose chunks all lie inside it");
+        return nullptr;
+    }
+    // The mixer holds each effect converted to its own rate and channels,
+    // so it is the length that costs memory, whatever the file's rate.
+    if (wave.seconds() > SoundBank::MaxEffectSeconds) {
+        reportProblem(path, "plays for " + std::to_string(static_cast<long>(wave.seconds())) +
+                                " seconds, longer than any effect of the game (" +
+                                std::to_string(SoundBank::MaxEffectSeconds) + " seconds at most)");
         return nullptr;
     }
     // The mixer only ever sees the samples we checked, under a plain header.

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 
 #include "platform/SoundEffectId.h"
 
@@ -9,6 +10,13 @@ struct Mix_Chunk;
 // again cuts off its previous playing while different effects overlap.
 class SoundBank {
 public:
+    // The game's effects last a second or less. At the mixer's rate and
+    // channels, ten seconds take 1.7 MB.
+    static constexpr int MaxEffectSeconds = 10;
+    // Ten seconds at 96 kHz in 24-bit stereo fit; the file is read whole
+    // and copied twice on the way to the mixer.
+    static constexpr size_t MaxFileBytes = 16u * 1024u * 1024u;
+
     ~SoundBank();
 
     bool init();

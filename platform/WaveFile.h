@@ -25,6 +25,11 @@ struct WaveFile {
 
     // False when the bytes are not a plain PCM wave whose chunks all fit.
     static bool parse(const uint8_t* bytes, size_t size, WaveFile& wave);
+    // How long the samples play.
+    double seconds() const
+    {
+        return static_cast<double>(dataSize / format.blockAlign) / static_cast<double>(format.samplesPerSec);
+    }
     // A canonical 44-byte-header wave of the samples, for the mixer's loader.
     std::vector<uint8_t> canonical(const uint8_t* bytes) const;
 };

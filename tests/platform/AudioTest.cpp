@@ -163,6 +163,9 @@ TEST_F(AudioFolderTest, SoundStartFailsOnAMissingOrMalformedEffect)
         {"last missing", 15, {}, true},
         {"empty", 7, {}, false},
         {"no data chunk", 9, noData, false},
+        // The mixer would hold it at its own rate: 176 kB a second.
+        {"a sample longer than ten seconds", 4, platform_fixtures::shortWave(22050 * SoundBank::MaxEffectSeconds + 1),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +180,10 @@ TEST_F(AudioFolderTest, SoundStartFailsOnAMissingOrMalformedEffect)
         EXPECT_FALSE(AudioDevice::isOpen());
         folder.write(effectName(c.id), keep);
     }
+    folder.write(effectName(4), platform_fixtures::shortWave(22050 * SoundBank::MaxEffectSeconds));
+    SoundBank sounds;
+    EXPECT_TRUE(sounds.init()) << "ten seconds are still an effect";
+    sounds.release();
 }
 
 TEST_F(AudioFolderTest, MusicLoopsTheChosenTuneAndStops)

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/Renderer.h"
 
 namespace {
 
@@ -54,23 +57,8 @@ struct PictureSize {
     int height;
 };
 
-const PictureSize sizes[] = {
-    {"img/title.png", 320, 240},
-    {"img/stage01.png", 400, 240},
-    {"img/stage02.png", 400, 240},
-    {"img/stage03.png", 400, 240},
-    {"img/stage04.png", 400, 240},
-    {"img/stage05.png", 400, 240},
-    {"img/item.png", 64, 96},
-    {"img/icon.png", 128, 128},
-    {"img/win.png", 128, 128},
-    {"img/conti.png", 80, 64},
-    {"img/eye.png", 320, 240},
-    {"img/eyeNum.png", 400, 80},
-    {"img/ready.png", 128, 128},
-    {"img/hurry.png", 256, 64},
-    {"img/boomman.png", 256, 120},
-    {"img/boomdan.png", 64, 128},
+// Besides the game's own pictures, whose sizes the renderer holds them to.
+const PictureSize resourceSizes[] = {
     {"resources/ico.png", 32, 32},
     // The desktop icon in each size of the hicolor theme.
     {"resources/icons/16x16/blastpit.png", 16, 16},
@@ -83,6 +71,9 @@ const PictureSize sizes[] = {
 
 TEST(PictureLayout, EveryPictureHasItsSizeAndNoVisibleKeyGreen)
 {
+    std::vector<PictureSize> sizes(std::begin(resourceSizes), std::end(resourceSizes));
+    for (const PictureFile& file : pictureFiles)
+        sizes.push_back({file.path, file.width, file.height});
     for (const PictureSize& expected : sizes) {
         SCOPED_TRACE(expected.path);
         const Decoded picture = decode(expected.path);

@@ -236,6 +236,36 @@ TEST(PngLoader, RefusesBadFilesAndLeavesTheTextureAlone)
     }
 }
 
+// The game's pictures have fixed layouts: one of another size is refused
+// from its header, before a byte of it is decoded.
+TEST(PngLoader, TakesOnlyAPictureOfTheSizeAsked)
+{
+    const std::vector<uint8_t> small = encode(smallRgba());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        PixelSize exact;
+        const char* said;  // nullptr: taken
+    };
+    const Case cases[] = {
+        {"its own size", small, {4, 4}, nullptr},
+        {"any size", small, {}, nullptr},
+        {"a row short", small, {4, 5}, "is 4 x 4 pixels, where the game draws from one of exactly 4 x 5"},
+        {"a column short", small, {5, 4}, "exactly 5 x 4"},
+        {"a large header over nothing that decodes", headerOnly(4096, 4096), {320, 240}, "is 4096 x 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture t;
+        std::string why;
+        EXPECT_EQ(PngLoader::loadMemory(c.bytes.data(), c.bytes.size(), t, why, c.exact), c.said == nullptr) << why;
+        if (c.said != nullptr) {
+            EXPECT_NE(why.find(c.said), std::string::npos) << why;
+            EXPECT_TRUE(t.texels.empty());
+        }
+    }
+}
+
 // A chunk placed right after the header, with its check computed.
 std::vector<uint8_t> withChunk(std::vector<uint8_t> png, const char* type, const std::vector<uint8_t>& data,
                                uint32_t declared)

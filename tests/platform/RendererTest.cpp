@@ -16,13 +16,14 @@ namespace {
 using platform_fixtures::TempFolder;
 using platform_fixtures::WorkingDirectory;
 
-// Picture i is 4 x 2 and filled with a colour that names it.
+// Picture i has its layout's size and is filled with a colour that names it.
 Texture picture(int i)
 {
     Texture t;
-    t.width = 4;
-    t.height = 2;
-    t.texels.assign(8, 0xFF000000u | static_cast<uint32_t>(0x010203 * (i + 1)));
+    t.width = pictureFiles[i].width;
+    t.height = pictureFiles[i].height;
+    t.texels.assign(static_cast<size_t>(t.width) * static_cast<size_t>(t.height),
+                    0xFF000000u | static_cast<uint32_t>(0x010203 * (i + 1)));
     t.texels[1] = 0xFF00FF00u;  // the colour key
     return t;
 }
@@ -32,7 +33,7 @@ protected:
     RendererTest()
     {
         for (int i = 0; i < TextureCount; ++i)
-            folder.write(textureFiles[i], platform_fixtures::pngOf(picture(i)));
+            folder.write(pictureFiles[i].path, platform_fixtures::pngOf(picture(i)));
     }
     ~RendererTest() override
     {
@@ -50,17 +51,17 @@ TEST_F(RendererTest, LoadsTheSixteenPicturesInOrderWithTheColourKey)
     ASSERT_TRUE(renderer->loadTextures());
     for (int i = 0; i < TextureCount; ++i) {
         const Texture& t = renderer->texture(static_cast<TextureId>(i));
-        ASSERT_EQ(t.width, 4) << textureFiles[i];
-        EXPECT_EQ(t.at(0, 0), picture(i).at(0, 0)) << textureFiles[i];
-        EXPECT_EQ(t.at(1, 0), 0u) << textureFiles[i];
+        ASSERT_EQ(t.width, pictureFiles[i].width) << pictureFiles[i].path;
+        EXPECT_EQ(t.at(0, 0), picture(i).at(0, 0)) << pictureFiles[i].path;
+        EXPECT_EQ(t.at(1, 0), 0u) << pictureFiles[i].path;
     }
 }
 
 TEST_F(RendererTest, LoadingStopsAtTheFirstBadPicture)
 {
-    std::remove(textureFiles[static_cast<int>(TextureId::Stage3)]);
+    std::remove(pictureFiles[static_cast<int>(TextureId::Stage3)].path);
     EXPECT_FALSE(renderer->loadTextures());
-    EXPECT_EQ(renderer->texture(TextureId::Stage2).width, 4);
+    EXPECT_EQ(renderer->texture(TextureId::Stage2).width, 400);
     EXPECT_EQ(renderer->texture(TextureId::Stage3).width, 0);
     EXPECT_EQ(renderer->texture(TextureId::Stage4).width, 0);  // never tried
 }
@@ -125,7 +126,7 @@ TEST_F(RendererTest, LostPresentationIsRestoredWithThePicturesKept)
 
 TEST_F(RendererTest, StartFailsWhenAPictureIsMissing)
 {
-    std::remove(textureFiles[0]);
+    std::remove(pictureFiles[0].path);
     GameWindow window;
     ASSERT_TRUE(window.create("BLASTPIT"));
     window.watchPresenter(&renderer->presenter());
@@ -200,13 +201,13 @@ namespace {
 TEST(GeneratedPictures, AllSixteenLoad)
 {
     // The build writes them before any test runs: missing, they are a fault of the build.
-    std::FILE* f = std::fopen(textureFiles[TextureCount - 1], "rb");
+    std::FILE* f = std::fopen(pictureFiles[TextureCount - 1].path, "rb");
     ASSERT_NE(f, nullptr) << "no generated pictures in the working directory";
     std::fclose(f);
     auto renderer = std::make_unique<Renderer>();
     ASSERT_TRUE(renderer->loadTextures());
     for (int i = 0; i < TextureCount; ++i)
-        EXPECT_GT(renderer->texture(static_cast<TextureId>(i)).width, 0) << textureFiles[i];
+        EXPECT_GT(renderer->texture(static_cast<TextureId>(i)).width, 0) << pictureFiles[i].path;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <signal.h>
 
@@ -53,6 +54,61 @@ constexpr const char* StallingTune =
     "03075374616765201200ff510306a25e00ff58040402180884f500ff2f004d54726b00000005f000ff2f004d54726b0000002000ff0307"
     "5374616765203100ff51030605f000ff5804040218088bd800ff2f00";
 
+Bytes be32(uint32_t n)
+{
+    return Bytes{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                 static_cast<char>(n)};
+}
+
+Bytes le(uint32_t n, int bytes)
+{
+    Bytes out;
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>(n >> (8 * i)));
+    return out;
+}
+
+Bytes pngChunk(const char* tag, const Bytes& body)
+{
+    const Bytes tagged = Bytes(tag, 4) + body;
+    const uLong check = crc32(0L, reinterpret_cast<const Bytef*>(tagged.data()), static_cast<uInt>(tagged.size()));
+    return be32(static_cast<uint32_t>(body.size())) + tagged + be32(static_cast<uint32_t>(check));
+}
+
+// A sound picture of transparent black, a few kilobytes for any size:
+// compressed a row at a time, so the test never holds its pixels.
+Bytes blankPicture(uint32_t width, uint32_t height)
+{
+    const Bytes row(1 + static_cast<size_t>(width) * 4, '\0');
+    z_stream z{};
+    deflateInit(&z, 9);
+    Bytes packed;
+    char out[65536];
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const Bytes header = be32(width) + be32(height) + Bytes{8, 6, 0, 0, 0};
+    return fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", packed) + pngChunk("IEND", {});
+}
+
+// Plain 8-bit mono samples of silence at a rate.
+Bytes wave(uint32_t rate, uint32_t samples)
+{
+    const Bytes format = le(1, 2) + le(1, 2) + le(rate, 4) + le(rate, 4) + le(1, 2) + le(8, 2);
+    const Bytes body = Bytes("WAVEfmt ", 8) + le(16, 4) + format + Bytes("data", 4) + le(samples, 4) +
+                       Bytes(samples, static_cast<char>(0x80));
+    return Bytes("RIFF", 4) + le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
 Bytes repeated(const Bytes& part, size_t times)
 {
     Bytes out;
@@ -64,11 +120,7 @@ Bytes repeated(const Bytes& part, size_t times)
 
 Bytes chunk(const char* tag, const Bytes& body)
 {
-    const auto n = static_cast<uint32_t>(body.size());
-    return Bytes(tag, 4) +
-           Bytes{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
-                 static_cast<char>(n)} +
-           body;
+    return Bytes(tag, 4) + be32(static_cast<uint32_t>(body.size())) + body;
 }
 
 Bytes header(int tracks)
@@ -155,6 +207,12 @@ std::vector<BadFile> everyDamage()
     // holds every event in memory, many times the file's size.
     cases.push_back({"tune of 2 MB", "bgm/BGM04.mid", false,
                      tuneAt(500000, repeated(fromHex("60903c64603c00"), 2 * 1024 * 1024 / 7)), MusicFailed});
+    // Sound files that the mixer or the renderer would hold in hundreds of
+    // megabytes: an effect that plays for half an hour at a low rate, a
+    // picture far larger than its layout.
+    cases.push_back({"wave of 2 MB at 1 kHz", "se/SE01.wav", false, wave(1000, 2000000), SoundFailed});
+    cases.push_back({"picture of 4096 x 4096", "img/title.png", false, blankPicture(4096, 4096), GraphicsFailed});
+    cases.push_back({"stage picture of the title's size", "img/stage03.png", false, picture, GraphicsFailed});
     // A real header, then a chunk claiming two gigabytes.
     for (const char* type : {"73504c54", "7a545874", "69545874", "65584966", "69434350"})
         cases.push_back({std::string("picture claiming 2 GB in chunk ") + type, "img/title.png", false,
