@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/DialogDisplay.h"
 #include "app/DialogJoypads.h"
 #include "core/ProgramValues.h"
 #include "platform/DataPath.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
 constexpr const char* LayoutFile = "resources/MYDLG.ui";
+// The layout takes a few kilobytes.
+constexpr size_t MaxLayoutBytes = 1024 * 1024;
 constexpr const char* DialogId = "MYDLG";
 
 StartOptions currentOptions()
@@ -88,9 +92,17 @@ bool OptionsDialog::build()
         return false;
 
     const std::string path = DataPath::resolve(LayoutFile);
+    // Read as every data file is, never waiting on what is not a plain file.
+    std::vector<uint8_t> layout;
+    std::string why;
+    if (!readFileBytes(path.c_str(), layout, MaxLayoutBytes, why)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
     GtkBuilder* builder = gtk_builder_new();
     GError* error = nullptr;
-    if (!gtk_builder_add_from_file(builder, path.c_str(), &error)) {
+    if (!gtk_builder_add_from_string(builder, reinterpret_cast<const char*>(layout.data()),
+                                     static_cast<gsize>(layout.size()), &error)) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), error != nullptr ? error->message : "unreadable");
         g_clear_error(&error);
         g_object_unref(builder);

@@ -1,7 +1,10 @@
 #include "platform/FileBytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 bool readFileBytes(const char* path, std::vector<uint8_t>& bytes, size_t maxSize)
@@ -12,27 +15,42 @@ bool readFileBytes(const char* path, std::vector<uint8_t>& bytes, size_t maxSize
 
 bool readFileBytes(const char* path, std::vector<uint8_t>& bytes, size_t maxSize, std::string& why)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    // Opened without waiting, so that a pipe or a device standing where a
+    // data file belongs cannot hold the game: only a plain file is read.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         why = std::string("cannot be opened: ") + std::strerror(errno);
         return false;
     }
-    bytes.clear();
-    uint8_t chunk[65536];
-    size_t n = 0;
-    bool ok = true;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (n > maxSize - bytes.size()) {
-            why = "is larger than any file of its kind can be";
-            ok = false;
-            break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    if (ok && std::ferror(file) != 0) {
-        why = std::string("cannot be read: ") + std::strerror(errno);
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok)
+        why = "is not a plain file";
+    if (ok && static_cast<uintmax_t>(info.st_size) > maxSize) {
+        why = "is larger than any file of its kind can be";
         ok = false;
     }
-    std::fclose(file);
+    bytes.clear();
+    if (ok)
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    uint8_t chunk[65536];
+    while (ok) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = std::string("cannot be read: ") + std::strerror(errno);
+            ok = false;
+        } else if (static_cast<size_t>(n) > maxSize - bytes.size()) {
+            // It grew while being read.
+            why = "is larger than any file of its kind can be";
+            ok = false;
+        } else {
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+    }
+    close(fd);
     return ok;
 }

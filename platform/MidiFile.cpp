@@ -300,6 +300,11 @@ bool MidiFile::validateFile(const char* path)
 bool MidiFile::validateFile(const char* path, std::string& why)
 {
     std::vector<uint8_t> bytes;
+    return readChecked(path, bytes, why);
+}
+
+bool MidiFile::readChecked(const char* path, std::vector<uint8_t>& bytes, std::string& why)
+{
     if (!readFileBytes(path, bytes, MaxBytes, why))
         return false;
     if (const char* wrong = problem(bytes.data(), bytes.size())) {

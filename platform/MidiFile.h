@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Checks a standard MIDI file before it reaches the synthesizer: a header
 // of six bytes, as many tracks as it counts and no more than the synthesizer
@@ -33,4 +34,6 @@ public:
     static bool validateFile(const char* path);
     // As validateFile; on failure, why holds the reason in plain words.
     static bool validateFile(const char* path, std::string& why);
+    // Reads the file and checks it: the bytes that passed, for the mixer.
+    static bool readChecked(const char* path, std::vector<uint8_t>& bytes, std::string& why);
 };

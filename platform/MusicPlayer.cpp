@@ -85,7 +85,7 @@ bool MusicPlayer::load(int tune)
     if (loaded_ == tune)
         return music_ != nullptr;
     unload();
-    music_ = Mix_LoadMUS(paths_[static_cast<size_t>(tune)].c_str());
+    music_ = TuneLoader::loadNow(paths_[static_cast<size_t>(tune)]);
     loaded_ = music_ != nullptr ? tune : -1;
     return music_ != nullptr;
 }

@@ -3,7 +3,10 @@
 #include <SDL_mixer.h>
 #include <malloc.h>
 
+#include <vector>
+
 #include "platform/AudioDevice.h"
+#include "platform/MidiFile.h"
 
 namespace {
 
@@ -15,6 +18,19 @@ void discard(_Mix_Music* music)
 }
 
 }  // namespace
+
+_Mix_Music* TuneLoader::loadNow(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!MidiFile::readChecked(path.c_str(), bytes, why)) {
+        Mix_SetError("%s", why.c_str());
+        return nullptr;
+    }
+    // The mixer copies the whole tune before the bytes go.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+}
 
 TuneLoader::~TuneLoader() { stop(); }
 
@@ -67,7 +83,7 @@ void TuneLoader::serve()
         const std::string path = path_;
         posted_ = false;
         lock.unlock();
-        _Mix_Music* music = Mix_LoadMUS(path.c_str());
+        _Mix_Music* music = loadNow(path);
         lock.lock();
         result_ = music;
         done_ = true;

@@ -10,8 +10,8 @@ struct _Mix_Music;
 //
 // The allocator gives each thread a heap of its own, and a synthesiser built
 // where the last one was freed reuses its memory instead of adding to it, so
-// one thread serves every load. Only the mixer's load runs there; it takes
-// no audio lock.
+// one thread serves every load. Only the reading, the check and the mixer's
+// load run there; none takes the audio lock.
 class TuneLoader {
 public:
     TuneLoader() = default;
@@ -25,6 +25,9 @@ public:
     // Waits for the load begun last and hands its tune over: null when it
     // failed or none was begun.
     _Mix_Music* finish();
+    // Loads the tune here and now, from the bytes that pass the tune check;
+    // null when they do not, with the reason as the mixer's error.
+    static _Mix_Music* loadNow(const std::string& path);
     // A load begun and not yet finished.
     bool pending() const { return pending_; }
     // Finishes a load still running, frees its tune and ends the thread.

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,8 +152,8 @@ Bytes tuneOfTracks(int tracks)
 
 struct BadFile {
     std::string name;
-    std::string file;     // relative to the data folder
-    bool remove = false;  // else replaced by content
+    std::string file;  // relative to the data folder
+    enum class Change { Content, Remove, Pipe } change = Change::Content;
     Bytes content;
     const char* message;
 };
@@ -186,36 +187,45 @@ std::vector<BadFile> everyDamage()
             c = static_cast<char>(random() & 0xFF);
         const char* message = messageFor(file);
         const Bytes& wrongKind = message == GraphicsFailed ? effect : message == MusicFailed ? picture : tune;
-        cases.push_back({"missing " + file, file, true, {}, message});
-        cases.push_back({"random " + file, file, false, noise, message});
-        cases.push_back({"halved " + file, file, false, original.substr(0, original.size() / 2), message});
-        cases.push_back({"wrong kind " + file, file, false, wrongKind, message});
-        cases.push_back({"empty " + file, file, false, {}, message});
+        cases.push_back({"missing " + file, file, BadFile::Change::Remove, {}, message});
+        cases.push_back({"random " + file, file, BadFile::Change::Content, noise, message});
+        cases.push_back(
+            {"halved " + file, file, BadFile::Change::Content, original.substr(0, original.size() / 2), message});
+        cases.push_back({"wrong kind " + file, file, BadFile::Change::Content, wrongKind, message});
+        cases.push_back({"empty " + file, file, BadFile::Change::Content, {}, message});
     }
     // A tune of sound structure whose one track holds only its end: the
     // synthesizer used to loop on it for good inside the audio thread.
-    cases.push_back({"tune of no length", "bgm/BGM01.mid", false,
+    cases.push_back({"tune of no length", "bgm/BGM01.mid", BadFile::Change::Content,
                      fromHex("4d546864000000060000000100604d54726b0000000400ff2f00"), MusicFailed});
     // Tunes that passed for sound but that the synthesizer cannot play:
     // from the first match on, they silenced every tune and effect.
-    cases.push_back(
-        {"tune with an odd chunk between its tracks", "bgm/BGM01.mid", false, fromHex(StallingTune), MusicFailed});
-    cases.push_back({"tune of 128 tracks", "bgm/BGM02.mid", false, tuneOfTracks(128), MusicFailed});
-    cases.push_back({"tune at 1 us a beat with notes a tick apart", "bgm/BGM03.mid", false,
+    cases.push_back({"tune with an odd chunk between its tracks", "bgm/BGM01.mid", BadFile::Change::Content,
+                     fromHex(StallingTune), MusicFailed});
+    cases.push_back({"tune of 128 tracks", "bgm/BGM02.mid", BadFile::Change::Content, tuneOfTracks(128), MusicFailed});
+    cases.push_back({"tune at 1 us a beat with notes a tick apart", "bgm/BGM03.mid", BadFile::Change::Content,
                      tuneAt(1, repeated(fromHex("01903c6401803c00"), 1000)), MusicFailed});
     // Sound, but twice the largest tune the game takes: the synthesizer
     // holds every event in memory, many times the file's size.
-    cases.push_back({"tune of 2 MB", "bgm/BGM04.mid", false,
+    cases.push_back({"tune of 2 MB", "bgm/BGM04.mid", BadFile::Change::Content,
                      tuneAt(500000, repeated(fromHex("60903c64603c00"), 2 * 1024 * 1024 / 7)), MusicFailed});
     // Sound files that the mixer or the renderer would hold in hundreds of
     // megabytes: an effect that plays for half an hour at a low rate, a
     // picture far larger than its layout.
-    cases.push_back({"wave of 2 MB at 1 kHz", "se/SE01.wav", false, wave(1000, 2000000), SoundFailed});
-    cases.push_back({"picture of 4096 x 4096", "img/title.png", false, blankPicture(4096, 4096), GraphicsFailed});
-    cases.push_back({"stage picture of the title's size", "img/stage03.png", false, picture, GraphicsFailed});
+    cases.push_back(
+        {"wave of 2 MB at 1 kHz", "se/SE01.wav", BadFile::Change::Content, wave(1000, 2000000), SoundFailed});
+    cases.push_back({"picture of 4096 x 4096", "img/title.png", BadFile::Change::Content, blankPicture(4096, 4096),
+                     GraphicsFailed});
+    cases.push_back(
+        {"stage picture of the title's size", "img/stage03.png", BadFile::Change::Content, picture, GraphicsFailed});
+    // A pipe where a data file belongs, which nobody ever writes to: opened
+    // as a file, it would hold the start for good.
+    for (const char* file : {"img/title.png", "img/boomdan.png", "bgm/BGM01.mid", "bgm/BGM05.mid", "se/SE16.wav"})
+        cases.push_back({std::string("pipe in place of ") + file, file, BadFile::Change::Pipe, {}, messageFor(file)});
     // A real header, then a chunk claiming two gigabytes.
     for (const char* type : {"73504c54", "7a545874", "69545874", "65584966", "69434350"})
-        cases.push_back({std::string("picture claiming 2 GB in chunk ") + type, "img/title.png", false,
+        cases.push_back({std::string("picture claiming 2 GB in chunk ") + type, "img/title.png",
+                         BadFile::Change::Content,
                          fromHex("89504e470d0a1a0a0000000d4948445200000140000000f00806000000712dbd6b7a501"
                                  "57a") +
                              fromHex(type),
@@ -269,10 +279,11 @@ TEST(BadData, EveryDamagedFileEndsTheStartQuicklyWithItsMessage)
             run.runtime = makeTempFolder("runtime");
             copyGameData(run.folder);
             const fs::path target = fs::path(run.folder) / run.bad.file;
-            if (run.bad.remove)
-                fs::remove(target);
-            else
-                std::ofstream(target, std::ios::binary | std::ios::trunc) << run.bad.content;
+            fs::remove(target);
+            if (run.bad.change == BadFile::Change::Pipe)
+                mkfifo(target.c_str(), 0600);
+            else if (run.bad.change == BadFile::Change::Content)
+                std::ofstream(target, std::ios::binary) << run.bad.content;
             run.game.start(run.folder, run.runtime);
             ++running;
         }
