@@ -1,4 +1,5 @@
 #include "field/Bomb.h"
+#include "core/FrameSounds.h"
 
 #include "core/StateHash.h"
 
@@ -14,7 +15,6 @@
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
 
@@ -77,7 +77,7 @@ void Bomb::updateRemote(const PlayerCells& standing)
         if (slideDir != std::nullopt)
             slideStep(true, standing);
         if (ownCellHasBlast() && slideDir == std::nullopt) {
-            soundBank.play(SoundEffect::SetOffByBlast);
+            frameSounds.effect(SoundEffect::SetOffByBlast);
             phase = BombPhase::Detonating;
         } else {
             animateTicking();

@@ -6,6 +6,7 @@
 #include "arena/Item.h"
 #include "core/CellCode.h"
 #include "core/Direction.h"
+#include "core/FrameSounds.h"
 #include "core/GridGeometry.h"
 #include "core/Random.h"
 #include "core/TimeBands.h"
@@ -14,7 +15,6 @@
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 
 void Bomb::explode(bool piercing)
@@ -27,7 +27,7 @@ void Bomb::explode(bool piercing)
     now = animStart;
     // Its owner's slot is free from here on.
     phase = BombPhase::Blasting;
-    soundBank.play(SoundEffect::Explosion);
+    frameSounds.effect(SoundEffect::Explosion);
 }
 
 void Bomb::spreadArm(Direction dir, bool piercing)

@@ -1,5 +1,7 @@
 #include "flow/GameFlow.h"
 
+#include "core/FrameSounds.h"
+
 #include "core/StateHash.h"
 
 #include "arena/Arena.h"
@@ -24,6 +26,8 @@ void GameFlow::note(const char* step)
 
 bool GameFlow::runFrame()
 {
+    // What this frame asks to be heard, and nothing a frame before it asked.
+    frameSounds.clear();
     note("beginFrame");
     const bool begun = renderer.beginFrame();
     if (begun) {

@@ -1,4 +1,5 @@
 #include "flow/MatchClock.h"
+#include "core/FrameSounds.h"
 
 #include "core/StateHash.h"
 
@@ -15,9 +16,7 @@
 #include "field/FieldObjects.h"
 #include "flow/Scene.h"
 #include "platform/Clock.h"
-#include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
 #include "players/Player.h"
@@ -81,7 +80,7 @@ void MatchClock::update()
 {
     if (musicPending && scene.is(SceneState::Ready)) {
         if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
-            musicPlayer.play(arena.currentStage - 1);
+            frameSounds.playTune(arena.currentStage - 1);
         musicPending = false;
     }
     now = Clock::tick();
@@ -196,7 +195,7 @@ void MatchClock::updateHurry()
     if (elapsed < 2000) {
         drawIcon(hurryTexture, nullptr);
         if (hurrySoundArmed) {
-            soundBank.play(SoundEffect::HurryWarning);
+            frameSounds.effect(SoundEffect::HurryWarning);
             hurrySoundArmed = false;
         }
     } else if (elapsed < 4000) {
@@ -204,7 +203,7 @@ void MatchClock::updateHurry()
         if (hurryBlinkCount % 5 == 0)
             drawIcon(hurryTexture, nullptr);
         if (!hurrySoundArmed) {
-            soundBank.play(SoundEffect::HurryWarning);
+            frameSounds.effect(SoundEffect::HurryWarning);
             hurrySoundArmed = true;
         }
     } else {
@@ -238,7 +237,7 @@ void MatchClock::dropHurryBomb()
 
     fieldObjects.createFalling(0, col, row, phase.blastRange, phase.fallSpeed);
     lastDrop = Clock::tick();
-    soundBank.play(SoundEffect::HurryBombFalls);
+    frameSounds.effect(SoundEffect::HurryBombFalls);
 }
 
 void MatchClock::updateReady()
@@ -254,14 +253,14 @@ void MatchClock::updateReady()
         const auto second = static_cast<std::size_t>(elapsed < 0 ? 0 : elapsed / 1000);
         tint = countdownTints[second];
         if (countBeepPending[second]) {
-            soundBank.play(SoundEffect::CountdownBeep);
+            frameSounds.effect(SoundEffect::CountdownBeep);
             countBeepPending[second] = false;
         }
     } else {
         pictureRow = 1;
         if (elapsed < 5000) {
             if (goSoundPending) {
-                soundBank.play(SoundEffect::Go);
+                frameSounds.effect(SoundEffect::Go);
                 goSoundPending = false;
             }
         } else {

@@ -1,4 +1,5 @@
 #include "flow/MenuInput.h"
+#include "core/FrameSounds.h"
 
 #include "core/ProgramValues.h"
 #include "flow/GameFlow.h"
@@ -7,7 +8,6 @@
 #include "flow/TitleScreen.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 
 void updateMenuInput(InputSystem& input)
@@ -45,7 +45,7 @@ void updateMenuInput(InputSystem& input)
                 titleScreen.startSelected = !titleScreen.startSelected;
             else
                 resultScreen.continueSelected = !resultScreen.continueSelected;
-            soundBank.play(SoundEffect::MenuMove);
+            frameSounds.effect(SoundEffect::MenuMove);
         }
 
         if (input.buttonA[s].pressedNow()) {
@@ -54,7 +54,7 @@ void updateMenuInput(InputSystem& input)
             const bool playOn = (scene.is(SceneState::Title) && titleScreen.startSelected) ||
                                 (scene.is(SceneState::Result) && resultScreen.continueSelected);
             if (playOn) {
-                soundBank.play(SoundEffect::MenuConfirm);
+                frameSounds.effect(SoundEffect::MenuConfirm);
                 gameFlow.newGame();
                 scene.change(SceneState::Intro);
             } else {

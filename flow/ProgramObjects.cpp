@@ -4,6 +4,7 @@
 // foot of its class's header; the match's parts are names into the one match.
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
+#include "core/FrameSounds.h"
 #include "core/ProgramValues.h"
 #include "field/FieldObjects.h"
 #include "flow/GameFlow.h"
@@ -45,6 +46,7 @@ InputSystem inputSystem;
 MusicPlayer musicPlayer;
 SoundBank soundBank;
 MatchState theMatch;
+FrameSounds frameSounds;
 
 CellGrid& cellGrid = theMatch.cellGrid;
 Random& gameRandom = theMatch.random;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/FrameSounds.h"
 #include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "flow/GameFlow.h"
@@ -12,7 +13,9 @@
 #include "flow/TitleScreen.h"
 #include "platform/Clock.h"
 #include "platform/InputSystem.h"
+#include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
+#include "platform/SoundBank.h"
 #include "players/CpuPlayer.h"
 
 namespace {
@@ -58,6 +61,7 @@ bool Replays::step(const InputScript& inputs, uint32_t tick)
     Clock::freeze(tick);
     const bool ran = gameFlow.runFrame();
     Clock::thaw();
+    frameSounds.playOn(soundBank, musicPlayer);
     InputDevices::useScript(devices);
     return ran;
 }

@@ -14,8 +14,9 @@ public:
     // Puts the game where every session starts: the title, with the
     // header's players and dice.
     static void startSession(const ReplayHeader& header);
-    // One frame, a function of the state, its inputs and its tick; false
-    // when it could not be drawn and so moved nothing on.
+    // One frame, a function of the state, its inputs and its tick; then
+    // what it asked to be heard is played. False when it could not be drawn
+    // and so moved nothing on.
     static bool step(const InputScript& inputs, uint32_t tick);
     // Plays the file headless as fast as it can and checks every digest;
     // prints the outcome and returns the exit status: 0 verified, 1 a digest

@@ -1,4 +1,5 @@
 #include "flow/StageIntro.h"
+#include "core/FrameSounds.h"
 
 #include "core/StateHash.h"
 
@@ -6,9 +7,7 @@
 #include "flow/GameFlow.h"
 #include "flow/Scene.h"
 #include "platform/Clock.h"
-#include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
 
@@ -65,11 +64,11 @@ void StageIntro::begin()
     frameSoundPending.fill(true);
     numberSoundPending = true;
     // The last match's tune plays on under the result screen until here.
-    musicPlayer.stopAll();
+    frameSounds.stopTunes();
     // The match was set up before the intro; its tune loads while the intro
     // runs, so the countdown does not start with a long frame.
     if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
-        musicPlayer.prepare(arena.currentStage - 1);
+        frameSounds.prepareTune(arena.currentStage - 1);
 }
 
 void StageIntro::drawOpening()
@@ -79,7 +78,7 @@ void StageIntro::drawOpening()
     while (f + 1 < openingFrames.size() && elapsed >= openingFrames[f].endsAtUnit * unitMs)
         ++f;
     if (frameSoundPending[f]) {
-        soundBank.play(SoundEffect::IntroFrame);
+        frameSounds.effect(SoundEffect::IntroFrame);
         frameSoundPending[f] = false;
     }
     texture = &renderer.texture(TextureId::Eye);
@@ -90,7 +89,7 @@ void StageIntro::drawOpening()
 void StageIntro::drawMatchNumber()
 {
     if (numberSoundPending) {
-        soundBank.play(SoundEffect::MatchNumber);
+        frameSounds.effect(SoundEffect::MatchNumber);
         numberSoundPending = false;
     }
     texture = &renderer.texture(TextureId::Eye);

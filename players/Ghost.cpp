@@ -1,4 +1,5 @@
 #include "players/Ghost.h"
+#include "core/FrameSounds.h"
 
 #include "core/StateHash.h"
 
@@ -6,7 +7,6 @@
 #include "core/Timings.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "players/Player.h"
 
@@ -56,7 +56,7 @@ void Ghost::animateVanish()
     if (vanishSoundPending) {
         animStart = Clock::tick();
         vanishSoundPending = false;
-        soundBank.play(SoundEffect::GhostVanishes);
+        frameSounds.effect(SoundEffect::GhostVanishes);
     }
     const int32_t e = ticksBetween(animStart, now);
     if (e >= VanishMs) {

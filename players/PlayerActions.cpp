@@ -4,12 +4,12 @@
 #include "arena/Item.h"
 #include "arena/ItemType.h"
 #include "core/CellCode.h"
+#include "core/FrameSounds.h"
 #include "core/Random.h"
 #include "core/Timings.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
@@ -54,7 +54,7 @@ void Player::checkCell()
         if (!invincible) {
             dying = true;
             animStart = Clock::tick();
-            soundBank.play(SoundEffect::PlayerCaught);
+            frameSounds.effect(SoundEffect::PlayerCaught);
         }
     }
 
@@ -81,7 +81,7 @@ void Player::pickUpItem()
         applyItem(*this, item.type);
         setCell(0, 0, CellCode::Empty);
         item.takeAway();
-        soundBank.play(SoundEffect::ItemTaken);
+        frameSounds.effect(SoundEffect::ItemTaken);
     }
 }
 
@@ -107,7 +107,7 @@ void Player::dropBomb()
         fieldObjects.create(BombKind::Mine, id, col, row, blastRange);
     else
         fieldObjects.create(bombKind == BombKind::Mine ? BombKind::Normal : bombKind, id, col, row, blastRange);
-    soundBank.play(SoundEffect::BombDropped);
+    frameSounds.effect(SoundEffect::BombDropped);
     bombRequested = false;
 }
 
@@ -120,7 +120,7 @@ void Player::kick(Direction dir)
             if (bomb.col != c || bomb.row != r)
                 continue;
             bomb.kick(dir);
-            soundBank.play(SoundEffect::BombKicked);
+            frameSounds.effect(SoundEffect::BombKicked);
         }
     };
     push(fieldObjects.normalBombs);

@@ -1,9 +1,9 @@
 #include "players/PlayerRoster.h"
+#include "core/FrameSounds.h"
 
 #include "core/StateHash.h"
 
 #include "core/ProgramValues.h"
-#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
@@ -48,7 +48,7 @@ void PlayerRoster::update(bool playing)
             // Whole pixels: the ghost starts on the pixel grid.
             addGhost(player.id, static_cast<double>(static_cast<int32_t>(player.x)),
                      static_cast<double>(static_cast<int32_t>(player.y)));
-            soundBank.play(SoundEffect::GhostAppears);
+            frameSounds.effect(SoundEffect::GhostAppears);
             ghostPending[i] = false;
         }
     }

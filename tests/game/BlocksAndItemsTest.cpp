@@ -38,14 +38,14 @@ TEST_F(BlocksAndItemsTest, BrokenBlockCrumblesThenFreesItsCell)
     for (const Band& b : bands) {
         SCOPED_TRACE(b.at);
         Clock::set(start + static_cast<uint32_t>(b.at));
-        gameFlow.runFrame();
+        runFrame();
         EXPECT_EQ(arena.blocks.size(), before);
         EXPECT_EQ(cellGrid.codeAt(2, 0), CellCode::SoftBlock);
         EXPECT_EQ(pixel(56, 48), texel(TextureId::Stage1, b.tileX, 0));
     }
 
     Clock::set(start + 800);
-    gameFlow.runFrame();
+    runFrame();
     EXPECT_EQ(arena.blocks.size(), before - 1);
     const CellCode after = cellGrid.codeAt(2, 0);
     EXPECT_TRUE(after == CellCode::Empty || after == CellCode::Item);
@@ -64,7 +64,7 @@ TEST_F(BlocksAndItemsTest, TwoBlocksBreakingTogetherAreBothErased)
     const int thirdCol = arena.blocks[2].col;
     frame();
     Clock::advance(800);
-    gameFlow.runFrame();
+    runFrame();
     EXPECT_EQ(arena.blocks.size(), 106u);
     EXPECT_EQ(arena.blocks[0].col, thirdCol);
 }
@@ -115,24 +115,24 @@ TEST_F(BlocksAndItemsTest, ItemIdlesBurnsAndVanishes)
     for (const Sample& s : idle) {
         SCOPED_TRACE(s.at);
         Clock::set(born + static_cast<uint32_t>(s.at));
-        gameFlow.runFrame();
+        runFrame();
         EXPECT_EQ(pixel(88, 80), texel(TextureId::Item, 16 * s.column, 16 * s.row));
     }
 
     arena.items[0].burning = true;
     Clock::advance(10);
-    gameFlow.runFrame();
+    runFrame();
     const uint32_t burnt = arena.items[0].animStart;
     const Sample burn[] = {{0, 0, 0}, {200, 1, 0}, {400, 2, 0}, {799, 3, 0}};
     for (const Sample& s : burn) {
         SCOPED_TRACE(s.at);
         Clock::set(burnt + static_cast<uint32_t>(s.at));
-        gameFlow.runFrame();
+        runFrame();
         EXPECT_EQ(pixel(88, 80), texel(TextureId::Item, 16 * s.column, 16 * s.row));
         EXPECT_EQ(cellGrid.codeAt(4, 2), CellCode::Item);
     }
     Clock::set(burnt + 800);
-    gameFlow.runFrame();
+    runFrame();
     EXPECT_TRUE(arena.items.empty());
     EXPECT_EQ(cellGrid.codeAt(4, 2), CellCode::Empty);
 }

@@ -63,6 +63,7 @@ void GameTest::SetUp()
     keyboardPlayers = 2;
     computerPlayers = 0;
     clearQuitRequest();
+    frameSounds.clear();
 
     startInput();
     cellGrid.clear();
@@ -94,7 +95,14 @@ void GameTest::TearDown()
 void GameTest::frame(uint32_t ms)
 {
     Clock::advance(ms);
+    runFrame();
+}
+
+void GameTest::runFrame()
+{
+    heardNow();
     gameFlow.runFrame();
+    heardNow();
 }
 
 int GameTest::framesUntilSceneChanges(int maxFrames)
@@ -195,6 +203,7 @@ void FieldTest::step(uint32_t ms)
     Clock::advance(ms);
     fieldObjects.update(playerRoster.cellsInPlay());
     fieldObjects.updateFalling(playerRoster.cellsInPlay());
+    heardNow();
 }
 
 void FieldTest::stepFor(uint32_t totalMs, uint32_t ms)

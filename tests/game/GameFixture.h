@@ -7,6 +7,7 @@
 
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
+#include "core/FrameSounds.h"
 #include "core/GridGeometry.h"
 #include "core/ProgramValues.h"
 #include "field/FieldObjects.h"
@@ -20,7 +21,9 @@
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
+#include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
+#include "platform/SoundBank.h"
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
 #include "players/PlayerRoster.h"
@@ -43,6 +46,8 @@ protected:
 
     // Moves the clock on, then runs one frame.
     void frame(uint32_t ms = FrameMs);
+    // Runs one frame at the clock's time, and plays what it asked to be heard.
+    static void runFrame();
     // Runs frames until the scene changes or maxFrames have run; returns frames run.
     int framesUntilSceneChanges(int maxFrames);
     void setKey(uint8_t code, bool down);
@@ -63,7 +68,14 @@ protected:
     static uint32_t tinted(uint32_t texelValue, uint32_t colour);
 
     // Counts of one sound or music event since the last AudioLog::clear().
-    static int sounds(SoundEffectId id) { return AudioLog::soundCount(id); }
+    static int sounds(SoundEffectId id)
+    {
+        heardNow();
+        return AudioLog::soundCount(id);
+    }
+    // Plays what the game has asked to be heard so far, as the loop does
+    // after each frame, so that the audio log has it.
+    static void heardNow() { frameSounds.playOn(soundBank, musicPlayer); }
 
     void startNewGameFromTitle();
 

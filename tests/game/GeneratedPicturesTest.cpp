@@ -47,7 +47,7 @@ TEST_F(GeneratedPicturesTest, IntroMatchNumber)
     startNewGameFromTitle();
     frame();
     Clock::advance(1500);
-    gameFlow.runFrame();
+    runFrame();
     expectSprite(TextureId::EyeNum, 0, 0, 40, 80, 235, 130, TextureId::Eye);
     expectSprite(TextureId::EyeNum, 280, 0, 40, 80, 275, 130, TextureId::Eye);
 }

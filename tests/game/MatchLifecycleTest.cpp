@@ -69,7 +69,7 @@ TEST_F(MatchLifecycleTest, IntroOpeningFramesAndMatchNumber)
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.at);
         Clock::set(start + static_cast<uint32_t>(s.at));
-        gameFlow.runFrame();
+        runFrame();
         EXPECT_EQ(pixel(s.x, s.y), texel(s.picture, s.tx, s.ty));
     }
     EXPECT_EQ(scene.current(), SceneState::Intro);
@@ -79,7 +79,7 @@ TEST_F(MatchLifecycleTest, IntroOpeningFramesAndMatchNumber)
 
     // The frame that ends the intro draws nothing of it.
     Clock::set(start + 3600);
-    gameFlow.runFrame();
+    runFrame();
     EXPECT_EQ(scene.current(), SceneState::Ready);
     EXPECT_EQ(pixel(0, 0), 0xFF000000u);
     EXPECT_TRUE(stageIntro.needsBegin);

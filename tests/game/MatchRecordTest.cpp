@@ -180,7 +180,7 @@ protected:
     void recordFrame()
     {
         Clock::advance(RecordFrameMs);
-        gameFlow.runFrame();
+        runFrame();
         ++frames_;
         noteScene();
         noteSounds();

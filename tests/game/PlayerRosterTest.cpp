@@ -130,7 +130,7 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     for (const Band& b : bands) {
         SCOPED_TRACE(b.at);
         Clock::set(caught + static_cast<uint32_t>(b.at));
-        gameFlow.runFrame();
+        runFrame();
         EXPECT_TRUE(p.inPlay);
         EXPECT_EQ(p.frameRow, 4);
         EXPECT_EQ(p.frame, b.frame);
@@ -139,7 +139,7 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
 
     // Out at 3000 ms; the last death frame is still drawn.
     Clock::set(caught + 3000);
-    gameFlow.runFrame();
+    runFrame();
     EXPECT_FALSE(p.inPlay);
     EXPECT_TRUE(drawnAt(p));
     EXPECT_EQ(playerRoster.playersIn(), 1);
@@ -165,7 +165,7 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     EXPECT_EQ(w.frameRow, 2);
     EXPECT_EQ(w.winPoseSince, poseFrom);
     Clock::set(poseFrom + 1500);
-    gameFlow.runFrame();
+    runFrame();
     EXPECT_EQ(scene.current(), SceneState::Play);
     frame();
     EXPECT_EQ(scene.current(), SceneState::Result);
@@ -196,7 +196,7 @@ TEST_F(PlayerRosterTest, LastTwoOutTogetherMeansNoWinner)
         p.animStart = Clock::tick();
     }
     Clock::advance(3000);
-    gameFlow.runFrame();
+    runFrame();
     EXPECT_EQ(playerRoster.playersIn(), 0);
     EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
     EXPECT_EQ(scene.current(), SceneState::Result);

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/SoundEffectId.h"
+
+class MusicPlayer;
+class SoundBank;
+
+// What a frame asks to be heard, effects and music in the order asked: the
+// rules report them here instead of playing them, and the loop plays them
+// once the frame is done, so that a frame played again (a replay, a rewind)
+// decides for itself what is heard.
+class FrameSounds {
+public:
+    struct Event {
+        enum class Kind { Effect, PrepareTune, PlayTune, StopTunes };
+        Kind kind;
+        int32_t id;
+        bool operator==(const Event&) const = default;
+    };
+
+    FrameSounds();
+
+    void effect(SoundEffectId id) { events_.push_back({Event::Kind::Effect, id}); }
+    // Loads a tune ahead of playing it, so that its first frame is not a long one.
+    void prepareTune(int32_t tune) { events_.push_back({Event::Kind::PrepareTune, tune}); }
+    void playTune(int32_t tune) { events_.push_back({Event::Kind::PlayTune, tune}); }
+    void stopTunes() { events_.push_back({Event::Kind::StopTunes, -1}); }
+
+    const std::vector<Event>& events() const { return events_; }
+    void clear() { events_.clear(); }
+    // Plays what was asked, in order, and forgets it.
+    void playOn(SoundBank& sounds, MusicPlayer& music);
+
+private:
+    // A frame asks for a few; a chain of a hundred bombs for a hundred.
+    static constexpr std::size_t Expected = 256;
+    std::vector<Event> events_;
+};
+
+// The frame now running reports here.
+extern FrameSounds frameSounds;
