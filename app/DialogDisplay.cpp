@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/DisplayLoss.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowClass.h"
 
@@ -19,6 +20,8 @@ bool startToolkit()
     g_set_prgname(WindowClass);
     if (!gtk_init_check(nullptr, nullptr))
         return false;
+    // The toolkit's own answer to a lost display ends with status 1.
+    DisplayLoss::watch();
     // Set after the toolkit starts, which would capitalise it.
     gdk_set_program_class(WindowClass);
     GdkScreen* screen = gdk_screen_get_default();

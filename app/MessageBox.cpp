@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/DialogDisplay.h"
+#include "platform/DisplayLoss.h"
 
 GtkWidget* buildErrorMessage(const char* text)
 {
@@ -35,6 +36,8 @@ void showErrorMessage(const char* text)
         std::fprintf(stderr, "error: %s\n", text != nullptr ? text : "");
         return;
     }
+    // The start-up has failed whatever becomes of the box.
+    DisplayLoss::setExitStatus(StartupFailedStatus);
     DialogDisplay::run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     DialogDisplay::flush();

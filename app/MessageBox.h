@@ -2,6 +2,10 @@
 
 typedef struct _GtkWidget GtkWidget;
 
+// The exit status of a start-up that failed, after its message. A display
+// lost while the message shows ends the game with it too.
+constexpr int StartupFailedStatus = 0;
+
 // A modal GTK message dialog titled "error" with the error icon and an OK
 // button; with no display, the text goes to standard error instead.
 void showErrorMessage(const char* text);

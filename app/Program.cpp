@@ -179,14 +179,14 @@ int runProgram(const LaunchOptions& launch)
     if (guard.acquire() == InstanceGuard::Outcome::HeldElsewhere) {
         reportProblem("start-up", "another copy of the game is already running for this user");
         showErrorMessage(AlreadyRunningMessage);
-        return 0;
+        return StartupFailedStatus;
     }
 
     GameWindow window;
     if (!window.create("BLASTPIT")) {
         reportProblem("graphics", std::string("no window could be made: ") + GameWindow::libraryError());
         showErrorMessage(GraphicsFailedMessage);
-        return 0;
+        return StartupFailedStatus;
     }
     window.watchPresenter(&renderer.presenter());
     setWindowIcon(window);
@@ -203,7 +203,7 @@ int runProgram(const LaunchOptions& launch)
     if (!inputSystem.init()) {
         reportProblem("input", std::string("the joypad service could not be started: ") + GameWindow::libraryError());
         showErrorMessage(InputFailedMessage);
-        return 0;
+        return StartupFailedStatus;
     }
     joypadCount = inputSystem.joypadsFound();
 
@@ -227,15 +227,15 @@ int runProgram(const LaunchOptions& launch)
 
     if (!renderer.init(window, windowedMode)) {
         showErrorMessage(GraphicsFailedMessage);
-        return 0;
+        return StartupFailedStatus;
     }
     if (!musicPlayer.init()) {
         showErrorMessage(MusicFailedMessage);
-        return 0;
+        return StartupFailedStatus;
     }
     if (!soundBank.init()) {
         showErrorMessage(SoundFailedMessage);
-        return 0;
+        return StartupFailedStatus;
     }
 
     if (!startConfirmed)

@@ -1,11 +1,9 @@
 #include "platform/GameWindow.h"
 
 #include <SDL.h>
-#include <unistd.h>
-
-#include <cstring>
 
 #include "platform/Clock.h"
+#include "platform/DisplayLoss.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowClass.h"
@@ -32,23 +30,14 @@ bool placeHiddenWindow(SDL_Window* window, int x, int y, int w, int h)
     return true;
 }
 
-// A display that goes away takes the game's window with it, so the game ends
-// at once. Xlib's own answer runs the exit handlers, and shutting SDL down on
-// the dead connection can then spin for good.
-int endOnLostDisplay(Display*)
+// Set once the start-up dialog is gone: its toolkit puts in handlers of its
+// own when it opens the display.
+void watchForLostDisplay(SDL_Window* window)
 {
-    static const char message[] = "blastpit: the display went away\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(0);
-}
-
-// Set once the start-up dialog is gone: its toolkit puts in a handler of
-// its own when it opens the display.
-void watchForLostDisplay()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
-        XSetIOErrorHandler(endOnLostDisplay);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        DisplayLoss::watchGameConnection(info.info.x11.display);
 }
 
 constexpr int WindowWidth = 640;
@@ -91,7 +80,7 @@ void GameWindow::placeWindowed()
 {
     if (window_ == nullptr)
         return;
-    watchForLostDisplay();
+    watchForLostDisplay(window_);
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_FALSE);
@@ -105,7 +94,7 @@ void GameWindow::placeFullScreen()
 {
     if (window_ == nullptr)
         return;
-    watchForLostDisplay();
+    watchForLostDisplay(window_);
     // Desktop full screen: the display keeps its own mode and the picture
     // is scaled into it. The window is first made as large as the display
     // itself and put on it, because without a window manager nobody else
