@@ -18,6 +18,13 @@ constexpr const char* LockName = "blastpit-Primary.lock";
 
 enum class Attempt { Locked, Busy, Unusable };
 
+// A folder of this user's that nobody else can write in.
+bool onlyOursToWrite(int dirFd)
+{
+    struct stat info {};
+    return fstat(dirFd, &info) == 0 && info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::string describeOpenFailure(int error)
 {
     switch (error) {
@@ -66,6 +73,13 @@ Attempt lockInRuntimeFolder(int& lockFd, std::string& path)
     const int dirFd = open(runtimeDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         reportProblem(runtimeDir, std::string("the runtime folder cannot serve: ") + std::strerror(errno));
+        return Attempt::Unusable;
+    }
+    // Whoever else may write in the folder may move the lock out of the way
+    // and start a second copy.
+    if (!onlyOursToWrite(dirFd)) {
+        reportProblem(runtimeDir, "the runtime folder belongs to another user or others may write in it; not used");
+        close(dirFd);
         return Attempt::Unusable;
     }
     const Attempt attempt = lockIn(dirFd, path, lockFd);

@@ -13,8 +13,9 @@ public:
 
     ~InstanceGuard();
 
-    // Locks in $XDG_RUNTIME_DIR; when that folder cannot serve, in a private
-    // folder of this user's own under $TMPDIR (or /tmp). Only a lock that
+    // Locks in $XDG_RUNTIME_DIR; when that folder cannot serve, or is not
+    // this user's alone to write in, in a private folder of this user's own
+    // under $TMPDIR (or /tmp). Only a lock that
     // another copy actually holds gives HeldElsewhere.
     Outcome acquire();
     void release();

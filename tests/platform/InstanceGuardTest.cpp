@@ -94,6 +94,14 @@ TEST_F(LockPlaces, ARuntimeFolderThatCannotServeFallsBackToAPrivateFolder)
          "is a folder"},
         {"a fifo at the lock's path", [](const std::string&, const std::string& lock) { mkfifo(lock.c_str(), 0600); },
          "not a plain file"},
+        {"a runtime folder anyone may write in",
+         [](const std::string& runtime, const std::string&) { fs::permissions(runtime, fs::perms::all); },
+         "others may write in it"},
+        {"a runtime folder its group may write in",
+         [](const std::string& runtime, const std::string&) {
+             fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec);
+         },
+         "others may write in it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +136,28 @@ TEST_F(LockPlaces, AnotherUsersLockFileIsNeitherUsedNorTakenForACopyRunning)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(guard.path(), privateLock());
     EXPECT_NE(said.find("another user"), std::string::npos) << said;
+}
+
+// Another user could move the lock out of the folder and start a second
+// copy: the lock goes to the private folder, which stays refused to a
+// second copy whatever becomes of the runtime folder's files.
+TEST_F(LockPlaces, AnotherUsersRuntimeFolderThatAnyoneMayWriteInIsNotUsed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a folder of another user's needs root";
+    ASSERT_EQ(chown(runtime_.c_str(), 65534, 65534), 0);
+    fs::permissions(runtime_, fs::perms::all | fs::perms::sticky_bit);
+    testing::internal::CaptureStderr();
+    InstanceGuard first;
+    EXPECT_EQ(first.acquire(), InstanceGuard::Outcome::Acquired);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first.path(), privateLock());
+    EXPECT_NE(said.find("belongs to another user"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(runtimeLock()));
+    InstanceGuard second;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(second.acquire(), InstanceGuard::Outcome::HeldElsewhere);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(LockPlaces, APrivateFolderOthersCouldWriteInIsNotUsed)
