@@ -13,6 +13,7 @@
 #include <string>
 
 #include "arena/Arena.h"
+#include "core/FrameSounds.h"
 #include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "flow/GameFlow.h"
@@ -24,7 +25,9 @@
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
+#include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
+#include "platform/SoundBank.h"
 #include "players/CpuPlayer.h"
 #include "players/PlayerRoster.h"
 #include "support/FieldChecker.h"
@@ -138,6 +141,7 @@ int main(int argc, char** argv)
     auto runFrame = [&]() {
         matchMs += advance();
         gameFlow.runFrame();
+        frameSounds.playOn(soundBank, musicPlayer);
         players.afterFrame();
         ++tally.frames;
         return checker.afterFrame();
@@ -182,6 +186,7 @@ int main(int argc, char** argv)
         script.joypads[0].buttons[0] = 0x80;
         advance();
         gameFlow.runFrame();
+        frameSounds.playOn(soundBank, musicPlayer);
         ++tally.frames;
         script.joypads[0].buttons[0] = 0;
         if (!scene.is(SceneState::Intro))
