@@ -1,6 +1,7 @@
 #include "flow/GameFlow.h"
 
 #include "core/FrameSounds.h"
+#include "core/TwoDigits.h"
 
 #include "core/StateHash.h"
 
@@ -102,17 +103,6 @@ void GameFlow::newGame()
     resultScreen.init();
 }
 
-void GameFlow::countMatch()
-{
-    matchOnes += 1;
-    if (matchOnes > 9) {
-        matchOnes = 0;
-        matchTens += 1;
-        if (matchTens > 9) {
-            matchOnes = 9;
-            matchTens = 9;
-        }
-    }
-}
+void GameFlow::countMatch() { countOnTwoDigits(matchOnes, matchTens); }
 
 void GameFlow::hashInto(StateHash& h) const { h.add(matchOnes, matchTens); }

@@ -7,6 +7,7 @@
 #include "core/GridGeometry.h"
 #include "core/TimeBands.h"
 #include "core/Timings.h"
+#include "core/TwoDigits.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 
@@ -61,18 +62,7 @@ void Player::resetForMatch()
     winsTens = tens;
 }
 
-void Player::addWin()
-{
-    winsOnes += 1;
-    if (winsOnes > 9) {
-        winsOnes = 0;
-        winsTens += 1;
-        if (winsTens > 9) {
-            winsOnes = 9;
-            winsTens = 9;
-        }
-    }
-}
+void Player::addWin() { countOnTwoDigits(winsOnes, winsTens); }
 
 void Player::update(bool playing)
 {
