@@ -2,10 +2,33 @@
 
 #include "core/StateHash.h"
 
+namespace {
+
+void addPads(StateHash& h, const JoypadState (&pads)[4])
+{
+    for (const JoypadState& pad : pads)
+        h.add(pad.x, pad.y, pad.buttons);
+}
+
+void addLatches(StateHash& h, const ButtonLatch (&latches)[4])
+{
+    for (const ButtonLatch& latch : latches)
+        h.add(latch.down, latch.armed);
+}
+
+}  // namespace
+
 uint64_t MatchState::hash() const
 {
     StateHash h;
     h.add(cellGrid, random, arena, fieldObjects, playerRoster, cpuPlayers, scene, matchClock, titleScreen, stageIntro,
           resultScreen, gameFlow);
+    addPads(h, inputs.joyState);
+    addPads(h, inputs.recordJoyState);
+    h.add(inputs.keyState);
+    addLatches(h, inputs.buttonA);
+    addLatches(h, inputs.buttonB);
+    addLatches(h, inputs.toggle);
+    h.add(inputs.menuLatchesPending);
     return h.value();
 }

@@ -12,6 +12,7 @@
 #include "flow/Scene.h"
 #include "flow/StageIntro.h"
 #include "flow/TitleScreen.h"
+#include "platform/InputState.h"
 #include "players/CpuPlayer.h"
 #include "players/PlayerRoster.h"
 
@@ -33,6 +34,7 @@ struct MatchState {
     StageIntro stageIntro;
     ResultScreen resultScreen;
     GameFlow gameFlow;
+    InputState inputs;
 
     // The digest of it all, the same on every machine that plays the same frames.
     uint64_t hash() const;

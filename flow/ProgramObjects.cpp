@@ -1,7 +1,9 @@
 // The program-wide objects. They are defined here, in this order, so they are
 // built in this order before main and torn down in the reverse order after it:
-// sound first, graphics last, the match last of all. Each is declared at the
-// foot of its class's header; the match's parts are names into the one match.
+// the match first, since the input system remembers in it, then the
+// platform's services, torn down sound first, graphics last. Each is declared
+// at the foot of its class's header; the match's parts are names into the
+// one match.
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
 #include "core/FrameSounds.h"
@@ -41,12 +43,12 @@ void clearQuitRequest() { quitPending = false; }
 // what it holds.
 static PlatformLifetime platformLifetime;
 
-Renderer renderer;
-InputSystem inputSystem;
-MusicPlayer musicPlayer;
-SoundBank soundBank;
 MatchState theMatch;
 FrameSounds frameSounds;
+Renderer renderer;
+InputSystem inputSystem{theMatch.inputs};
+MusicPlayer musicPlayer;
+SoundBank soundBank;
 
 CellGrid& cellGrid = theMatch.cellGrid;
 Random& gameRandom = theMatch.random;

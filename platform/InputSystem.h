@@ -2,12 +2,23 @@
 #include <cstdint>
 
 #include "platform/ButtonLatch.h"
+#include "platform/InputState.h"
 #include "platform/JoypadState.h"
 
 // The game's view of its input devices: state buffers refreshed by the
 // reads, and per-slot latches so that a held button acts once.
 class InputSystem {
 public:
+    // Remembers in a state of its own.
+    InputSystem() : InputSystem(own_) {}
+    // Remembers in `state`, which the match's state holds.
+    explicit InputSystem(InputState& state)
+        : joyState(state.joyState), recordJoyState(state.recordJoyState), keyState(state.keyState),
+          buttonA(state.buttonA), buttonB(state.buttonB), toggle(state.toggle),
+          menuLatchesPending(state.menuLatchesPending)
+    {}
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
     ~InputSystem();
 
     // Opens the devices and arms every latch; false when input cannot start.
@@ -18,16 +29,17 @@ public:
     bool readKeyboard();
     void release();
 
-    JoypadState joyState[4];
-    JoypadState recordJoyState[4];
-    uint8_t keyState[256] = {};
+private:
+    InputState own_;
 
-    // By player slot: the first and second button, and the menu's up-or-down toggle.
-    ButtonLatch buttonA[4];
-    ButtonLatch buttonB[4];
-    ButtonLatch toggle[4];
-    // Set by the match: the next menu frame takes what is still held as already used.
-    bool menuLatchesPending = false;
+public:
+    JoypadState (&joyState)[4];
+    JoypadState (&recordJoyState)[4];
+    uint8_t (&keyState)[256];
+    ButtonLatch (&buttonA)[4];
+    ButtonLatch (&buttonB)[4];
+    ButtonLatch (&toggle)[4];
+    bool& menuLatchesPending;
 
 private:
     bool initialised_ = false;

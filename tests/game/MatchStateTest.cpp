@@ -51,40 +51,6 @@ protected:
             f.sounds.push_back(static_cast<int>(AudioLog::events()[i].kind) * 100 + AudioLog::events()[i].id);
         return f;
     }
-
-    // The input system's latches and buffers: they remember what was held.
-    struct Latches {
-        ButtonLatch buttonA[4];
-        ButtonLatch buttonB[4];
-        ButtonLatch toggle[4];
-        JoypadState joyState[4];
-        JoypadState recordJoyState[4];
-        bool menuLatchesPending;
-    };
-    static Latches latches()
-    {
-        Latches l{};
-        for (int k = 0; k < 4; ++k) {
-            l.buttonA[k] = inputSystem.buttonA[k];
-            l.buttonB[k] = inputSystem.buttonB[k];
-            l.toggle[k] = inputSystem.toggle[k];
-            l.joyState[k] = inputSystem.joyState[k];
-            l.recordJoyState[k] = inputSystem.recordJoyState[k];
-        }
-        l.menuLatchesPending = inputSystem.menuLatchesPending;
-        return l;
-    }
-    static void restoreLatches(const Latches& l)
-    {
-        for (int k = 0; k < 4; ++k) {
-            inputSystem.buttonA[k] = l.buttonA[k];
-            inputSystem.buttonB[k] = l.buttonB[k];
-            inputSystem.toggle[k] = l.toggle[k];
-            inputSystem.joyState[k] = l.joyState[k];
-            inputSystem.recordJoyState[k] = l.recordJoyState[k];
-        }
-        inputSystem.menuLatchesPending = l.menuLatchesPending;
-    }
 };
 
 TEST_F(MatchStateTest, ARestoredMatchPlaysTheSameFramesAgain)
@@ -119,7 +85,6 @@ TEST_F(MatchStateTest, ARestoredMatchPlaysTheSameFramesAgain)
 
     const MatchState saved = theMatch;
     const uint64_t savedHash = theMatch.hash();
-    const Latches savedLatches = latches();
     const InputScript savedScript = *input;
     const SoakPlayers savedPlayers = players;
     const FrameLengths savedLengths = lengths;
@@ -132,7 +97,6 @@ TEST_F(MatchStateTest, ARestoredMatchPlaysTheSameFramesAgain)
 
     theMatch = saved;
     EXPECT_EQ(theMatch.hash(), savedHash);
-    restoreLatches(savedLatches);
     *input = savedScript;
     SoakPlayers replayers = savedPlayers;
     FrameLengths relengths = savedLengths;
@@ -164,6 +128,8 @@ TEST_F(MatchStateTest, TheDigestFollowsEveryPartOfTheMatch)
         {"the clock", [] { matchClock.secondOnes += 1; }},
         {"the menu", [] { titleScreen.startSelected = false; }},
         {"the match count", [] { gameFlow.countMatch(); }},
+        {"a held button", [] { inputSystem.buttonA[1].armed = false; }},
+        {"a pad's last read", [] { inputSystem.joyState[0].x = 1000; }},
     };
     const MatchState start = theMatch;
     for (const Case& c : cases) {
