@@ -1,6 +1,6 @@
-#include "GameFixture.h"
 #include "flow/MatchClock.h"
 #include "flow/Scene.h"
+#include "support/GameFixture.h"
 
 #include <cstdlib>
 #include <fstream>

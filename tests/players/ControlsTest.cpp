@@ -1,5 +1,5 @@
-#include "GameFixture.h"
 #include "flow/Scene.h"
+#include "support/GameFixture.h"
 
 #include "players/MatchControls.h"
 

@@ -1,6 +1,6 @@
 #include "flow/MatchClock.h"
-#include "GameFixture.h"
 #include "flow/Scene.h"
+#include "support/GameFixture.h"
 
 #include <functional>
 #include <map>
