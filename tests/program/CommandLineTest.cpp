@@ -59,7 +59,8 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithSuccess)
 TEST(CommandLineTest, AnythingUnknownIsOneLineOnStandardErrorAndExitCodeTwo)
 {
     const std::vector<std::vector<const char*>> cases = {
-        {"--windowed"}, {"-w"}, {"window"}, {"--window=yes"}, {"--help", "--bogus"}, {"--bogus", "--help"}, {""},
+        {"--windowed"},        {"-w"}, {"window"},   {"--window=yes"}, {"--help", "--bogus"},
+        {"--bogus", "--help"}, {""},   {"--verify"}, {"--replay"},     {"--verify=yes", "--replay", "f"},
     };
     for (const auto& args : cases) {
         const CommandLine line = parse(args);
@@ -71,6 +72,20 @@ TEST(CommandLineTest, AnythingUnknownIsOneLineOnStandardErrorAndExitCodeTwo)
         EXPECT_EQ(line.error.find('\n'), line.error.size() - 1);
         EXPECT_EQ(line.error.rfind("blastpit: ", 0), 0u);
     }
+}
+
+TEST(CommandLineTest, AReplayPlaysInAWindowOrIsVerified)
+{
+    const CommandLine window = parse({"--replay", "session.replay"});
+    EXPECT_TRUE(window.runGame);
+    EXPECT_EQ(window.launch.replayFile, "session.replay");
+    EXPECT_FALSE(window.launch.verifyReplay);
+    EXPECT_TRUE(window.launch.skipDialog && window.launch.windowedMode) << "no dialog asks for the recorded players";
+
+    const CommandLine verify = parse({"--verify", "--replay=session.replay"});
+    EXPECT_TRUE(verify.runGame);
+    EXPECT_EQ(verify.launch.replayFile, "session.replay");
+    EXPECT_TRUE(verify.launch.verifyReplay);
 }
 
 TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToThree)
