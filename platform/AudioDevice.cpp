@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/StartupReport.h"
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include "platform/StartupReport.h"
 
 namespace {
 
