@@ -256,5 +256,7 @@ int runProgram(const LaunchOptions& launch)
     }
     runMainLoop(window, guard, source);
     recording.finish();
+    if (recording.failed())
+        reportProblem("replays", "the replay of this session ends early: the disk took no more of it");
     return 0;
 }
