@@ -216,6 +216,8 @@ namespace {
 
 // Four pads that drop bombs and run about at random during play, and go
 // quiet on the result screen until the first pad continues to the next stage.
+// After a while of play they stand still on their own bombs, so that no
+// match of a random field runs out its three minutes.
 struct BusyMatches {
     static constexpr int Stages = 5;
     std::mt19937 dice{20261218};
@@ -224,6 +226,8 @@ struct BusyMatches {
     SceneState last = SceneState::Title;
     bool escaped = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point playFrom = started;
+    long playFrames = 0;
 
     void neutral()
     {
@@ -233,6 +237,14 @@ struct BusyMatches {
 
     void play()
     {
+        ++playFrames;
+        if (std::chrono::steady_clock::now() - playFrom > std::chrono::seconds(15)) {
+            // Pressed every other frame, so that each press is a new one.
+            neutral();
+            for (JoypadState& pad : script.joypads)
+                pad.buttons[0] = playFrames % 2 == 0 ? KeyDown : 0;
+            return;
+        }
         std::uniform_int_distribution<int> pick(0, 9);
         for (JoypadState& pad : script.joypads) {
             if (pick(dice) < 8)
@@ -258,9 +270,12 @@ struct BusyMatches {
             return;
         }
         if (scene.is(SceneState::Play)) {
+            if (playFrames == 0)
+                playFrom = std::chrono::steady_clock::now();
             play();
             return;
         }
+        playFrames = 0;
         neutral();
         // The title and every result screen are confirmed by the first pad.
         const bool menu = scene.is(SceneState::Title) || scene.is(SceneState::Result);
