@@ -91,12 +91,6 @@ ReplayReader::Step ReplayReader::next()
 {
     if (ended_)
         return final_;
-    auto stop = [this](Step::Kind kind) {
-        ended_ = true;
-        final_ = Step{};
-        final_.kind = kind;
-        return final_;
-    };
     if (!has(1))
         return stop(Step::Kind::CutShort);
     const uint8_t tag = bytes_[at_++];
@@ -116,14 +110,17 @@ ReplayReader::Step ReplayReader::next()
     return frame(tag);
 }
 
+ReplayReader::Step ReplayReader::stop(Step::Kind kind)
+{
+    ended_ = true;
+    final_ = Step{};
+    final_.kind = kind;
+    return final_;
+}
+
 ReplayReader::Step ReplayReader::frame(uint8_t tag)
 {
-    auto cut = [this] {
-        ended_ = true;
-        final_ = Step{};
-        final_.kind = Step::Kind::CutShort;
-        return final_;
-    };
+    auto cut = [this] { return stop(Step::Kind::CutShort); };
     if (tag & replay_tag::LengthChanged) {
         if (!varint(length_))
             return cut();

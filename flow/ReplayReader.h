@@ -35,6 +35,8 @@ private:
     uint64_t word(int n);
     bool varint(uint32_t& value);
     Step frame(uint8_t tag);
+    // Ends the replay: every later step is this one.
+    Step stop(Step::Kind kind);
 
     std::vector<uint8_t> bytes_;
     std::size_t at_ = 0;

@@ -141,16 +141,6 @@ protected:
         inFrameRun_ = false;
     }
 
-    // FNV-1a over the frame's pixels, a word at a time.
-    uint32_t frameHash() const
-    {
-        uint32_t h = 2166136261u;
-        const uint32_t* p = renderer.sprite().pixels();
-        for (int i = 0; i < SpriteBatch::FrameWidth * SpriteBatch::FrameHeight; ++i)
-            h = (h ^ p[i]) * 16777619u;
-        return h;
-    }
-
     void noteSounds()
     {
         const std::vector<AudioEvent>& events = AudioLog::events();

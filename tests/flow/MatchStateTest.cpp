@@ -31,22 +31,13 @@ protected:
         bool operator==(const Frame&) const = default;
     };
 
-    static uint32_t pictureHash()
-    {
-        uint32_t h = 2166136261u;
-        const uint32_t* p = renderer.sprite().pixels();
-        for (int i = 0; i < SpriteBatch::FrameWidth * SpriteBatch::FrameHeight; ++i)
-            h = (h ^ p[i]) * 16777619u;
-        return h;
-    }
-
     Frame playOne(SoakPlayers& players, FrameLengths& lengths)
     {
         const std::size_t heard = AudioLog::events().size();
         players.beforeFrame(true);
         frame(lengths.next());
         players.afterFrame();
-        Frame f{theMatch.hash(), pictureHash(), {}};
+        Frame f{theMatch.hash(), frameHash(), {}};
         for (std::size_t i = heard; i < AudioLog::events().size(); ++i)
             f.sounds.push_back(static_cast<int>(AudioLog::events()[i].kind) * 100 + AudioLog::events()[i].id);
         return f;

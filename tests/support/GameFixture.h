@@ -57,6 +57,15 @@ protected:
     // sets, the rest computer players.
     void seatFourWithTwoPads(int keyboards);
 
+    // FNV-1a over the composed frame's pixels, a word at a time.
+    static uint32_t frameHash()
+    {
+        uint32_t h = 2166136261u;
+        const uint32_t* p = renderer.sprite().pixels();
+        for (int i = 0; i < SpriteBatch::FrameWidth * SpriteBatch::FrameHeight; ++i)
+            h = (h ^ p[i]) * 16777619u;
+        return h;
+    }
     uint32_t pixel(int x, int y) const { return renderer.sprite().pixel(x, y); }
     // The frame's pixel (dx, dy) into a cell's square.
     static uint32_t cellPixel(int col, int row, int dx = 0, int dy = 0)
