@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "app/FrameLog.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
 #include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "flow/FramePacer.h"
-#include "flow/GameFlow.h"
 #include "flow/MatchState.h"
 #include "flow/ReplayReader.h"
 #include "flow/ReplayWriter.h"
 #include "flow/Replays.h"
-#include "flow/TitleScreen.h"
 #include "platform/Clock.h"
 #include "platform/DataPath.h"
 #include "platform/GameWindow.h"
@@ -28,7 +28,6 @@
 #include "platform/SoundBank.h"
 #include "platform/StartupReport.h"
 #include "platform/TerminationSignals.h"
-#include "players/CpuPlayer.h"
 
 namespace {
 
@@ -59,8 +58,10 @@ constexpr uint32_t InactiveWaitMs = 250;
 // The newest replays kept in the folder.
 constexpr std::size_t ReplaysKept = 20;
 
-// Where the frames come from: the devices and the clock, or a replay.
+// Where the frames come from: the devices and the clock, or a replay; and
+// the match they are played on.
 struct FrameSource {
+    MatchState* match = nullptr;
     ReplayReader* replay = nullptr;
     ReplayWriter* recording = nullptr;
     InputScript inputs{};
@@ -72,14 +73,14 @@ bool playFrame(FrameSource& source)
     if (source.replay == nullptr) {
         const uint32_t now = Clock::tick();
         InputDevices::capture(source.inputs, joypadCount);
-        if (Replays::step(source.inputs, now) && source.recording != nullptr)
-            source.recording->frame(now, source.inputs, theMatch);
+        if (Replays::step(*source.match, source.inputs, now) && source.recording != nullptr)
+            source.recording->frame(now, source.inputs, *source.match);
         return true;
     }
     for (;;) {
         const ReplayReader::Step step = source.replay->next();
         if (step.kind == ReplayReader::Step::Kind::Frame) {
-            Replays::step(source.replay->inputs(), step.tick);
+            Replays::step(*source.match, source.replay->inputs(), step.tick);
             return true;
         }
         if (step.kind != ReplayReader::Step::Kind::Digest)
@@ -115,6 +116,7 @@ void startRecording(ReplayWriter& writer, const ReplayHeader& header)
 void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
 {
     FramePacer pacer;
+    FrameLog frameLog;
     long frames = 0;
     for (;;) {
         const WindowEvent event = window.pumpOne();
@@ -140,8 +142,9 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
                 window.destroy();
             pacer.paceFrame();
             ++frames;
+            frameLog.note(frames, renderer.sprite());
             if (frameObserver != nullptr)
-                frameObserver(frames);
+                frameObserver(frames, *source.match);
         }
         if (!window.exists())
             guard.release();
@@ -241,15 +244,18 @@ int runProgram(const LaunchOptions& launch)
     if (!startConfirmed)
         window.destroy();
 
+    const auto match = std::make_unique<MatchState>();
     FrameSource source;
+    source.match = match.get();
     ReplayWriter recording;
     if (!launch.replayFile.empty()) {
-        Replays::startSession(replay.header());
+        Replays::startSession(*match, replay.header());
         source.replay = &replay;
     } else {
-        const ReplayHeader header = Replays::headerFor(BLASTPIT_VERSION, static_cast<uint32_t>(std::time(nullptr)),
-                                                       Clock::tick());
-        Replays::startSession(header);
+        const Seating seating{totalPlayers, joypadCount, keyboardPlayers, computerPlayers};
+        const ReplayHeader header = Replays::headerFor(BLASTPIT_VERSION, seating,
+                                                       static_cast<uint32_t>(std::time(nullptr)), Clock::tick());
+        Replays::startSession(*match, header);
         if (startConfirmed)
             startRecording(recording, header);
         source.recording = &recording;

@@ -7,7 +7,9 @@
 // Returns the process's exit code.
 int runProgram(const LaunchOptions& launch = {});
 
-// Called after every frame with the number of frames run so far; lets the
-// whole-program tests act on a running game.
-using FrameObserver = void (*)(long frameNumber);
+struct MatchState;
+
+// Called after every frame with the number of frames run so far and the
+// match as it stands; lets the whole-program tests act on a running game.
+using FrameObserver = void (*)(long frameNumber, const MatchState& match);
 void setFrameObserver(FrameObserver observer);

@@ -73,7 +73,7 @@ void Arena::clearBlocks() { blocks.clear(); }
 
 void Arena::clearItems() { items.clear(); }
 
-void Arena::setupMatch()
+void Arena::setupMatch(Random& random)
 {
     clearBlocks();
     clearItems();
@@ -81,16 +81,16 @@ void Arena::setupMatch()
     sprite = &renderer.sprite();
     stageTexture = stagePicture(nextStage, stageTexture);
 
-    cellGrid.clear();
+    grid.clear();
     freeForBlock.fill(1);
     for (int32_t col = 1; col < GridColumns; col += 2) {
         for (int32_t row = 1; row < GridRows; row += 2) {
-            cellGrid.setCode(col, row, CellCode::Pillar);
+            grid.setCode(col, row, CellCode::Pillar);
             freeForBlock[cellIndex(col, row)] = 0;
         }
     }
 
-    buildStage();
+    buildStage(random);
 
     currentStage = nextStage;
     nextStage += 1;
@@ -98,23 +98,23 @@ void Arena::setupMatch()
         nextStage = 1;
 }
 
-void Arena::buildStage()
+void Arena::buildStage(Random& random)
 {
     for (const Cell& c : cornerCells)
         freeForBlock[cellIndex(c.col, c.row)] = 0;
 
     for (const Cell& c : fixedBlockCells) {
-        blocks.push_back(Block(stageTexture, c.col, c.row));
+        blocks.push_back(Block(grid, stageTexture, c.col, c.row));
         freeForBlock[cellIndex(c.col, c.row)] = 0;
     }
 
     int placed = 0;
     while (placed < RandomBlockCount) {
-        const int32_t col = randomBelow(GridColumns);
-        const int32_t row = randomBelow(GridRows);
+        const int32_t col = random.below(GridColumns);
+        const int32_t row = random.below(GridRows);
         if (freeForBlock[cellIndex(col, row)] == 0)
             continue;
-        blocks.push_back(Block(stageTexture, col, row));
+        blocks.push_back(Block(grid, stageTexture, col, row));
         freeForBlock[cellIndex(col, row)] = 0;
         ++placed;
     }
@@ -143,17 +143,17 @@ void Arena::burnItemAt(int32_t col, int32_t row)
     }
 }
 
-void Arena::updateBlocksAndItems()
+void Arena::updateBlocksAndItems(Random& random)
 {
     for (std::size_t i = 0; i < blocks.size();) {
-        blocks[i].update();
+        blocks[i].update(grid, random, items);
         if (blocks[i].removed)
             blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
     }
     for (std::size_t i = 0; i < items.size();) {
-        items[i].update();
+        items[i].update(grid);
         if (items[i].gone)
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
         else

@@ -5,7 +5,6 @@
 #include <array>
 #include <cassert>
 
-#include "arena/Arena.h"
 #include "arena/CellGrid.h"
 #include "arena/Item.h"
 #include "core/CellCode.h"
@@ -22,26 +21,26 @@ constexpr int32_t IntactTileX = 320;
 constexpr std::array<int32_t, 4> crumbleTileX = {336, 352, 368, 384};
 }  // namespace
 
-Block::Block(const Texture* stageTexture, int32_t column, int32_t rowIndex)
+Block::Block(CellGrid& grid, const Texture* stageTexture, int32_t column, int32_t rowIndex)
     : col(column), row(rowIndex), sprite(&renderer.sprite()), texture(stageTexture)
 {
     const DrawPos pos = cellToScreen(column, rowIndex);
     drawX = pos.x;
     drawY = pos.y;
     tileX = IntactTileX;
-    assert(cellGrid.codeAt(column, rowIndex) != CellCode::SoftBlock && "one block per cell");
-    cellGrid.setCode(column, rowIndex, CellCode::SoftBlock);
+    assert(grid.codeAt(column, rowIndex) != CellCode::SoftBlock && "one block per cell");
+    grid.setCode(column, rowIndex, CellCode::SoftBlock);
 }
 
-void Block::update()
+void Block::update(CellGrid& grid, Random& random, std::vector<Item>& items)
 {
     now = Clock::tick();
     if (breaking)
-        animateBreak();
+        animateBreak(grid, random, items);
     draw();
 }
 
-void Block::animateBreak()
+void Block::animateBreak(CellGrid& grid, Random& random, std::vector<Item>& items)
 {
     if (breakStartPending) {
         breakStart = Clock::tick();
@@ -54,12 +53,12 @@ void Block::animateBreak()
     }
     removed = true;
     // Only what is still the block's own: never a bomb that lies there.
-    if (cellGrid.codeAt(col, row) != CellCode::SoftBlock)
+    if (grid.codeAt(col, row) != CellCode::SoftBlock)
         return;
-    cellGrid.setCode(col, row, CellCode::Empty);
-    if (randomBelow(3) != 0) {
-        const ItemType type = itemDropTable[static_cast<std::size_t>(randomBelow(23))];
-        arena.items.push_back(Item(col, row, type));
+    grid.setCode(col, row, CellCode::Empty);
+    if (random.below(3) != 0) {
+        const ItemType type = itemDropTable[static_cast<std::size_t>(random.below(23))];
+        items.push_back(Item(grid, col, row, type));
     }
 }
 

@@ -1,21 +1,27 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class CellGrid;
+class Item;
+class Random;
 class StateHash;
 
 // A soft block: stands until a blast breaks it, then crumbles over 800 ms.
 class Block {
 public:
-    Block(const Texture* stageTexture, int32_t column, int32_t rowIndex);
+    // Takes its cell in the grid.
+    Block(CellGrid& grid, const Texture* stageTexture, int32_t column, int32_t rowIndex);
     // Every field that plays a part in the match's future, for its digest.
     void hashInto(StateHash& h) const;
 
-    void update();
+    // Once crumbled it frees its cell and may leave an item there.
+    void update(CellGrid& grid, Random& random, std::vector<Item>& items);
     void startBreaking() { breaking = true; }
-    void animateBreak();
+    void animateBreak(CellGrid& grid, Random& random, std::vector<Item>& items);
     void draw();
     void updateSourceRect();
 

@@ -27,6 +27,3 @@ private:
 
     std::array<CellCode, CellCount> cells_{};
 };
-
-// Part of the match's state.
-extern CellGrid& cellGrid;

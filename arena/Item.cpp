@@ -48,7 +48,7 @@ constexpr std::array<int32_t, 2> idleEnds = {120, 240};
 
 }  // namespace
 
-Item::Item(int32_t column, int32_t rowIndex, ItemType itemType)
+Item::Item(CellGrid& grid, int32_t column, int32_t rowIndex, ItemType itemType)
     : col(column), row(rowIndex), type(itemType), sprite(&renderer.sprite()),
       texture(&renderer.texture(TextureId::Item))
 {
@@ -61,18 +61,18 @@ Item::Item(int32_t column, int32_t rowIndex, ItemType itemType)
     baseColumn = idleFrames[index].baseColumn;
     frameColumn = baseColumn;
     animStart = Clock::tick();
-    cellGrid.setCode(column, rowIndex, CellCode::Item);
+    grid.setCode(column, rowIndex, CellCode::Item);
 }
 
-void Item::update()
+void Item::update(CellGrid& grid)
 {
     now = Clock::tick();
     if (burning)
-        animateBurn();
+        animateBurn(grid);
     else
         animateIdle();
     // A bomb or a passing blast may have taken the cell over.
-    if (cellGrid.codeAt(col, row) != CellCode::Item)
+    if (grid.codeAt(col, row) != CellCode::Item)
         gone = true;
     draw();
 }
@@ -86,7 +86,7 @@ void Item::animateIdle()
         animStart = Clock::tick();
 }
 
-void Item::animateBurn()
+void Item::animateBurn(CellGrid& grid)
 {
     if (burnStartPending) {
         frameRow = 0;
@@ -98,8 +98,8 @@ void Item::animateBurn()
         frameColumn = static_cast<int32_t>(band);
     } else {
         // Only what is still the item's own: a bomb may have slid in, or a piercing arm passed over.
-        if (cellGrid.codeAt(col, row) == CellCode::Item)
-            cellGrid.setCode(col, row, CellCode::Empty);
+        if (grid.codeAt(col, row) == CellCode::Item)
+            grid.setCode(col, row, CellCode::Empty);
         gone = true;
     }
 }

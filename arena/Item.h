@@ -6,6 +6,7 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class CellGrid;
 class StateHash;
 
 // What a broken block leaves behind, by a uniform draw of 0..22.
@@ -14,16 +15,18 @@ extern const std::array<ItemType, 23> itemDropTable;
 // An item lying on the field until it is taken, burnt or covered.
 class Item {
 public:
-    Item(int32_t column, int32_t rowIndex, ItemType itemType);
+    // Takes its cell in the grid.
+    Item(CellGrid& grid, int32_t column, int32_t rowIndex, ItemType itemType);
     // Every field that plays a part in the match's future, for its digest.
     void hashInto(StateHash& h) const;
 
-    void update();
+    // Gone once something else has taken its cell.
+    void update(CellGrid& grid);
     void startBurning() { burning = true; }
     // A player has taken it.
     void takeAway() { gone = true; }
     void animateIdle();
-    void animateBurn();
+    void animateBurn(CellGrid& grid);
     void draw();
     void updateSourceRect();
 

@@ -12,6 +12,7 @@
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "flow/GameFlow.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
@@ -19,9 +20,13 @@
 #include "platform/Renderer.h"
 #include "players/CpuPlanner.h"
 #include "players/CpuPlayer.h"
+#include "players/CpuSight.h"
 #include "players/CpuView.h"
 
 namespace {
+
+// The match this program plays.
+MatchState match;
 
 // Four computer players on a full field with bombs ticking in the middle:
 // all 108 blocks standing, or every other one broken so that their ways
@@ -31,33 +36,33 @@ bool setUpFullField(bool opened)
     static InputScript script;
     InputDevices::useScript(&script);
     Clock::useManualTime(1000000);
-    seedRandom(2026);
-    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
-        cpuPlayers[k].seed(7u + static_cast<uint32_t>(k));
+    match.random.seed(2026);
+    for (std::size_t k = 0; k < match.cpuPlayers.size(); ++k)
+        match.cpuPlayers[k].seed(7u + static_cast<uint32_t>(k));
     if (!renderer.loadTextures() || !inputSystem.init())
         return false;
-    totalPlayers = 4;
-    keyboardPlayers = 0;
-    computerPlayers = 4;
-    gameFlow.newGame();
-    scene.restore(SceneState::Play);
+    match.seating.totalPlayers = 4;
+    match.seating.keyboardPlayers = 0;
+    match.seating.computerPlayers = 4;
+    newGame(match);
+    match.scene.restore(SceneState::Play);
     if (opened) {
         std::vector<Block> kept;
-        for (std::size_t i = 0; i < arena.blocks.size(); ++i) {
+        for (std::size_t i = 0; i < match.arena.blocks.size(); ++i) {
             if (i % 2 == 0)
-                kept.push_back(arena.blocks[i]);
+                kept.push_back(match.arena.blocks[i]);
             else
-                cellGrid.setCode(arena.blocks[i].col, arena.blocks[i].row, CellCode::Empty);
+                match.arena.grid.setCode(match.arena.blocks[i].col, match.arena.blocks[i].row, CellCode::Empty);
         }
-        arena.blocks = kept;
+        match.arena.blocks = kept;
     }
     // Bombs ticking in open cells away from the corners, so that nobody is
     // running yet and every one of them weighs drops, items and the others.
     int placed = 0;
     for (int col = 4; col <= 12 && placed < 8; col += 2)
         for (int row = 2; row <= 8 && placed < 8; row += 2)
-            if (cellGrid.codeAt(col, row) == CellCode::Empty) {
-                fieldObjects.create(BombKind::Normal, 1, col, row, 3);
+            if (match.arena.grid.codeAt(col, row) == CellCode::Empty) {
+                match.fieldObjects.create(match.arena.grid, BombKind::Normal, 1, col, row, 3);
                 ++placed;
             }
     return true;
@@ -67,13 +72,13 @@ void tearDown()
 {
     InputDevices::useScript(nullptr);
     Clock::useSystemTime();
-    computerPlayers = 0;
+    match.seating.computerPlayers = 0;
 }
 
 // Every fuse kept half run, so that each pass sees the same field.
 void holdFuses()
 {
-    for (Bomb& b : fieldObjects.normalBombs)
+    for (Bomb& b : match.fieldObjects.normalBombs)
         b.placedAt = Clock::tick() - 1500;
 }
 
@@ -92,7 +97,7 @@ void allFourThinkInOneFrame(benchmark::State& state)
     for (auto _ : state) {
         for (int32_t id = 1; id <= 4; ++id) {
             CpuView& view = views[id - 1];
-            view.capture(id, 16);
+            view.capture(CpuSight{match.arena, match.fieldObjects, match.playerRoster}, id, 16);
             const CpuPlanner::Plan plan = planners[id - 1].plan(view, 16, dice);
             benchmark::DoNotOptimize(plan.path.data());
         }
@@ -110,11 +115,11 @@ void matchFrameWithFourComputerPlayers(benchmark::State& state)
     }
     for (auto _ : state) {
         Clock::advance(8);
-        gameFlow.runFrame();
-        if (!scene.is(SceneState::Play)) {
+        runFrame(match, inputSystem);
+        if (!match.scene.is(SceneState::Play)) {
             state.PauseTiming();
-            gameFlow.newGame();
-            scene.restore(SceneState::Play);
+            newGame(match);
+            match.scene.restore(SceneState::Play);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(renderer.sprite().pixels());

@@ -5,6 +5,7 @@
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "flow/GameFlow.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
@@ -12,6 +13,9 @@
 #include "platform/Renderer.h"
 
 namespace {
+
+// The match this program plays.
+MatchState match;
 
 // One whole frame of a four-player match in play, with the generated
 // pictures: every object's update and draw, as the main loop runs it. Run
@@ -22,20 +26,20 @@ void runMatchFrame(benchmark::State& state)
     script.joypadCount = 2;
     InputDevices::useScript(&script);
     Clock::useManualTime(1000000);
-    seedRandom(2026);
+    match.random.seed(2026);
     if (!renderer.loadTextures() || !inputSystem.init()) {
         state.SkipWithError("run from the build folder, beside img/");
         return;
     }
-    totalPlayers = 4;
-    keyboardPlayers = 2;
-    gameFlow.newGame();
-    scene.restore(SceneState::Play);
+    match.seating.totalPlayers = 4;
+    match.seating.keyboardPlayers = 2;
+    newGame(match);
+    match.scene.restore(SceneState::Play);
     for (int i = 0; i < 4; ++i)
-        fieldObjects.create(BombKind::Normal, 1, 0, 2 + i, 3);
+        match.fieldObjects.create(match.arena.grid, BombKind::Normal, 1, 0, 2 + i, 3);
     for (auto _ : state) {
         Clock::advance(8);
-        gameFlow.runFrame();
+        runFrame(match, inputSystem);
         benchmark::DoNotOptimize(renderer.sprite().pixels());
     }
     InputDevices::useScript(nullptr);

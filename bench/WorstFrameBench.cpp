@@ -50,6 +50,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+// The match this program plays.
+MatchState match;
+
 InputScript script;
 
 // The CPU time of this thread: the frame's own work, whatever else the
@@ -63,9 +66,9 @@ double threadMicros()
 
 int bombsOnField()
 {
-    return static_cast<int>(fieldObjects.normalBombs.size() + fieldObjects.piercingBombs.size() +
-                            fieldObjects.remoteBombs.size() + fieldObjects.mines.size() +
-                            fieldObjects.fallingBombs.size());
+    return static_cast<int>(match.fieldObjects.normalBombs.size() + match.fieldObjects.piercingBombs.size() +
+                            match.fieldObjects.remoteBombs.size() + match.fieldObjects.mines.size() +
+                            match.fieldObjects.fallingBombs.size());
 }
 
 int blastCells()
@@ -73,7 +76,7 @@ int blastCells()
     int n = 0;
     for (int c = 0; c < GridColumns; ++c)
         for (int r = 0; r < GridRows; ++r) {
-            const CellCode code = cellGrid.codeAt(c, r);
+            const CellCode code = match.arena.grid.codeAt(c, r);
             n += code == CellCode::BlastCentre || code == CellCode::BlastMiddle || code == CellCode::BlastTip;
         }
     return n;
@@ -86,28 +89,29 @@ void keepItWorst(uint32_t frame)
 {
     static constexpr BombKind kinds[] = {BombKind::Normal, BombKind::Normal, BombKind::Piercing, BombKind::Remote};
     for (int tries = 0; bombsOnField() < 120 && tries < 400; ++tries) {
-        const int col = randomBelow(GridColumns);
-        const int row = randomBelow(GridRows);
-        if (cellGrid.codeAt(col, row) != CellCode::Empty)
+        const int col = match.random.below(GridColumns);
+        const int row = match.random.below(GridRows);
+        if (match.arena.grid.codeAt(col, row) != CellCode::Empty)
             continue;
-        const int owner = randomBelow(4) + 1;
-        fieldObjects.create(kinds[randomBelow(4)], owner, col, row, 2 + randomBelow(4));
-        cellGrid.setCode(col, row, CellCode::Bomb);
+        const int owner = match.random.below(4) + 1;
+        match.fieldObjects.create(match.arena.grid, kinds[match.random.below(4)], owner, col, row,
+                                  2 + match.random.below(4));
+        match.arena.grid.setCode(col, row, CellCode::Bomb);
     }
-    for (Player& p : playerRoster.players) {
+    for (Player& p : match.playerRoster.players) {
         p.hasShield = true;
         p.invincible = false;
     }
-    matchClock.hurryActive = true;
-    matchClock.hurryPhase = 3;
-    matchClock.minutes = 0;
-    matchClock.secondTens = 1;
-    matchClock.secondOnes = 5;
-    scene.restore(SceneState::Play);
+    match.matchClock.hurryActive = true;
+    match.matchClock.hurryPhase = 3;
+    match.matchClock.minutes = 0;
+    match.matchClock.secondTens = 1;
+    match.matchClock.secondOnes = 5;
+    match.scene.restore(SceneState::Play);
     for (int k = 0; k < 4; ++k) {
         if ((frame + static_cast<uint32_t>(k) * 7) % 24 == 0) {
             static constexpr int32_t steps[4][2] = {{-1000, 0}, {1000, 0}, {0, -1000}, {0, 1000}};
-            const auto& step = steps[randomBelow(4)];
+            const auto& step = steps[match.random.below(4)];
             script.joypads[k].x = step[0];
             script.joypads[k].y = step[1];
         }
@@ -146,12 +150,12 @@ void reportRewinds(double frameMedian, double frameP99)
 {
     constexpr int Runs = 2000;
     constexpr int RewindFrames = 15;
-    MatchState saved = theMatch;
-    const double save = medianMicros(Runs, [&] { saved = theMatch; });
-    const double restore = medianMicros(Runs, [&] { theMatch = saved; });
+    MatchState saved = match;
+    const double save = medianMicros(Runs, [&] { saved = match; });
+    const double restore = medianMicros(Runs, [&] { match = saved; });
     uint64_t digest = 0;
-    const double hash = medianMicros(Runs, [&] { digest = theMatch.hash(); });
-    std::printf("match state: %zu bytes (%zu in the value itself)\n", stateBytes(theMatch), sizeof(MatchState));
+    const double hash = medianMicros(Runs, [&] { digest = match.hash(); });
+    std::printf("match state: %zu bytes (%zu in the value itself)\n", stateBytes(match), sizeof(MatchState));
     std::printf("  save %.1f us   restore %.1f us   digest %.1f us (%016llx)\n", save, restore, hash,
                 static_cast<unsigned long long>(digest));
     const double rewind = restore + RewindFrames * frameMedian;
@@ -168,23 +172,23 @@ int main(int argc, char** argv)
     script.joypadCount = 4;
     InputDevices::useScript(&script);
     Clock::useManualTime(1000000);
-    seedRandom(2026);
+    match.random.seed(2026);
     if (!renderer.loadTextures() || !inputSystem.init()) {
         std::fprintf(stderr, "run from the build folder, beside img/\n");
         return 1;
     }
-    totalPlayers = 4;
-    joypadCount = 4;
-    keyboardPlayers = 0;
-    computerPlayers = 0;
-    gameFlow.newGame();
+    match.seating.totalPlayers = 4;
+    match.seating.joypadCount = 4;
+    match.seating.keyboardPlayers = 0;
+    match.seating.computerPlayers = 0;
+    newGame(match);
     // An open field: every soft block gone, so that blasts run the whole way.
-    arena.clearBlocks();
+    match.arena.clearBlocks();
     for (int c = 0; c < GridColumns; ++c)
         for (int r = 0; r < GridRows; ++r)
-            if (cellGrid.codeAt(c, r) == CellCode::SoftBlock)
-                cellGrid.setCode(c, r, CellCode::Empty);
-    matchClock.hurryStart = Clock::tick();
+            if (match.arena.grid.codeAt(c, r) == CellCode::SoftBlock)
+                match.arena.grid.setCode(c, r, CellCode::Empty);
+    match.matchClock.hurryStart = Clock::tick();
 
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(frames));
@@ -201,7 +205,7 @@ int main(int argc, char** argv)
         }
         countingAllocations = measured;
         const double start = threadMicros();
-        gameFlow.runFrame();
+        runFrame(match, inputSystem);
         const double end = threadMicros();
         countingAllocations = false;
         if (measured)

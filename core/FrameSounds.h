@@ -39,6 +39,3 @@ private:
     static constexpr std::size_t Expected = 256;
     std::vector<Event> events_;
 };
-
-// The frame now running reports here.
-extern FrameSounds frameSounds;

@@ -9,9 +9,6 @@ extern bool windowedMode;
 extern bool startConfirmed;
 extern bool appActive;
 
-// A slot that a computer player steers.
-inline bool computerSlot(int slot) { return slot >= totalPlayers - computerPlayers && slot < totalPlayers; }
-
 // Ends the program at the next pass of the main loop, as closing the window does.
 void requestQuit();
 bool quitRequested();

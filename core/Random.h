@@ -17,9 +17,4 @@ private:
     uint32_t state_ = 1;
 };
 
-// The match's generator, which the rules draw from; it is part of the match's state.
-extern Random& gameRandom;
-
-inline void seedRandom(uint32_t seed) { gameRandom.seed(seed); }
-inline int randomBelow(int n) { return gameRandom.below(n); }
 double degToRad(int degrees);

@@ -12,6 +12,7 @@
 #include "core/TimeBands.h"
 #include "core/Timings.h"
 #include "field/BombKind.h"
+#include "field/BombSurroundings.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
@@ -35,28 +36,34 @@ constexpr std::array<int32_t, 4> tickingEnds = {250, 500, 750, 1000};
 
 }  // namespace
 
-Bomb::Bomb(BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange)
+Bomb::Bomb(CellGrid& grid, BombKind kind, int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange)
     : owner(ownerId), col(column), row(rowIndex), range(blastRange), sprite(&renderer.sprite()),
       texture(&renderer.texture(TextureId::Dan)), frameRow(tickingRow(kind))
 {
     // A falling bomb's fuse starts when it lands.
     placedAt = kind == BombKind::Falling ? 0 : Clock::tick();
     animStart = Clock::tick();
-    cellGrid.setCode(column, rowIndex, CellCode::Bomb);
+    grid.setCode(column, rowIndex, CellCode::Bomb);
 }
 
-void Bomb::updateNormal(const PlayerCells& standing) { updateFused(false, standing); }
+void Bomb::updateNormal(const BombSurroundings& around, const PlayerCells& standing)
+{
+    updateFused(around, false, standing);
+}
 
-void Bomb::updatePiercing(const PlayerCells& standing) { updateFused(true, standing); }
+void Bomb::updatePiercing(const BombSurroundings& around, const PlayerCells& standing)
+{
+    updateFused(around, true, standing);
+}
 
-void Bomb::updateFused(bool piercing, const PlayerCells& standing)
+void Bomb::updateFused(const BombSurroundings& around, bool piercing, const PlayerCells& standing)
 {
     now = Clock::tick();
     if (phase == BombPhase::Ticking) {
         if (slideDir != std::nullopt)
-            slideStep(false, standing);
+            slideStep(around, false, standing);
         // A sliding bomb never goes off; it does so once it has come to rest.
-        if (slideDir == std::nullopt && (ticksBetween(placedAt, now) > fuseMs || ownCellHasBlast())) {
+        if (slideDir == std::nullopt && (ticksBetween(placedAt, now) > fuseMs || ownCellHasBlast(around.grid()))) {
             phase = BombPhase::Detonating;
         } else {
             animateTicking();
@@ -64,20 +71,20 @@ void Bomb::updateFused(bool piercing, const PlayerCells& standing)
         }
     }
     if (phase == BombPhase::Detonating) {
-        explode(piercing);
+        explode(around, piercing);
     }
     if (phase == BombPhase::Blasting)
-        blastStep();
+        blastStep(around);
 }
 
-void Bomb::updateRemote(const PlayerCells& standing)
+void Bomb::updateRemote(const BombSurroundings& around, const PlayerCells& standing)
 {
     now = Clock::tick();
     if (phase == BombPhase::Ticking) {
         if (slideDir != std::nullopt)
-            slideStep(true, standing);
-        if (ownCellHasBlast() && slideDir == std::nullopt) {
-            frameSounds.effect(SoundEffect::SetOffByBlast);
+            slideStep(around, true, standing);
+        if (ownCellHasBlast(around.grid()) && slideDir == std::nullopt) {
+            around.sounds.effect(SoundEffect::SetOffByBlast);
             phase = BombPhase::Detonating;
         } else {
             animateTicking();
@@ -85,9 +92,9 @@ void Bomb::updateRemote(const PlayerCells& standing)
         }
     }
     if (phase == BombPhase::Detonating)
-        explode();
+        explode(around);
     if (phase == BombPhase::Blasting)
-        blastStep();
+        blastStep(around);
 }
 
 void Bomb::animateTicking()
@@ -99,7 +106,7 @@ void Bomb::animateTicking()
         animStart = Clock::tick();
 }
 
-void Bomb::slideStep(bool remoteVariant, const PlayerCells& standing)
+void Bomb::slideStep(const BombSurroundings& around, bool remoteVariant, const PlayerCells& standing)
 {
     if (slideUninit) {
         slideX = cellLeft(col);
@@ -116,14 +123,15 @@ void Bomb::slideStep(bool remoteVariant, const PlayerCells& standing)
     const int32_t centreRow = rowAt(slideY + CellSize / 2);
     // Another bomb got into that cell first (one sliding the other way, or one
     // that landed there): this one stays in its cell and stops.
-    const bool taken = (centreCol != col || centreRow != row) && fieldObjects.otherBombAt(centreCol, centreRow, this);
+    const bool taken = (centreCol != col || centreRow != row) && around.bombs.otherBombAt(centreCol, centreRow, this);
     if (!taken) {
         col = centreCol;
         row = centreRow;
     }
 
-    const bool mayGoOn = remoteVariant ? !cellIs(0, 0, CellCode::BlastCentre) : ticksBetween(placedAt, now) <= fuseMs;
-    const bool movesOn = !taken && slideOpen(col + dx, row + dy, standing) && mayGoOn;
+    const bool mayGoOn = remoteVariant ? !cellIs(around.grid(), 0, 0, CellCode::BlastCentre)
+                                       : ticksBetween(placedAt, now) <= fuseMs;
+    const bool movesOn = !taken && slideOpen(around.grid(), col + dx, row + dy, standing) && mayGoOn;
 
     if (movesOn) {
         slideX += timing::SlideSpeed * dx;
@@ -142,11 +150,11 @@ void Bomb::slideStep(bool remoteVariant, const PlayerCells& standing)
         }
     }
 
-    clearCellLeftBehind(-dx, -dy);
-    setCell(0, 0, CellCode::Bomb);
+    clearCellLeftBehind(around, -dx, -dy);
+    setCell(around.grid(), 0, 0, CellCode::Bomb);
 }
 
-void Bomb::clearCellLeftBehind(int32_t dx, int32_t dy)
+void Bomb::clearCellLeftBehind(const BombSurroundings& around, int32_t dx, int32_t dy)
 {
     const int32_t c = col + dx;
     const int32_t r = row + dy;
@@ -155,16 +163,19 @@ void Bomb::clearCellLeftBehind(int32_t dx, int32_t dy)
     // Only the mark this bomb left is wiped: the cell behind may be a pillar or
     // block the bomb never covered (a bomb turned by a kick mid-cell), or the
     // kicker's own new bomb.
-    if (!cellIs(dx, dy, CellCode::Bomb) || fieldObjects.otherBombAt(c, r, this))
+    if (!cellIs(around.grid(), dx, dy, CellCode::Bomb) || around.bombs.otherBombAt(c, r, this))
         return;
-    setCell(dx, dy, CellCode::Empty);
+    setCell(around.grid(), dx, dy, CellCode::Empty);
 }
 
-bool Bomb::ownCellHasBlast() const { return isBlast(cellGrid.codeAt(col, row)); }
+bool Bomb::ownCellHasBlast(const CellGrid& grid) const { return isBlast(grid.codeAt(col, row)); }
 
-bool Bomb::cellIs(int32_t dx, int32_t dy, CellCode code) const { return cellGrid.codeAt(col + dx, row + dy) == code; }
+bool Bomb::cellIs(const CellGrid& grid, int32_t dx, int32_t dy, CellCode code) const
+{
+    return grid.codeAt(col + dx, row + dy) == code;
+}
 
-void Bomb::setCell(int32_t dx, int32_t dy, CellCode code) { cellGrid.setCode(col + dx, row + dy, code); }
+void Bomb::setCell(CellGrid& grid, int32_t dx, int32_t dy, CellCode code) { grid.setCode(col + dx, row + dy, code); }
 
 void Bomb::setSourceRect() { srcRect = SourceRect{16 * frame, 16 * frameRow, 16 * frame + 16, 16 * frameRow + 16}; }
 
@@ -187,21 +198,21 @@ void Bomb::drawTicking()
 
 bool Bomb::holdsSlotOf(int32_t playerId) const { return owner == playerId && phase != BombPhase::Blasting; }
 
-bool Bomb::slideOpen(int32_t c, int32_t r, const PlayerCells& standing)
+bool Bomb::slideOpen(const CellGrid& grid, int32_t c, int32_t r, const PlayerCells& standing)
 {
     if (!insideGrid(c, r))
         return false;
-    const CellCode code = cellGrid.codeAt(c, r);
+    const CellCode code = grid.codeAt(c, r);
     return (code == CellCode::Empty || code == CellCode::Item) && !standing.anyAt(c, r);
 }
 
-GridCell Bomb::restingCell(const PlayerCells& standing) const
+GridCell Bomb::restingCell(const CellGrid& grid, const PlayerCells& standing) const
 {
     GridCell at{col, row};
     if (!slideDir)
         return at;
     const GridStep step = stepOf(*slideDir);
-    while (slideOpen(at.col + step.dc, at.row + step.dr, standing)) {
+    while (slideOpen(grid, at.col + step.dc, at.row + step.dr, standing)) {
         at.col += step.dc;
         at.row += step.dr;
     }

@@ -13,24 +13,25 @@
 #include "core/Timings.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
+#include "field/BombSurroundings.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
 #include "platform/SoundEffectId.h"
 
-void Bomb::explode(bool piercing)
+void Bomb::explode(const BombSurroundings& around, bool piercing)
 {
-    setCell(0, 0, CellCode::BlastCentre);
+    setCell(around.grid(), 0, 0, CellCode::BlastCentre);
     for (Direction dir : allDirections)
-        spreadArm(dir, piercing);
+        spreadArm(around, dir, piercing);
     // The stage of this update is 0 whatever the tick counter reads.
     animStart = Clock::tick();
     now = animStart;
     // Its owner's slot is free from here on.
     phase = BombPhase::Blasting;
-    frameSounds.effect(SoundEffect::Explosion);
+    around.sounds.effect(SoundEffect::Explosion);
 }
 
-void Bomb::spreadArm(Direction dir, bool piercing)
+void Bomb::spreadArm(const BombSurroundings& around, Direction dir, bool piercing)
 {
     const GridStep step = stepOf(dir);
     int32_t& length = armLength[indexOf(dir)];
@@ -42,25 +43,25 @@ void Bomb::spreadArm(Direction dir, bool piercing)
         if (!insideGrid(c, r))
             return;
         if (piercing) {
-            if (cellIs(dx, dy, CellCode::Pillar))
+            if (cellIs(around.grid(), dx, dy, CellCode::Pillar))
                 return;
             length += 1;
-            hitCell(dx, dy);
+            hitCell(around, dx, dy);
         } else {
-            if (!blastPassable(dx, dy)) {
-                hitCell(dx, dy);
+            if (!blastPassable(around.grid(), dx, dy)) {
+                hitCell(around, dx, dy);
                 return;
             }
             length += 1;
         }
         const bool atEdge = !insideGrid(c + step.dc, r + step.dr);
-        markBlastCell(dx, dy, atEdge);
+        markBlastCell(around.grid(), dx, dy, atEdge);
     }
 }
 
-bool Bomb::blastPassable(int32_t dx, int32_t dy) const
+bool Bomb::blastPassable(const CellGrid& grid, int32_t dx, int32_t dy) const
 {
-    switch (cellGrid.codeAt(col + dx, row + dy)) {
+    switch (grid.codeAt(col + dx, row + dy)) {
     case CellCode::Empty:
     case CellCode::Bomb:
     case CellCode::ArmedMine:
@@ -71,32 +72,32 @@ bool Bomb::blastPassable(int32_t dx, int32_t dy) const
     }
 }
 
-void Bomb::markBlastCell(int32_t dx, int32_t dy, bool atEdge)
+void Bomb::markBlastCell(CellGrid& grid, int32_t dx, int32_t dy, bool atEdge)
 {
     // A block a piercing arm runs through keeps its cell until it has crumbled.
-    if (cellIs(dx, dy, CellCode::BlastCentre) || cellIs(dx, dy, CellCode::SoftBlock))
+    if (cellIs(grid, dx, dy, CellCode::BlastCentre) || cellIs(grid, dx, dy, CellCode::SoftBlock))
         return;
     if (atEdge) {
-        setCell(dx, dy, CellCode::BlastTip);
+        setCell(grid, dx, dy, CellCode::BlastTip);
         return;
     }
-    if (cellIs(dx, dy, CellCode::BlastMiddle))
+    if (cellIs(grid, dx, dy, CellCode::BlastMiddle))
         return;
     const bool fullRange = (dx < 0 ? -dx : dx) == range || (dy < 0 ? -dy : dy) == range;
-    setCell(dx, dy, fullRange ? CellCode::BlastTip : CellCode::BlastMiddle);
+    setCell(grid, dx, dy, fullRange ? CellCode::BlastTip : CellCode::BlastMiddle);
 }
 
-void Bomb::hitCell(int32_t dx, int32_t dy)
+void Bomb::hitCell(const BombSurroundings& around, int32_t dx, int32_t dy)
 {
     const int32_t c = col + dx;
     const int32_t r = row + dy;
-    if (cellIs(dx, dy, CellCode::SoftBlock))
-        arena.breakBlockAt(c, r);
-    else if (cellIs(dx, dy, CellCode::Item))
-        arena.burnItemAt(c, r);
+    if (cellIs(around.grid(), dx, dy, CellCode::SoftBlock))
+        around.arena.breakBlockAt(c, r);
+    else if (cellIs(around.grid(), dx, dy, CellCode::Item))
+        around.arena.burnItemAt(c, r);
 }
 
-void Bomb::blastStep()
+void Bomb::blastStep(const BombSurroundings& around)
 {
     const int32_t elapsed = ticksBetween(animStart, now);
     const std::size_t band = bandOf(elapsed, timing::BlastRowEnds);
@@ -105,42 +106,42 @@ void Bomb::blastStep()
         finished = true;
     // Smoke no longer burns.
     if (band < timing::BlastRowEnds.size())
-        refreshBlast();
+        refreshBlast(around.grid());
 
-    drawBlastCell(0, 0, 0);
+    drawBlastCell(around.grid(), 0, 0, 0);
     // The arm pictures point up; each is turned to point away from the centre.
     for (Direction dir : allDirections) {
         const GridStep step = stepOf(dir);
         for (int32_t i = 1; i <= armLength[indexOf(dir)]; ++i)
-            drawBlastCell(step.dc * i, step.dr * i, degreesFromUp(dir));
+            drawBlastCell(around.grid(), step.dc * i, step.dr * i, degreesFromUp(dir));
     }
     if (finished)
-        endBlast();
+        endBlast(around);
 }
 
-void Bomb::endBlast()
+void Bomb::endBlast(const BombSurroundings& around)
 {
-    clearBlastCell(0, 0);
+    clearBlastCell(around, 0, 0);
     for (Direction dir : allDirections) {
         const GridStep step = stepOf(dir);
         for (int32_t i = 1; i <= armLength[indexOf(dir)]; ++i)
-            clearBlastCell(step.dc * i, step.dr * i);
+            clearBlastCell(around, step.dc * i, step.dr * i);
     }
 }
 
-void Bomb::clearBlastCell(int32_t dx, int32_t dy)
+void Bomb::clearBlastCell(const BombSurroundings& around, int32_t dx, int32_t dy)
 {
     const int32_t c = col + dx;
     const int32_t r = row + dy;
     // A bomb may have come to rest or landed here since the last rewrite.
-    if (!isBlast(cellGrid.codeAt(c, r)))
+    if (!isBlast(around.grid().codeAt(c, r)))
         return;
     // Another blast still burning here clears the cell when it ends: it may
     // have written over a bomb that its code sets off.
-    if (fieldObjects.blastCoversExcept(c, r, this))
+    if (around.bombs.blastCoversExcept(c, r, this))
         return;
     // The cell a hurry bomb falls onto stays closed until it lands.
-    setCell(dx, dy, fieldObjects.fallingOnto(c, r) ? CellCode::Bomb : CellCode::Empty);
+    setCell(around.grid(), dx, dy, around.bombs.fallingOnto(c, r) ? CellCode::Bomb : CellCode::Empty);
 }
 
 bool Bomb::blastCovers(int32_t c, int32_t r) const
@@ -160,24 +161,24 @@ bool Bomb::blastCovers(int32_t c, int32_t r) const
     return false;
 }
 
-void Bomb::refreshBlast()
+void Bomb::refreshBlast(CellGrid& grid)
 {
-    setCell(0, 0, CellCode::BlastCentre);
+    setCell(grid, 0, 0, CellCode::BlastCentre);
     for (Direction dir : allDirections) {
         const GridStep step = stepOf(dir);
         for (int32_t i = 1; i <= armLength[indexOf(dir)]; ++i) {
             const int32_t dx = step.dc * i;
             const int32_t dy = step.dr * i;
-            if (!cellIs(dx, dy, CellCode::BlastCentre) && !cellIs(dx, dy, CellCode::BlastTip) &&
-                !cellIs(dx, dy, CellCode::SoftBlock))
-                setCell(dx, dy, CellCode::BlastMiddle);
+            if (!cellIs(grid, dx, dy, CellCode::BlastCentre) && !cellIs(grid, dx, dy, CellCode::BlastTip) &&
+                !cellIs(grid, dx, dy, CellCode::SoftBlock))
+                setCell(grid, dx, dy, CellCode::BlastMiddle);
         }
     }
 }
 
-void Bomb::drawBlastCell(int32_t dx, int32_t dy, int32_t angle)
+void Bomb::drawBlastCell(const CellGrid& grid, int32_t dx, int32_t dy, int32_t angle)
 {
-    switch (cellGrid.codeAt(col + dx, row + dy)) {
+    switch (grid.codeAt(col + dx, row + dy)) {
     case CellCode::BlastCentre: frame = 0; break;
     case CellCode::BlastMiddle: frame = 1; break;
     case CellCode::BlastTip: frame = 2; break;

@@ -4,16 +4,18 @@
 
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
+#include "field/BombSurroundings.h"
 #include "platform/Clock.h"
 
-FallingBomb::FallingBomb(int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange, double speed)
-    : Bomb(BombKind::Falling, ownerId, column, rowIndex, blastRange), fallSpeed(speed)
+FallingBomb::FallingBomb(CellGrid& grid, int32_t ownerId, int32_t column, int32_t rowIndex, int32_t blastRange,
+                         double speed)
+    : Bomb(grid, BombKind::Falling, ownerId, column, rowIndex, blastRange), fallSpeed(speed)
 {}
 
-void FallingBomb::update(const PlayerCells& standing)
+void FallingBomb::update(const BombSurroundings& around, const PlayerCells& standing)
 {
     if (!falling) {
-        updateNormal(standing);
+        updateNormal(around, standing);
         return;
     }
     // Nothing but the fall: the fuse waits, blasts and kicks wait for the landing.
@@ -24,7 +26,7 @@ void FallingBomb::update(const PlayerCells& standing)
     if (sprite != nullptr && texture != nullptr)
         sprite->draw(*texture, &srcRect, &drawPos, Untinted);
     if (fallY >= cellTop(row)) {
-        setCell(0, 0, CellCode::Bomb);
+        setCell(around.grid(), 0, 0, CellCode::Bomb);
         placedAt = Clock::tick();
         falling = false;
     }

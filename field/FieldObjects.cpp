@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+#include "field/BombSurroundings.h"
+
 namespace {
 
 template <typename Record>
@@ -64,27 +66,30 @@ std::vector<Bomb>& FieldObjects::bombsOf(BombKind kind)
     return normalBombs;
 }
 
-void FieldObjects::create(BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range)
+void FieldObjects::create(CellGrid& grid, BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range)
 {
-    bombsOf(kind).push_back(Bomb(kind, owner, col, row, range));
+    bombsOf(kind).push_back(Bomb(grid, kind, owner, col, row, range));
 }
 
-void FieldObjects::createFalling(int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed)
+void FieldObjects::createFalling(CellGrid& grid, int32_t owner, int32_t col, int32_t row, int32_t range,
+                                 double fallSpeed)
 {
-    fallingBombs.push_back(FallingBomb(owner, col, row, range, fallSpeed));
+    fallingBombs.push_back(FallingBomb(grid, owner, col, row, range, fallSpeed));
 }
 
-void FieldObjects::update(const PlayerCells& standing)
+void FieldObjects::update(Arena& arena, FrameSounds& sounds, const PlayerCells& standing)
 {
-    runInOrder(normalBombs, [&](Bomb& b) { b.updateNormal(standing); });
-    runInOrder(piercingBombs, [&](Bomb& b) { b.updatePiercing(standing); });
-    runInOrder(remoteBombs, [&](Bomb& b) { b.updateRemote(standing); });
-    runInOrder(mines, [](Bomb& b) { b.updateMine(); });
+    const BombSurroundings around{arena, *this, sounds};
+    runInOrder(normalBombs, [&](Bomb& b) { b.updateNormal(around, standing); });
+    runInOrder(piercingBombs, [&](Bomb& b) { b.updatePiercing(around, standing); });
+    runInOrder(remoteBombs, [&](Bomb& b) { b.updateRemote(around, standing); });
+    runInOrder(mines, [&](Bomb& b) { b.updateMine(around); });
 }
 
-void FieldObjects::updateFalling(const PlayerCells& standing)
+void FieldObjects::updateFalling(Arena& arena, FrameSounds& sounds, const PlayerCells& standing)
 {
-    runInOrder(fallingBombs, [&](FallingBomb& b) { b.update(standing); });
+    const BombSurroundings around{arena, *this, sounds};
+    runInOrder(fallingBombs, [&](FallingBomb& b) { b.update(around, standing); });
 }
 
 int32_t FieldObjects::bombsOutOf(int32_t playerId) const

@@ -6,6 +6,9 @@
 #include "field/BombKind.h"
 #include "field/FallingBomb.h"
 
+class Arena;
+class CellGrid;
+class FrameSounds;
 class StateHash;
 
 // Every bomb on the field, one sequence per kind, each in order of creation.
@@ -16,10 +19,11 @@ public:
     void hashInto(StateHash& h) const;
 
     // Any kind but a falling bomb, which comes only from the sky.
-    void create(BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range);
-    void createFalling(int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed);
-    void update(const PlayerCells& standing);
-    void updateFalling(const PlayerCells& standing);
+    void create(CellGrid& grid, BombKind kind, int32_t owner, int32_t col, int32_t row, int32_t range);
+    void createFalling(CellGrid& grid, int32_t owner, int32_t col, int32_t row, int32_t range, double fallSpeed);
+    // One frame of every bomb but the falling ones, which run after the blocks.
+    void update(Arena& arena, FrameSounds& sounds, const PlayerCells& standing);
+    void updateFalling(Arena& arena, FrameSounds& sounds, const PlayerCells& standing);
     void reset();
     // A bomb other than `except` that still lies in the cell (not yet blasting).
     bool otherBombAt(int32_t col, int32_t row, const Bomb* except) const;
@@ -40,6 +44,3 @@ public:
     std::vector<Bomb> mines;
     std::vector<FallingBomb> fallingBombs;
 };
-
-// Part of the match's state.
-extern FieldObjects& fieldObjects;

@@ -1,30 +1,13 @@
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
 
-class StateHash;
+class InputSystem;
+struct MatchState;
 
-// Runs one frame of whichever scene is current, and starts each new game.
-class GameFlow {
-public:
-    // False when the frame could not be drawn and so moved nothing on.
-    bool runFrame();
-    void newGame();
-    void countMatch();
-    // Every field that plays a part in the match's future, for its digest.
-    void hashInto(StateHash& h) const;
+// The frame step: one frame of whichever scene is current, drawn as it goes,
+// with what it asks to be heard left in the state's sounds. The scene moves
+// on here and nowhere else. False when the frame could not be drawn and so
+// moved nothing on.
+bool runFrame(MatchState& match, InputSystem& devices);
 
-    int32_t matchOnes = 0;
-    int32_t matchTens = 0;
-
-    // When set, every step of a frame notes its name here, in call order.
-    std::vector<std::string>* trace = nullptr;
-
-private:
-    void note(const char* step);
-    void runFieldSequence(bool playing, bool resultShown);
-};
-
-// Part of the match's state.
-extern GameFlow& gameFlow;
+// Sets up the next match: counts it, seats the players and builds the field.
+void newGame(MatchState& match);

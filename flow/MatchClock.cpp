@@ -9,8 +9,8 @@
 #include "arena/CellGrid.h"
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
-#include "core/ProgramValues.h"
 #include "core/Random.h"
+#include "core/Seating.h"
 #include "core/Timings.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
@@ -76,51 +76,49 @@ void MatchClock::drawIcon(const Texture* texture, const SourceRect* src)
     sprite->draw(*texture, src, &drawPos, Untinted);
 }
 
-void MatchClock::update()
+bool MatchClock::update(const Scene& scene, const Arena& arena, const PlayerRoster& roster, const Seating& seating,
+                        FrameSounds& sounds)
 {
     if (musicPending && scene.is(SceneState::Ready)) {
         if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
-            frameSounds.playTune(arena.currentStage - 1);
+            sounds.playTune(arena.currentStage - 1);
         musicPending = false;
     }
     now = Clock::tick();
 
     arena.drawBackground();
-    updateClock();
-    drawPlayerStatus();
+    updateClock(scene.is(SceneState::Play));
+    drawPlayerStatus(roster, seating);
 
     // Whatever the clock shows: it stands still once the match is over.
-    if (playerRoster.playersIn() < 2) {
+    if (roster.playersIn() < 2) {
         hurryActive = false;
-        return;
+        return false;
     }
     if (!hurryActive && clockShows(timing::HurryStarts)) {
         hurryActive = true;
         hurryStart = Clock::tick();
-        return;
+        return false;
     }
     if (clockShows(timing::HurrySecondPhase)) {
         hurryPhase = 2;
-        return;
+        return false;
     }
     if (clockShows(timing::HurryLastPhase)) {
         hurryPhase = 3;
-        return;
+        return false;
     }
     if (clockShows(timing::HurryStops)) {
         hurryActive = false;
-        return;
+        return false;
     }
-    if (clockShows(0, 0, 0) && scene.is(SceneState::Play)) {
-        playerRoster.endWithoutWinner();
-        scene.change(SceneState::Result);
-    }
+    return clockShows(0, 0, 0) && scene.is(SceneState::Play);
 }
 
-void MatchClock::updateClock()
+void MatchClock::updateClock(bool playing)
 {
     // Waiting for more than a full second makes the clock run slightly slow, never fast.
-    if (scene.is(SceneState::Play) && ticksBetween(clockTick, now) > 1000) {
+    if (playing && ticksBetween(clockTick, now) > 1000) {
         clockTick = Clock::tick();
         secondOnes -= 1;
         if (secondOnes < 0) {
@@ -148,18 +146,18 @@ void MatchClock::updateClock()
     }
 }
 
-void MatchClock::drawPlayerStatus()
+void MatchClock::drawPlayerStatus(const PlayerRoster& roster, const Seating& seating)
 {
     glyphColumn = 0;
-    for (int32_t i = 0; i < totalPlayers && i < static_cast<int32_t>(statusIconX.size()); ++i) {
-        if (static_cast<std::size_t>(i) >= playerRoster.players.size())
+    for (int32_t i = 0; i < seating.totalPlayers && i < static_cast<int32_t>(statusIconX.size()); ++i) {
+        if (static_cast<std::size_t>(i) >= roster.players.size())
             break;
-        const Player& player = playerRoster.players[static_cast<std::size_t>(i)];
+        const Player& player = roster.players[static_cast<std::size_t>(i)];
         drawPos.x = statusIconX[static_cast<std::size_t>(i)];
         glyphRow = player.inPlay ? 3 : 4;
         srcRect = SourceRect{16 * glyphColumn, 16 * glyphRow, 16 * glyphColumn + 16, 16 * glyphRow + 16};
         drawIcon(iconTexture, &srcRect);
-        if (computerSlot(i))
+        if (seating.computerSlot(i))
             drawComputerSign();
         if (player.winsTens > 0) {
             drawStatusDigit(20, player.winsTens);
@@ -188,14 +186,14 @@ void MatchClock::drawStatusDigit(int32_t advance, int32_t digit)
     drawIcon(iconTexture, &srcRect);
 }
 
-void MatchClock::updateHurry()
+void MatchClock::updateHurry(Arena& arena, FieldObjects& bombs, Random& random, FrameSounds& sounds)
 {
     const int32_t elapsed = ticksBetween(hurryStart, now);
     drawPos = DrawPos{32.0f, 88.0f};
     if (elapsed < 2000) {
         drawIcon(hurryTexture, nullptr);
         if (hurrySoundArmed) {
-            frameSounds.effect(SoundEffect::HurryWarning);
+            sounds.effect(SoundEffect::HurryWarning);
             hurrySoundArmed = false;
         }
     } else if (elapsed < 4000) {
@@ -203,68 +201,70 @@ void MatchClock::updateHurry()
         if (hurryBlinkCount % 5 == 0)
             drawIcon(hurryTexture, nullptr);
         if (!hurrySoundArmed) {
-            frameSounds.effect(SoundEffect::HurryWarning);
+            sounds.effect(SoundEffect::HurryWarning);
             hurrySoundArmed = true;
         }
     } else {
-        dropHurryBomb();
+        dropHurryBomb(arena, bombs, random, sounds);
     }
 }
 
-void MatchClock::dropHurryBomb()
+void MatchClock::dropHurryBomb(Arena& arena, FieldObjects& bombs, Random& random, FrameSounds& sounds)
 {
+    const CellGrid& grid = arena.grid;
     // A field without an Empty cell would keep the draw below going for ever;
     // such a frame drops nothing. Checking first leaves the random sequence as
     // it is whenever a cell can be found.
     bool anyEmpty = false;
     for (int32_t col = 0; col < GridColumns && !anyEmpty; ++col)
         for (int32_t row = 0; row < GridRows && !anyEmpty; ++row)
-            anyEmpty = cellGrid.codeAt(col, row) == CellCode::Empty;
+            anyEmpty = grid.codeAt(col, row) == CellCode::Empty;
     if (!anyEmpty)
         return;
 
     int32_t col = 0;
     int32_t row = 0;
     do {
-        col = randomBelow(GridColumns);
-        row = randomBelow(GridRows);
-    } while (cellGrid.codeAt(col, row) != CellCode::Empty);
+        col = random.below(GridColumns);
+        row = random.below(GridRows);
+    } while (grid.codeAt(col, row) != CellCode::Empty);
 
     assert(hurryPhase >= 1 && hurryPhase <= static_cast<int32_t>(timing::HurryPhases.size()));
     const timing::HurryPhase& phase = timing::HurryPhases[static_cast<std::size_t>(hurryPhase - 1)];
     if (ticksBetween(lastDrop, now) <= phase.intervalMs)
         return;
 
-    fieldObjects.createFalling(0, col, row, phase.blastRange, phase.fallSpeed);
+    bombs.createFalling(arena.grid, 0, col, row, phase.blastRange, phase.fallSpeed);
     lastDrop = Clock::tick();
-    frameSounds.effect(SoundEffect::HurryBombFalls);
+    sounds.effect(SoundEffect::HurryBombFalls);
 }
 
-void MatchClock::updateReady()
+bool MatchClock::updateReady(FrameSounds& sounds)
 {
     if (readyPending) {
         clockTick = Clock::tick();
         readyPending = false;
     }
     const int32_t elapsed = ticksBetween(clockTick, now);
+    bool over = false;
     int32_t pictureRow = 0;
     uint32_t tint = Untinted;
     if (elapsed < 4000) {
         const auto second = static_cast<std::size_t>(elapsed < 0 ? 0 : elapsed / 1000);
         tint = countdownTints[second];
         if (countBeepPending[second]) {
-            frameSounds.effect(SoundEffect::CountdownBeep);
+            sounds.effect(SoundEffect::CountdownBeep);
             countBeepPending[second] = false;
         }
     } else {
         pictureRow = 1;
         if (elapsed < 5000) {
             if (goSoundPending) {
-                frameSounds.effect(SoundEffect::Go);
+                sounds.effect(SoundEffect::Go);
                 goSoundPending = false;
             }
         } else {
-            scene.change(SceneState::Play);
+            over = true;
         }
     }
 
@@ -272,6 +272,7 @@ void MatchClock::updateReady()
     drawPos = DrawPos{96.0f, 88.0f};
     if (sprite != nullptr && readyTexture != nullptr)
         sprite->draw(*readyTexture, &srcRect, &drawPos, tint);
+    return over;
 }
 
 void MatchClock::hashInto(StateHash& h) const

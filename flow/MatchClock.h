@@ -6,7 +6,14 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class Arena;
+class FieldObjects;
+class FrameSounds;
+class PlayerRoster;
+class Random;
+class Scene;
 class StateHash;
+struct Seating;
 
 // The match's clock and what it schedules: the ready countdown, the hurry
 // and its falling bombs, and the status bar of players and wins above the field.
@@ -16,14 +23,19 @@ public:
     // Every field that plays a part in the match's future, for its digest.
     void hashInto(StateHash& h) const;
 
-    void update();
-    void updateClock();
-    void drawPlayerStatus();
+    // Starts the tune, runs the clock and the hurry's schedule, and draws the
+    // field's background and the status bar. True when the clock has run out
+    // on a match still being played.
+    bool update(const Scene& scene, const Arena& arena, const PlayerRoster& roster, const Seating& seating,
+                FrameSounds& sounds);
+    void updateClock(bool playing);
+    void drawPlayerStatus(const PlayerRoster& roster, const Seating& seating);
     void drawStatusDigit(int32_t advance, int32_t digit);
     void drawComputerSign();
-    void updateHurry();
-    void dropHurryBomb();
-    void updateReady();
+    void updateHurry(Arena& arena, FieldObjects& bombs, Random& random, FrameSounds& sounds);
+    void dropHurryBomb(Arena& arena, FieldObjects& bombs, Random& random, FrameSounds& sounds);
+    // True once the countdown is over and play begins.
+    bool updateReady(FrameSounds& sounds);
 
     bool clockShows(int32_t m, int32_t tens, int32_t ones) const
     {
@@ -61,6 +73,3 @@ public:
 private:
     void drawIcon(const Texture* texture, const SourceRect* src);
 };
-
-// Part of the match's state.
-extern MatchClock& matchClock;

@@ -21,8 +21,9 @@ void addLatches(StateHash& h, const ButtonLatch (&latches)[4])
 uint64_t MatchState::hash() const
 {
     StateHash h;
-    h.add(cellGrid, random, arena, fieldObjects, playerRoster, cpuPlayers, scene, matchClock, titleScreen, stageIntro,
-          resultScreen, gameFlow);
+    // The grid first, where it has always stood, so that older replays' digests still hold.
+    h.add(arena.grid, random, arena, fieldObjects, playerRoster, cpuPlayers, scene, matchClock, titleScreen, stageIntro,
+          resultScreen, matchCount);
     addPads(h, inputs.joyState);
     addPads(h, inputs.recordJoyState);
     h.add(inputs.keyState);

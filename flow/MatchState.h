@@ -1,13 +1,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "arena/Arena.h"
-#include "arena/CellGrid.h"
+#include "core/FrameSounds.h"
 #include "core/Random.h"
+#include "core/Seating.h"
 #include "field/FieldObjects.h"
-#include "flow/GameFlow.h"
 #include "flow/MatchClock.h"
+#include "flow/MatchCount.h"
 #include "flow/ResultScreen.h"
 #include "flow/Scene.h"
 #include "flow/StageIntro.h"
@@ -17,12 +20,10 @@
 #include "players/PlayerRoster.h"
 
 // Everything a session of play is, from the title's menu to the last match,
-// as one value: copying it saves the game, assigning it back restores it
-// exactly. The program-wide names of its parts (`arena`, `cellGrid`, ...)
-// refer into the one value the game runs on. The platform's services
-// (window, renderer, sound, input devices) are not part of it.
+// as one value owned by whoever runs it: copying it saves the game,
+// assigning it back restores it exactly. The platform's services (window,
+// renderer, sound, input devices) are not part of it.
 struct MatchState {
-    CellGrid cellGrid;
     Random random;
     Arena arena;
     FieldObjects fieldObjects;
@@ -33,12 +34,17 @@ struct MatchState {
     TitleScreen titleScreen;
     StageIntro stageIntro;
     ResultScreen resultScreen;
-    GameFlow gameFlow;
+    MatchCount matchCount;
     InputState inputs;
+    // Fixed when the session starts, and kept in a replay's header.
+    Seating seating;
 
-    // The digest of it all, the same on every machine that plays the same frames.
+    // What the last frame asked to be heard; the loop plays it.
+    FrameSounds sounds;
+    // When set, every step of a frame notes its name here, in call order.
+    std::vector<std::string>* trace = nullptr;
+
+    // The digest of all that plays a part in the session's future, the same
+    // on every machine that plays the same frames.
     uint64_t hash() const;
 };
-
-// The state the game runs on.
-extern MatchState theMatch;

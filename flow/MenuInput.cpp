@@ -1,67 +1,59 @@
 #include "flow/MenuInput.h"
-#include "core/FrameSounds.h"
 
-#include "core/ProgramValues.h"
-#include "flow/GameFlow.h"
-#include "flow/ResultScreen.h"
-#include "flow/Scene.h"
-#include "flow/TitleScreen.h"
+#include "core/FrameSounds.h"
+#include "core/Seating.h"
+#include "platform/InputState.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
 #include "platform/SoundEffectId.h"
 
-void updateMenuInput(InputSystem& input)
+MenuChoice updateMenuInput(InputSystem& devices, InputState& in, const Seating& seating, bool& firstSelected,
+                           FrameSounds& sounds)
 {
-    // Once a confirm has started a match or quit, the later players' presses
-    // in the same frame are taken up without acting: a second confirm would
-    // otherwise find the intro scene and end the program.
-    bool menuDone = false;
-    for (int s = 0; s < totalPlayers && s < 4; ++s) {
-        if (computerSlot(s))
+    // Once a confirm has chosen, the later players' presses in the same frame
+    // are taken up without acting: a second confirm would otherwise find the
+    // intro scene and end the program.
+    MenuChoice choice = MenuChoice::None;
+    for (int s = 0; s < seating.totalPlayers && s < 4; ++s) {
+        if (seating.computerSlot(s))
             continue;
-        if (s < joypadCount) {
-            if (input.readJoypad(s)) {
-                const JoypadState& pad = input.joyState[s];
-                input.toggle[s].down = pad.y <= -1000 || pad.y >= 1000;
-                input.buttonA[s].down = isDown(pad.buttons[0]);
+        if (s < seating.joypadCount) {
+            if (devices.readJoypad(s, in.joyState[s])) {
+                const JoypadState& pad = in.joyState[s];
+                in.toggle[s].down = pad.y <= -1000 || pad.y >= 1000;
+                in.buttonA[s].down = isDown(pad.buttons[0]);
             }
         } else {
-            const int keyboardPlayer = s - joypadCount + 1;
-            if ((keyboardPlayer == 1 || keyboardPlayer == 2) && input.readKeyboard()) {
+            const int keyboardPlayer = s - seating.joypadCount + 1;
+            if ((keyboardPlayer == 1 || keyboardPlayer == 2) && devices.readKeyboard(in.keyState)) {
                 const KeySet& keys = keySets[keyboardPlayer - 1];
-                input.toggle[s].down = isDown(input.keyState[keys.up]) || isDown(input.keyState[keys.down]);
-                input.buttonA[s].down = isDown(input.keyState[keys.bomb]);
+                in.toggle[s].down = isDown(in.keyState[keys.up]) || isDown(in.keyState[keys.down]);
+                in.buttonA[s].down = isDown(in.keyState[keys.bomb]);
             }
         }
 
         // Held over from the match, the menu never saw it pressed.
-        if (input.menuLatchesPending) {
-            input.toggle[s].takeHeldAsUsed();
-            input.buttonA[s].takeHeldAsUsed();
+        if (in.menuLatchesPending) {
+            in.toggle[s].takeHeldAsUsed();
+            in.buttonA[s].takeHeldAsUsed();
         }
 
-        if (input.toggle[s].pressedNow() && !menuDone) {
-            if (scene.is(SceneState::Title))
-                titleScreen.startSelected = !titleScreen.startSelected;
-            else
-                resultScreen.continueSelected = !resultScreen.continueSelected;
-            frameSounds.effect(SoundEffect::MenuMove);
+        if (in.toggle[s].pressedNow() && choice == MenuChoice::None) {
+            firstSelected = !firstSelected;
+            sounds.effect(SoundEffect::MenuMove);
         }
 
-        if (input.buttonA[s].pressedNow()) {
-            if (menuDone)
+        if (in.buttonA[s].pressedNow()) {
+            if (choice != MenuChoice::None)
                 continue;
-            const bool playOn = (scene.is(SceneState::Title) && titleScreen.startSelected) ||
-                                (scene.is(SceneState::Result) && resultScreen.continueSelected);
-            if (playOn) {
-                frameSounds.effect(SoundEffect::MenuConfirm);
-                gameFlow.newGame();
-                scene.change(SceneState::Intro);
+            if (firstSelected) {
+                sounds.effect(SoundEffect::MenuConfirm);
+                choice = MenuChoice::Play;
             } else {
-                requestQuit();
+                choice = MenuChoice::Quit;
             }
-            menuDone = true;
         }
     }
-    input.menuLatchesPending = false;
+    in.menuLatchesPending = false;
+    return choice;
 }

@@ -1,28 +1,14 @@
-// The program-wide objects. They are defined here, in this order, so they are
-// built in this order before main and torn down in the reverse order after it:
-// the match first, since the input system remembers in it, then the
-// platform's services, torn down sound first, graphics last. Each is declared
-// at the foot of its class's header; the match's parts are names into the
-// one match.
-#include "arena/Arena.h"
-#include "arena/CellGrid.h"
-#include "core/FrameSounds.h"
+// The program-wide objects: the platform's services and the options chosen
+// at start-up. They are defined here, in this order, so they are built in
+// this order before main and torn down in the reverse order after it, sound
+// first, graphics last. Each is declared at the foot of its class's header.
+// No match lives here: whoever runs one owns its state.
 #include "core/ProgramValues.h"
-#include "field/FieldObjects.h"
-#include "flow/GameFlow.h"
-#include "flow/MatchClock.h"
-#include "flow/MatchState.h"
-#include "flow/ResultScreen.h"
-#include "flow/Scene.h"
-#include "flow/StageIntro.h"
-#include "flow/TitleScreen.h"
 #include "platform/InputSystem.h"
 #include "platform/MusicPlayer.h"
 #include "platform/PlatformLifetime.h"
 #include "platform/Renderer.h"
 #include "platform/SoundBank.h"
-#include "players/CpuPlayer.h"
-#include "players/PlayerRoster.h"
 
 int totalPlayers = 0;
 int joypadCount = 0;
@@ -43,22 +29,7 @@ void clearQuitRequest() { quitPending = false; }
 // what it holds.
 static PlatformLifetime platformLifetime;
 
-MatchState theMatch;
-FrameSounds frameSounds;
 Renderer renderer;
-InputSystem inputSystem{theMatch.inputs};
+InputSystem inputSystem;
 MusicPlayer musicPlayer;
 SoundBank soundBank;
-
-CellGrid& cellGrid = theMatch.cellGrid;
-Random& gameRandom = theMatch.random;
-Arena& arena = theMatch.arena;
-FieldObjects& fieldObjects = theMatch.fieldObjects;
-PlayerRoster& playerRoster = theMatch.playerRoster;
-std::array<CpuPlayer, 4>& cpuPlayers = theMatch.cpuPlayers;
-Scene& scene = theMatch.scene;
-MatchClock& matchClock = theMatch.matchClock;
-TitleScreen& titleScreen = theMatch.titleScreen;
-StageIntro& stageIntro = theMatch.stageIntro;
-ResultScreen& resultScreen = theMatch.resultScreen;
-GameFlow& gameFlow = theMatch.gameFlow;

@@ -2,21 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
-#include "core/FrameSounds.h"
-#include "core/ProgramValues.h"
-#include "core/Random.h"
 #include "flow/GameFlow.h"
 #include "flow/MatchState.h"
 #include "flow/ReplayReader.h"
-#include "flow/Scene.h"
-#include "flow/TitleScreen.h"
 #include "platform/Clock.h"
 #include "platform/InputSystem.h"
 #include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
 #include "platform/SoundBank.h"
-#include "players/CpuPlayer.h"
 
 namespace {
 
@@ -25,14 +20,15 @@ constexpr uint32_t CpuSeedStep = 7919u;
 
 }  // namespace
 
-ReplayHeader Replays::headerFor(const std::string& gameVersion, uint32_t gameSeed, uint32_t startTick)
+ReplayHeader Replays::headerFor(const std::string& gameVersion, const Seating& seating, uint32_t gameSeed,
+                                uint32_t startTick)
 {
     ReplayHeader header;
     header.gameVersion = gameVersion;
-    header.totalPlayers = static_cast<uint8_t>(totalPlayers);
-    header.joypadCount = static_cast<uint8_t>(joypadCount);
-    header.keyboardPlayers = static_cast<uint8_t>(keyboardPlayers);
-    header.computerPlayers = static_cast<uint8_t>(computerPlayers);
+    header.totalPlayers = static_cast<uint8_t>(seating.totalPlayers);
+    header.joypadCount = static_cast<uint8_t>(seating.joypadCount);
+    header.keyboardPlayers = static_cast<uint8_t>(seating.keyboardPlayers);
+    header.computerPlayers = static_cast<uint8_t>(seating.computerPlayers);
     header.gameSeed = gameSeed;
     for (std::size_t k = 0; k < header.cpuSeeds.size(); ++k)
         header.cpuSeeds[k] = gameSeed + CpuSeedStep * static_cast<uint32_t>(k);
@@ -40,28 +36,27 @@ ReplayHeader Replays::headerFor(const std::string& gameVersion, uint32_t gameSee
     return header;
 }
 
-void Replays::startSession(const ReplayHeader& header)
+void Replays::startSession(MatchState& match, const ReplayHeader& header)
 {
-    totalPlayers = header.totalPlayers;
-    joypadCount = header.joypadCount;
-    keyboardPlayers = header.keyboardPlayers;
-    computerPlayers = header.computerPlayers;
-    theMatch = MatchState{};
-    seedRandom(header.gameSeed);
-    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
-        cpuPlayers[k].seed(header.cpuSeeds[k]);
-    titleScreen.init();
+    std::vector<std::string>* const trace = match.trace;
+    match = MatchState{};
+    match.trace = trace;
+    match.seating = Seating{header.totalPlayers, header.joypadCount, header.keyboardPlayers, header.computerPlayers};
+    match.random.seed(header.gameSeed);
+    for (std::size_t k = 0; k < match.cpuPlayers.size(); ++k)
+        match.cpuPlayers[k].seed(header.cpuSeeds[k]);
+    match.titleScreen.init();
 }
 
-bool Replays::step(const InputScript& inputs, uint32_t tick)
+bool Replays::step(MatchState& match, const InputScript& inputs, uint32_t tick)
 {
     InputScript frame = inputs;
     InputScript* const devices = InputDevices::currentScript();
     InputDevices::useScript(&frame);
     Clock::freeze(tick);
-    const bool ran = gameFlow.runFrame();
+    const bool ran = runFrame(match, inputSystem);
     Clock::thaw();
-    frameSounds.playOn(soundBank, musicPlayer);
+    match.sounds.playOn(soundBank, musicPlayer);
     InputDevices::useScript(devices);
     return ran;
 }
@@ -81,7 +76,9 @@ int Replays::verify(const std::string& path, const std::string& gameVersion)
         InputDevices::useScript(nullptr);
         return 2;
     }
-    startSession(reader.header());
+    // About a hundred kilobytes: kept off the stack.
+    const auto match = std::make_unique<MatchState>();
+    startSession(*match, reader.header());
 
     uint32_t frames = 0;
     uint32_t verifiedFrames = 0;
@@ -91,9 +88,9 @@ int Replays::verify(const std::string& path, const std::string& gameVersion)
         const ReplayReader::Step step = reader.next();
         switch (step.kind) {
         case ReplayReader::Step::Kind::Frame: {
-            const bool beforeIntro = !scene.is(SceneState::Intro);
-            Replays::step(reader.inputs(), step.tick);
-            matches += beforeIntro && scene.is(SceneState::Intro) ? 1 : 0;
+            const bool beforeIntro = !match->scene.is(SceneState::Intro);
+            Replays::step(*match, reader.inputs(), step.tick);
+            matches += beforeIntro && match->scene.is(SceneState::Intro) ? 1 : 0;
             ++frames;
             break;
         }
@@ -103,7 +100,7 @@ int Replays::verify(const std::string& path, const std::string& gameVersion)
                              path.c_str(), step.frameNumber, frames);
                 status = 2;
                 going = false;
-            } else if (step.digest != theMatch.hash()) {
+            } else if (step.digest != match->hash()) {
                 std::printf("replay differs at frame %u: the state there is not the one recorded\n", frames);
                 status = 1;
                 going = false;

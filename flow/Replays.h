@@ -5,19 +5,23 @@
 #include "flow/ReplayHeader.h"
 #include "platform/InputDevices.h"
 
+struct MatchState;
+struct Seating;
+
 // Sessions as replays: the start both a session and its replay share, and
 // the frame step that both run, reading only the frame's inputs and tick.
 class Replays {
 public:
     // The header for a session about to start with the chosen players.
-    static ReplayHeader headerFor(const std::string& gameVersion, uint32_t gameSeed, uint32_t startTick);
-    // Puts the game where every session starts: the title, with the
+    static ReplayHeader headerFor(const std::string& gameVersion, const Seating& seating, uint32_t gameSeed,
+                                  uint32_t startTick);
+    // Puts the match where every session starts: the title, with the
     // header's players and dice.
-    static void startSession(const ReplayHeader& header);
+    static void startSession(MatchState& match, const ReplayHeader& header);
     // One frame, a function of the state, its inputs and its tick; then
     // what it asked to be heard is played. False when it could not be drawn
     // and so moved nothing on.
-    static bool step(const InputScript& inputs, uint32_t tick);
+    static bool step(MatchState& match, const InputScript& inputs, uint32_t tick);
     // Plays the file headless as fast as it can and checks every digest;
     // prints the outcome and returns the exit status: 0 verified, 1 a digest
     // differs, 2 the file is no replay of this version or is damaged.

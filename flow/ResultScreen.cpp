@@ -2,7 +2,7 @@
 
 #include "core/StateHash.h"
 
-#include "core/ProgramValues.h"
+#include "core/Seating.h"
 #include "platform/Renderer.h"
 #include "platform/TextureId.h"
 #include "players/PlayerRoster.h"
@@ -14,24 +14,24 @@ void ResultScreen::init()
     continueSelected = true;
 }
 
-void ResultScreen::draw()
+void ResultScreen::draw(const PlayerRoster& roster, const Seating& seating)
 {
-    drawOutcome();
+    drawOutcome(roster, seating);
     drawMenu();
 }
 
-void ResultScreen::drawOutcome()
+void ResultScreen::drawOutcome(const PlayerRoster& roster, const Seating& seating)
 {
     if (sprite == nullptr)
         return;
-    const int32_t winner = playerRoster.winnerIndex;
+    const int32_t winner = roster.winnerIndex;
     texture = &renderer.texture(TextureId::Win);
     const SourceRect banner = winner == PlayerRoster::NoWinner ? SourceRect{0, 64, 128, 128}
                                                                : SourceRect{0, 0, 128, 64};
     const DrawPos bannerPos{96.0f, 20.0f};
     sprite->draw(*texture, &banner, &bannerPos, Untinted);
 
-    if (winner >= 0 && winner < totalPlayers) {
+    if (winner >= 0 && winner < seating.totalPlayers) {
         texture = &renderer.texture(TextureId::Icon);
         const SourceRect face{16 * winner, 96, 16 * winner + 16, 120};
         const DrawPos facePos{101.0f, 41.0f};

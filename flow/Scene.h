@@ -11,7 +11,7 @@ enum class SceneState : int32_t {
     Result = 4,
 };
 
-// Which screen the game shows. Only the game flow moves it on, and only
+// Which screen the game shows. Only the frame step moves it on, and only
 // along the scene table: title, intro, countdown, play, result, and from the
 // result to the next intro.
 class Scene {
@@ -30,6 +30,3 @@ public:
 private:
     SceneState state_ = SceneState::Title;
 };
-
-// Part of the match's state.
-extern Scene& scene;

@@ -4,8 +4,7 @@
 #include "core/StateHash.h"
 
 #include "arena/Arena.h"
-#include "flow/GameFlow.h"
-#include "flow/Scene.h"
+#include "flow/MatchCount.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "platform/SoundEffectId.h"
@@ -36,25 +35,26 @@ constexpr int32_t IntroUnits = 30;
 
 }  // namespace
 
-void StageIntro::update()
+bool StageIntro::update(const Arena& arena, const MatchCount& count, FrameSounds& sounds)
 {
     if (needsBegin) {
-        begin();
+        begin(arena, sounds);
         needsBegin = false;
     }
     now = Clock::tick();
     const int32_t elapsed = ticksBetween(start, now);
     if (elapsed < OpeningUnits * unitMs) {
-        drawOpening();
+        drawOpening(sounds);
     } else if (elapsed < IntroUnits * unitMs) {
-        drawMatchNumber();
+        drawMatchNumber(count, sounds);
     } else {
         needsBegin = true;
-        scene.change(SceneState::Ready);
+        return true;
     }
+    return false;
 }
 
-void StageIntro::begin()
+void StageIntro::begin(const Arena& arena, FrameSounds& sounds)
 {
     sprite = &renderer.sprite();
     texture = &renderer.texture(TextureId::Eye);
@@ -64,21 +64,21 @@ void StageIntro::begin()
     frameSoundPending.fill(true);
     numberSoundPending = true;
     // The last match's tune plays on under the result screen until here.
-    frameSounds.stopTunes();
+    sounds.stopTunes();
     // The match was set up before the intro; its tune loads while the intro
     // runs, so the countdown does not start with a long frame.
     if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
-        frameSounds.prepareTune(arena.currentStage - 1);
+        sounds.prepareTune(arena.currentStage - 1);
 }
 
-void StageIntro::drawOpening()
+void StageIntro::drawOpening(FrameSounds& sounds)
 {
     const int32_t elapsed = ticksBetween(start, now);
     std::size_t f = 0;
     while (f + 1 < openingFrames.size() && elapsed >= openingFrames[f].endsAtUnit * unitMs)
         ++f;
     if (frameSoundPending[f]) {
-        frameSounds.effect(SoundEffect::IntroFrame);
+        sounds.effect(SoundEffect::IntroFrame);
         frameSoundPending[f] = false;
     }
     texture = &renderer.texture(TextureId::Eye);
@@ -86,10 +86,10 @@ void StageIntro::drawOpening()
     sprite->draw(*texture, &srcRect, &openingFrames[f].pos, Untinted);
 }
 
-void StageIntro::drawMatchNumber()
+void StageIntro::drawMatchNumber(const MatchCount& count, FrameSounds& sounds)
 {
     if (numberSoundPending) {
-        frameSounds.effect(SoundEffect::MatchNumber);
+        sounds.effect(SoundEffect::MatchNumber);
         numberSoundPending = false;
     }
     texture = &renderer.texture(TextureId::Eye);
@@ -98,9 +98,9 @@ void StageIntro::drawMatchNumber()
     texture = &renderer.texture(TextureId::EyeNum);
     const DrawPos tensPos{235.0f, 130.0f};
     const DrawPos onesPos{275.0f, 130.0f};
-    srcRect = SourceRect{40 * gameFlow.matchTens, 0, 40 * gameFlow.matchTens + 40, 80};
+    srcRect = SourceRect{40 * count.tens(), 0, 40 * count.tens() + 40, 80};
     sprite->draw(*texture, &srcRect, &tensPos, Untinted);
-    srcRect = SourceRect{40 * gameFlow.matchOnes, 0, 40 * gameFlow.matchOnes + 40, 80};
+    srcRect = SourceRect{40 * count.ones(), 0, 40 * count.ones() + 40, 80};
     sprite->draw(*texture, &srcRect, &onesPos, Untinted);
 }
 

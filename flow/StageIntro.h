@@ -5,15 +5,19 @@
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
+class Arena;
+class FrameSounds;
+class MatchCount;
 class StateHash;
 
 // The opening animation and match number shown before every match.
 class StageIntro {
 public:
-    void update();
-    void begin();
-    void drawOpening();
-    void drawMatchNumber();
+    // True once the intro is over.
+    bool update(const Arena& arena, const MatchCount& count, FrameSounds& sounds);
+    void begin(const Arena& arena, FrameSounds& sounds);
+    void drawOpening(FrameSounds& sounds);
+    void drawMatchNumber(const MatchCount& count, FrameSounds& sounds);
     // Every field that plays a part in the match's future, for its digest.
     void hashInto(StateHash& h) const;
 
@@ -27,6 +31,3 @@ public:
     std::array<bool, 9> frameSoundPending{};
     bool numberSoundPending = false;
 };
-
-// Part of the match's state.
-extern StageIntro& stageIntro;

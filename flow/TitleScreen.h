@@ -17,6 +17,3 @@ public:
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
 };
-
-// Part of the match's state.
-extern TitleScreen& titleScreen;

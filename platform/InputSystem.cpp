@@ -12,34 +12,21 @@ bool InputSystem::init()
         return false;
     initialised_ = true;
     joypadsFound_ = found;
-    for (int slot = 0; slot < 4; ++slot) {
-        buttonA[slot] = ButtonLatch{};
-        buttonB[slot] = ButtonLatch{};
-        toggle[slot] = ButtonLatch{};
-    }
-    menuLatchesPending = false;
     return true;
 }
 
-bool InputSystem::readJoypad(int k)
+bool InputSystem::readJoypad(int k, JoypadState& into)
 {
     if (!initialised_ || k < 0 || k >= 4)
         return false;
-    return InputDevices::readJoypad(k, joyState[k]);
+    return InputDevices::readJoypad(k, into);
 }
 
-bool InputSystem::readJoypadForRecord(int k, int j)
-{
-    if (!initialised_ || k < 0 || k >= 4 || j < 0 || j >= 4)
-        return false;
-    return InputDevices::readJoypad(k, recordJoyState[j]);
-}
-
-bool InputSystem::readKeyboard()
+bool InputSystem::readKeyboard(uint8_t (&into)[256])
 {
     if (!initialised_)
         return false;
-    return InputDevices::readKeyboard(keyState);
+    return InputDevices::readKeyboard(into);
 }
 
 void InputSystem::release()

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "arena/Arena.h"
 #include "arena/CellGrid.h"
 #include "core/CellCode.h"
 #include "core/Direction.h"
@@ -13,6 +14,7 @@
 #include "field/BombKind.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
+#include "players/CpuSight.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
@@ -61,9 +63,9 @@ int32_t towardLines(const Player& p, int32_t cell)
     return -1;
 }
 
-const Player* playerWithId(int32_t id)
+const Player* playerWithId(const PlayerRoster& roster, int32_t id)
 {
-    for (const Player& p : playerRoster.players)
+    for (const Player& p : roster.players)
         if (p.id == id)
             return &p;
     return nullptr;
@@ -95,7 +97,7 @@ int32_t CpuPlayer::msPerFrame() const
     return longest <= 0 ? DefaultFrameMs : std::clamp(longest, 8, 50);
 }
 
-void CpuPlayer::update(int32_t playerId, JoypadState& pad)
+void CpuPlayer::update(const CpuSight& sight, int32_t playerId, JoypadState& pad)
 {
     const uint32_t now = Clock::tick();
     if (tickSeen_) {
@@ -111,28 +113,28 @@ void CpuPlayer::update(int32_t playerId, JoypadState& pad)
         buttonsHeld_ = false;
         return;
     }
-    const Player* me = playerWithId(playerId);
+    const Player* me = playerWithId(sight.roster, playerId);
     if (me == nullptr)
         return;
     // A drop is weighed again where it is to be made, on the field as it is then.
     const bool atDropCell = plan_.dropAtGoal && plan_.path.size() > 1 &&
                             plan_.path.back() == CpuView::cellAt(me->col, me->row);
     if (thinkPending_ || atDropCell || ticksBetween(nextThink_, now) >= 0)
-        think(playerId, now);
+        think(sight, playerId, now);
     if (me->inPlay)
-        steerPlayer(playerId, now, pad);
+        steerPlayer(sight, playerId, now, pad);
     else
-        steerGhost(playerId, pad);
+        steerGhost(sight, playerId, pad);
 }
 
-void CpuPlayer::think(int32_t playerId, uint32_t now)
+void CpuPlayer::think(const CpuSight& sight, int32_t playerId, uint32_t now)
 {
     thinkPending_ = false;
     std::uniform_int_distribution<int32_t> jitter(0, ReactionJitterMs);
     nextThink_ = now + ReactionMs + static_cast<uint32_t>(jitter(dice_));
-    view_.capture(playerId, msPerFrame());
+    view_.capture(sight, playerId, msPerFrame());
     planTick_ = now;
-    const Player* me = playerWithId(playerId);
+    const Player* me = playerWithId(sight.roster, playerId);
     if (me == nullptr || !me->inPlay) {
         // A ghost has no bombs: it only haunts the nearest player still in.
         ghostDir_ = -1;
@@ -214,9 +216,9 @@ void CpuPlayer::considerDetonating(int32_t here, int32_t next)
     }
 }
 
-void CpuPlayer::steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad)
+void CpuPlayer::steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t now, JoypadState& pad)
 {
-    const Player* me = playerWithId(playerId);
+    const Player* me = playerWithId(sight.roster, playerId);
     if (me == nullptr || me->dying || me->isWinner)
         return;
     if (detonatePressPending_) {
@@ -238,7 +240,8 @@ void CpuPlayer::steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad)
     }
     const std::size_t i = static_cast<std::size_t>(found - plan_.path.begin());
     if (i + 1 == plan_.path.size()) {
-        if (plan_.dropAtGoal && plan_.path.size() == 1 && cellGrid.codeAt(me->col, me->row) == CellCode::Empty) {
+        if (plan_.dropAtGoal && plan_.path.size() == 1 &&
+            sight.arena.grid.codeAt(me->col, me->row) == CellCode::Empty) {
             // Stand still for the press, so the bomb lands in the cell that was weighed.
             plan_.dropAtGoal = false;
             pad.buttons[0] = KeyDown;
@@ -252,7 +255,7 @@ void CpuPlayer::steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad)
     const int32_t next = plan_.path[i + 1];
     const bool waiting = i < plan_.leaveAt.size() && ticksBetween(planTick_, now) < plan_.leaveAt[i];
     // Never into a cell that is burning right now, whatever the plan said.
-    const bool burning = isBlast(cellGrid.codeAt(CpuView::columnOf(next), CpuView::rowOf(next)));
+    const bool burning = isBlast(sight.arena.grid.codeAt(CpuView::columnOf(next), CpuView::rowOf(next)));
     if (waiting || burning) {
         push(pad, towardLines(*me, here));
         return;
@@ -260,9 +263,9 @@ void CpuPlayer::steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad)
     push(pad, directionTo(here, next));
 }
 
-void CpuPlayer::steerGhost(int32_t playerId, JoypadState& pad)
+void CpuPlayer::steerGhost(const CpuSight& sight, int32_t playerId, JoypadState& pad)
 {
-    for (const Ghost& g : playerRoster.ghosts) {
+    for (const Ghost& g : sight.roster.ghosts) {
         if (g.id != playerId || g.dying)
             continue;
         if (ghostDir_ >= 0)

@@ -8,6 +8,7 @@
 #include "players/CpuView.h"
 
 class StateHash;
+struct CpuSight;
 
 // A computer player in one slot: every frame of play it pushes the stick and
 // the buttons of a joypad of its own, as a person at a pad would.
@@ -19,7 +20,7 @@ public:
     void resetForMatch();
     // Reads the field, thinks when its reaction time has passed, and writes
     // what its pad shows in this frame.
-    void update(int32_t playerId, JoypadState& pad);
+    void update(const CpuSight& sight, int32_t playerId, JoypadState& pad);
 
     const CpuPlanner::Plan& plan() const { return plan_; }
     // Every field that plays a part in the match's future, for its digest:
@@ -28,9 +29,9 @@ public:
     const CpuPlanner& planner() const { return planner_; }
 
 private:
-    void think(int32_t playerId, uint32_t now);
-    void steerPlayer(int32_t playerId, uint32_t now, JoypadState& pad);
-    void steerGhost(int32_t playerId, JoypadState& pad);
+    void think(const CpuSight& sight, int32_t playerId, uint32_t now);
+    void steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t now, JoypadState& pad);
+    void steerGhost(const CpuSight& sight, int32_t playerId, JoypadState& pad);
     void considerDetonating(int32_t here, int32_t next);
     int32_t msPerFrame() const;
 
@@ -55,6 +56,3 @@ private:
     std::array<int32_t, 8> frameMs_{};
     std::size_t frameSlot_ = 0;
 };
-
-// By player slot; only the computer slots use theirs.
-extern std::array<CpuPlayer, 4>& cpuPlayers;

@@ -15,17 +15,18 @@
 #include "field/FallingBomb.h"
 #include "field/FieldObjects.h"
 #include "platform/Clock.h"
+#include "players/CpuSight.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
 
 namespace {
 
-CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now, const PlayerCells& standing)
+CpuView::SeenBomb seen(const CellGrid& grid, const Bomb& bomb, BombKind kind, uint32_t now, const PlayerCells& standing)
 {
     CpuView::SeenBomb b;
     // A kicked bomb is feared where it will come to rest.
-    const GridCell rest = bomb.restingCell(standing);
+    const GridCell rest = bomb.restingCell(grid, standing);
     b.col = rest.col;
     b.row = rest.row;
     b.range = bomb.range;
@@ -43,7 +44,7 @@ CpuView::SeenBomb seen(const Bomb& bomb, BombKind kind, uint32_t now, const Play
     const bool fused = kind == BombKind::Normal || kind == BombKind::Piercing || kind == BombKind::Falling;
     if (fused)
         b.fuseLeftMs = std::max(timing::FuseMs - b.ageMs, 0);
-    b.armed = kind == BombKind::Mine && cellGrid.codeAt(bomb.col, bomb.row) == CellCode::ArmedMine;
+    b.armed = kind == BombKind::Mine && grid.codeAt(bomb.col, bomb.row) == CellCode::ArmedMine;
     return b;
 }
 
@@ -61,35 +62,36 @@ CpuView::Figure figureOf(const Player& p, bool alive)
 
 }  // namespace
 
-void CpuView::capture(int32_t ownId, int32_t msPerFrame)
+void CpuView::capture(const CpuSight& sight, int32_t ownId, int32_t msPerFrame)
 {
     const uint32_t now = Clock::tick();
+    const CellGrid& grid = sight.arena.grid;
     selfId = ownId;
     for (int32_t cell = 0; cell < CellCount; ++cell)
-        codes[static_cast<std::size_t>(cell)] = cellGrid.codeAt(CpuView::columnOf(cell), CpuView::rowOf(cell));
+        codes[static_cast<std::size_t>(cell)] = grid.codeAt(CpuView::columnOf(cell), CpuView::rowOf(cell));
     breaking.fill(false);
-    for (const Block& block : arena.blocks)
+    for (const Block& block : sight.arena.blocks)
         if (block.breaking)
             breaking[static_cast<std::size_t>(CpuView::cellAt(block.col, block.row))] = true;
     item.fill(0);
-    for (const Item& it : arena.items)
+    for (const Item& it : sight.arena.items)
         if (!it.burning && !it.gone)
             item[static_cast<std::size_t>(CpuView::cellAt(it.col, it.row))] = static_cast<int8_t>(
                 static_cast<int>(it.type) + 1);
 
     bombs.clear();
-    const PlayerCells standing = playerRoster.cellsInPlay();
+    const PlayerCells standing = sight.roster.cellsInPlay();
     const std::pair<const std::vector<Bomb>*, BombKind> kinds[] = {
-        {&fieldObjects.normalBombs, BombKind::Normal},
-        {&fieldObjects.piercingBombs, BombKind::Piercing},
-        {&fieldObjects.remoteBombs, BombKind::Remote},
-        {&fieldObjects.mines, BombKind::Mine},
+        {&sight.bombs.normalBombs, BombKind::Normal},
+        {&sight.bombs.piercingBombs, BombKind::Piercing},
+        {&sight.bombs.remoteBombs, BombKind::Remote},
+        {&sight.bombs.mines, BombKind::Mine},
     };
     for (const auto& [list, kind] : kinds)
         for (const Bomb& bomb : *list)
-            bombs.push_back(seen(bomb, kind, now, standing));
-    for (const FallingBomb& bomb : fieldObjects.fallingBombs) {
-        SeenBomb b = seen(bomb, BombKind::Falling, now, standing);
+            bombs.push_back(seen(grid, bomb, kind, now, standing));
+    for (const FallingBomb& bomb : sight.bombs.fallingBombs) {
+        SeenBomb b = seen(grid, bomb, BombKind::Falling, now, standing);
         if (bomb.falling) {
             // The fuse starts on landing; the fall itself is in plain sight.
             const double frames = std::ceil((cellTop(bomb.row) - bomb.fallY) / std::max(bomb.fallSpeed, 0.1));
@@ -101,21 +103,21 @@ void CpuView::capture(int32_t ownId, int32_t msPerFrame)
     }
 
     players.clear();
-    for (const Player& p : playerRoster.players) {
+    for (const Player& p : sight.roster.players) {
         players.push_back(figureOf(p, p.inPlay && !p.dying && !p.isWinner));
         if (p.id == ownId) {
             self.speed = p.speed;
             self.slowed = p.slowed;
             self.blastRange = p.blastRange;
-            self.bombsOnField = fieldObjects.bombsOutOf(p.id);
+            self.bombsOnField = sight.bombs.bombsOutOf(p.id);
             self.bombCapacity = p.bombCapacity;
             self.bombKind = p.bombKind;
-            self.mineOut = fieldObjects.mineLaidBy(p.id);
+            self.mineOut = sight.bombs.mineLaidBy(p.id);
             self.canKick = p.canKick;
         }
     }
     ghosts.clear();
-    for (const Ghost& g : playerRoster.ghosts)
+    for (const Ghost& g : sight.roster.ghosts)
         ghosts.push_back(figureOf(g, !g.dying));
 }
 

@@ -8,6 +8,8 @@
 #include "core/Timings.h"
 #include "field/BombKind.h"
 
+struct CpuSight;
+
 // What a computer player sees of the field: what a person reads off the
 // screen, nothing more. Items hidden in blocks, the random draws to come and
 // the other players' counters stay out of it.
@@ -59,7 +61,7 @@ public:
 
     // Reads the field as it stands now. msPerFrame turns the visible fall of
     // a hurry bomb into the time until it lands.
-    void capture(int32_t selfId, int32_t msPerFrame);
+    void capture(const CpuSight& sight, int32_t selfId, int32_t msPerFrame);
 
     // Cells are numbered as the grid stores them, column by column.
     static constexpr int32_t cellAt(int32_t col, int32_t row) { return col * GridRows + row; }

@@ -9,6 +9,7 @@
 #include "platform/Renderer.h"
 #include "platform/SoundEffectId.h"
 #include "players/Player.h"
+#include "players/PlayerSurroundings.h"
 
 namespace {
 
@@ -33,13 +34,13 @@ Ghost::Ghost(int32_t playerId, double startX, double startY) : Player(playerId)
     vanishSoundPending = true;
 }
 
-void Ghost::update(bool playing)
+void Ghost::update(const PlayerSurroundings& around, bool playing)
 {
     now = Clock::tick();
     if (dying)
-        animateVanish();
+        animateVanish(around.sounds);
     else if (playing) {
-        move();
+        move(around);
         updateCell();
         animateWalk();
     }
@@ -47,16 +48,14 @@ void Ghost::update(bool playing)
 }
 
 // Items and slowdowns never change a ghost's pace.
-void Ghost::move() { walk(speed, Passage::Ghost); }
+void Ghost::move(const PlayerSurroundings& around) { walk(around, speed, Passage::Ghost); }
 
-bool Ghost::canPass(int32_t dc, int32_t dr) const { return !cellIs(dc, dr, CellCode::Pillar); }
-
-void Ghost::animateVanish()
+void Ghost::animateVanish(FrameSounds& sounds)
 {
     if (vanishSoundPending) {
         animStart = Clock::tick();
         vanishSoundPending = false;
-        frameSounds.effect(SoundEffect::GhostVanishes);
+        sounds.effect(SoundEffect::GhostVanishes);
     }
     const int32_t e = ticksBetween(animStart, now);
     if (e >= VanishMs) {

@@ -3,7 +3,9 @@
 
 #include "players/Player.h"
 
+class FrameSounds;
 class StateHash;
+struct PlayerSurroundings;
 
 // What an eliminated player becomes: he roams the field until he vanishes.
 class Ghost : public Player {
@@ -13,10 +15,9 @@ public:
     void hashInto(StateHash& h) const;
 
     // One frame; he walks only while `playing`.
-    void update(bool playing);
-    void move();
-    bool canPass(int32_t dc, int32_t dr) const;
-    void animateVanish();
+    void update(const PlayerSurroundings& around, bool playing);
+    void move(const PlayerSurroundings& around);
+    void animateVanish(FrameSounds& sounds);
     void draw();
 
     bool vanishSoundPending = true;

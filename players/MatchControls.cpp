@@ -2,14 +2,16 @@
 
 #include <cstddef>
 
+#include "arena/Arena.h"
 #include "core/CellCode.h"
-#include "core/ProgramValues.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
+#include "platform/InputState.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
 #include "players/CpuPlayer.h"
+#include "players/CpuSight.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
@@ -43,119 +45,132 @@ void setWalk(Player& p, const WalkCommands& w)
 
 bool validSet(int set) { return set == 1 || set == 2; }
 
-Player* slotPlayer(int k)
-{
-    if (k < 0 || static_cast<std::size_t>(k) >= playerRoster.players.size())
-        return nullptr;
-    return &playerRoster.players[static_cast<std::size_t>(k)];
-}
+// One frame's controls, with what they act on.
+struct Controls {
+    InputState& in;
+    PlayerRoster& roster;
+    std::array<CpuPlayer, 4>& cpuPlayers;
+    Arena& arena;
+    FieldObjects& bombs;
 
-Ghost* ghostAt(int g)
-{
-    if (g < 0 || static_cast<std::size_t>(g) >= playerRoster.ghosts.size())
-        return nullptr;
-    return &playerRoster.ghosts[static_cast<std::size_t>(g)];
-}
-
-// A computer player answers for his slot as a joypad would, every frame.
-bool steerByComputer(int k, int32_t id, JoypadState& pad)
-{
-    cpuPlayers[static_cast<std::size_t>(k)].update(id, pad);
-    return true;
-}
-
-void mapJoypadToPlayer(InputSystem& input, int k)
-{
-    Player* player = slotPlayer(k);
-    if (player == nullptr || k >= 4)
-        return;
-    const JoypadState& pad = input.joyState[k];
-    setWalk(*player, fromPad(pad));
-    input.buttonA[k].down = isDown(pad.buttons[0]);
-    input.buttonB[k].down = isDown(pad.buttons[1]);
-}
-
-void mapKeySetToPlayer(InputSystem& input, int set, int k)
-{
-    Player* player = slotPlayer(k);
-    if (player == nullptr || k >= 4 || !validSet(set))
-        return;
-    const KeySet& keys = keySets[set - 1];
-    setWalk(*player, fromKeys(input.keyState, keys));
-    input.buttonA[k].down = isDown(input.keyState[keys.bomb]);
-    input.buttonB[k].down = isDown(input.keyState[keys.detonate]);
-}
-
-void mapJoypadToGhost(const InputSystem& input, int g)
-{
-    Ghost* ghost = ghostAt(g);
-    if (ghost == nullptr || g >= 4)
-        return;
-    setWalk(*ghost, fromPad(input.recordJoyState[g]));
-}
-
-void mapKeySetToGhost(const InputSystem& input, int set, int g)
-{
-    Ghost* ghost = ghostAt(g);
-    if (ghost == nullptr || !validSet(set))
-        return;
-    setWalk(*ghost, fromKeys(input.keyState, keySets[set - 1]));
-}
-
-void detonateRemote(int k)
-{
-    const Player* player = slotPlayer(k);
-    if (player == nullptr)
-        return;
-    for (Bomb& bomb : fieldObjects.remoteBombs) {
-        // One that has gone off already, even if another blast wrote over its centre, is no candidate.
-        if (bomb.owner != player->id || bomb.phase != BombPhase::Ticking || bomb.cellIs(0, 0, CellCode::BlastCentre))
-            continue;
-        bomb.setOff();
-        return;
+    Player* slotPlayer(int k) const
+    {
+        if (k < 0 || static_cast<std::size_t>(k) >= roster.players.size())
+            return nullptr;
+        return &roster.players[static_cast<std::size_t>(k)];
     }
-}
+
+    Ghost* ghostAt(int g) const
+    {
+        if (g < 0 || static_cast<std::size_t>(g) >= roster.ghosts.size())
+            return nullptr;
+        return &roster.ghosts[static_cast<std::size_t>(g)];
+    }
+
+    // A computer player answers for his slot as a joypad would, every frame.
+    bool steerByComputer(int k, int32_t id, JoypadState& pad) const
+    {
+        cpuPlayers[static_cast<std::size_t>(k)].update(CpuSight{arena, bombs, roster}, id, pad);
+        return true;
+    }
+
+    void mapJoypadToPlayer(int k) const
+    {
+        Player* player = slotPlayer(k);
+        if (player == nullptr || k >= 4)
+            return;
+        const JoypadState& pad = in.joyState[k];
+        setWalk(*player, fromPad(pad));
+        in.buttonA[k].down = isDown(pad.buttons[0]);
+        in.buttonB[k].down = isDown(pad.buttons[1]);
+    }
+
+    void mapKeySetToPlayer(int set, int k) const
+    {
+        Player* player = slotPlayer(k);
+        if (player == nullptr || k >= 4 || !validSet(set))
+            return;
+        const KeySet& keys = keySets[set - 1];
+        setWalk(*player, fromKeys(in.keyState, keys));
+        in.buttonA[k].down = isDown(in.keyState[keys.bomb]);
+        in.buttonB[k].down = isDown(in.keyState[keys.detonate]);
+    }
+
+    void mapJoypadToGhost(int g) const
+    {
+        Ghost* ghost = ghostAt(g);
+        if (ghost == nullptr || g >= 4)
+            return;
+        setWalk(*ghost, fromPad(in.recordJoyState[g]));
+    }
+
+    void mapKeySetToGhost(int set, int g) const
+    {
+        Ghost* ghost = ghostAt(g);
+        if (ghost == nullptr || !validSet(set))
+            return;
+        setWalk(*ghost, fromKeys(in.keyState, keySets[set - 1]));
+    }
+
+    void detonateRemote(int k) const
+    {
+        const Player* player = slotPlayer(k);
+        if (player == nullptr)
+            return;
+        for (Bomb& bomb : bombs.remoteBombs) {
+            // One that has gone off already, even if another blast wrote over its centre, is no candidate.
+            if (bomb.owner != player->id || bomb.phase != BombPhase::Ticking ||
+                bomb.cellIs(arena.grid, 0, 0, CellCode::BlastCentre))
+                continue;
+            bomb.setOff(arena.grid);
+            return;
+        }
+    }
+};
 
 }  // namespace
 
-void updateMatchInput(InputSystem& input)
+void updateMatchInput(InputSystem& devices, InputState& inputs, const Seating& seating, PlayerRoster& roster,
+                      std::array<CpuPlayer, 4>& cpuPlayers, Arena& arena, FieldObjects& bombs)
 {
-    input.menuLatchesPending = true;
+    const Controls c{inputs, roster, cpuPlayers, arena, bombs};
+    inputs.menuLatchesPending = true;
     int keyboardSlot = 0;
-    for (int k = 0; k < totalPlayers && k < 4; ++k) {
-        Player* player = slotPlayer(k);
+    for (int k = 0; k < seating.totalPlayers && k < 4; ++k) {
+        Player* player = c.slotPlayer(k);
         if (player == nullptr)
             break;
 
-        const bool computer = computerSlot(k);
-        if (k < joypadCount || computer) {
+        const bool computer = seating.computerSlot(k);
+        if (k < seating.joypadCount || computer) {
             if (player->inPlay) {
-                if (computer ? steerByComputer(k, player->id, input.joyState[k]) : input.readJoypad(k))
-                    mapJoypadToPlayer(input, k);
+                if (computer ? c.steerByComputer(k, player->id, inputs.joyState[k])
+                             : devices.readJoypad(k, inputs.joyState[k]))
+                    c.mapJoypadToPlayer(k);
             } else {
-                for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()) && g < 4; ++g)
-                    if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id &&
-                        (computer ? steerByComputer(k, player->id, input.recordJoyState[g])
-                                  : input.readJoypadForRecord(k, g)))
-                        mapJoypadToGhost(input, g);
+                for (int g = 0; g < static_cast<int>(roster.ghosts.size()) && g < 4; ++g)
+                    if (roster.ghosts[static_cast<std::size_t>(g)].id == player->id &&
+                        (computer ? c.steerByComputer(k, player->id, inputs.recordJoyState[g])
+                                  : devices.readJoypad(k, inputs.recordJoyState[g])))
+                        c.mapJoypadToGhost(g);
             }
         } else {
             keyboardSlot += 1;
             // There are only two key sets; a slot beyond them has no keys.
-            if (validSet(keyboardSlot) && input.readKeyboard()) {
+            if (validSet(keyboardSlot) && devices.readKeyboard(inputs.keyState)) {
                 if (player->inPlay) {
-                    mapKeySetToPlayer(input, keyboardSlot, k);
+                    c.mapKeySetToPlayer(keyboardSlot, k);
                 } else {
-                    for (int g = 0; g < static_cast<int>(playerRoster.ghosts.size()); ++g)
-                        if (playerRoster.ghosts[static_cast<std::size_t>(g)].id == player->id)
-                            mapKeySetToGhost(input, keyboardSlot, g);
+                    for (int g = 0; g < static_cast<int>(roster.ghosts.size()); ++g)
+                        if (roster.ghosts[static_cast<std::size_t>(g)].id == player->id)
+                            c.mapKeySetToGhost(keyboardSlot, g);
                 }
             }
         }
 
-        if (input.buttonA[k].pressedNow())
-            player->requestBomb();
-        if (input.buttonB[k].pressedNow())
-            detonateRemote(k);
+        if (inputs.buttonA[k].pressedNow())
+            player->requestBomb(bombs, arena.grid);
+        if (inputs.buttonB[k].pressedNow())
+            c.detonateRemote(k);
     }
 }

@@ -10,6 +10,7 @@
 #include "core/TwoDigits.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
+#include "players/PlayerSurroundings.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void Player::resetForMatch()
 
 void Player::addWin() { countOnTwoDigits(winsOnes, winsTens); }
 
-void Player::update(bool playing)
+void Player::update(const PlayerSurroundings& around, bool playing)
 {
     if (startInvinciblePending && playing) {
         invincible = true;
@@ -78,10 +79,10 @@ void Player::update(bool playing)
         return;
     }
     if (!isWinner && playing) {
-        move();
+        move(around);
         updateCell();
-        checkCell();
-        dropBomb();
+        checkCell(around);
+        dropBomb(around);
         animateWalk();
     }
     if (dying)

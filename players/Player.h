@@ -9,7 +9,10 @@
 #include "platform/SpriteBatch.h"
 #include "platform/TextureId.h"
 
+class CellGrid;
+class FieldObjects;
 class StateHash;
+struct PlayerSurroundings;
 
 // One player of the match, from the start corner to the win or the last death frame.
 class Player {
@@ -21,21 +24,21 @@ public:
     void resetForMatch();
     void addWin();
     // One frame; he walks and acts only while `playing`.
-    void update(bool playing);
+    void update(const PlayerSurroundings& around, bool playing);
 
-    void move();
+    void move(const PlayerSurroundings& around);
     void updateCell();
-    bool canEnter(Direction dir);
+    bool canEnter(const PlayerSurroundings& around, Direction dir);
     void alignX(double step);
     void alignY(double step);
-    bool cellIs(int32_t dc, int32_t dr, CellCode code) const;
-    void setCell(int32_t dc, int32_t dr, CellCode code);
+    bool cellIs(const CellGrid& grid, int32_t dc, int32_t dr, CellCode code) const;
+    void setCell(CellGrid& grid, int32_t dc, int32_t dr, CellCode code);
 
-    void checkCell();
-    void pickUpItem();
-    void requestBomb();
-    void dropBomb();
-    void kick(Direction dir);
+    void checkCell(const PlayerSurroundings& around);
+    void pickUpItem(const PlayerSurroundings& around);
+    void requestBomb(const FieldObjects& bombs, const CellGrid& grid);
+    void dropBomb(const PlayerSurroundings& around);
+    void kick(const PlayerSurroundings& around, Direction dir);
 
     void animateWalk();
     void animateDeath();
@@ -92,5 +95,5 @@ protected:
     // bombs (and pushes against bombs), a ghost only by pillars.
     enum class Passage { Walker, Ghost };
     // One frame of walking by the first set walk command, shared with ghosts.
-    void walk(double step, Passage passage);
+    void walk(const PlayerSurroundings& around, double step, Passage passage);
 };

@@ -13,11 +13,11 @@
 #include "platform/SoundEffectId.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
-#include "players/PlayerRoster.h"
+#include "players/PlayerSurroundings.h"
 
 namespace {
 
-void applyItem(Player& p, ItemType type)
+void applyItem(Player& p, ItemType type, Random& random)
 {
     switch (type) {
     case ItemType::ExtraBomb: p.bombCapacity += 1; break;
@@ -33,18 +33,19 @@ void applyItem(Player& p, ItemType type)
             p.speed = timing::SlowestSpeed;
         break;
     case ItemType::Kick: p.canKick = true; break;
-    case ItemType::Surprise: applyItem(p, static_cast<ItemType>(randomBelow(9))); break;
+    case ItemType::Surprise: applyItem(p, static_cast<ItemType>(random.below(9)), random); break;
     }
 }
 
 }  // namespace
 
-void Player::checkCell()
+void Player::checkCell(const PlayerSurroundings& around)
 {
-    if (cellIs(0, 0, CellCode::ArmedMine))
-        setCell(0, 0, CellCode::BlastCentre);
+    CellGrid& grid = around.grid();
+    if (cellIs(grid, 0, 0, CellCode::ArmedMine))
+        setCell(grid, 0, 0, CellCode::BlastCentre);
 
-    if (isBlast(cellGrid.codeAt(col, row))) {
+    if (isBlast(grid.codeAt(col, row))) {
         if (hasShield) {
             // The shield is spent on this blast and buys the usual blinking grace.
             hasShield = false;
@@ -54,15 +55,15 @@ void Player::checkCell()
         if (!invincible) {
             dying = true;
             animStart = Clock::tick();
-            frameSounds.effect(SoundEffect::PlayerCaught);
+            around.sounds.effect(SoundEffect::PlayerCaught);
         }
     }
 
-    if (cellIs(0, 0, CellCode::Item))
-        pickUpItem();
+    if (cellIs(grid, 0, 0, CellCode::Item))
+        pickUpItem(around);
 
     Ghost* sharer = nullptr;
-    for (Ghost& ghost : playerRoster.ghosts) {
+    for (Ghost& ghost : around.ghosts) {
         if (ghost.col == col && ghost.row == row) {
             sharer = &ghost;
             break;
@@ -73,45 +74,46 @@ void Player::checkCell()
         sharer->dying = true;
 }
 
-void Player::pickUpItem()
+void Player::pickUpItem(const PlayerSurroundings& around)
 {
-    for (Item& item : arena.items) {
+    for (Item& item : around.arena.items) {
         if (item.col != col || item.row != row || item.burning)
             continue;
-        applyItem(*this, item.type);
-        setCell(0, 0, CellCode::Empty);
+        applyItem(*this, item.type, around.random);
+        setCell(around.grid(), 0, 0, CellCode::Empty);
         item.takeAway();
-        frameSounds.effect(SoundEffect::ItemTaken);
+        around.sounds.effect(SoundEffect::ItemTaken);
     }
 }
 
-void Player::requestBomb()
+void Player::requestBomb(const FieldObjects& bombs, const CellGrid& grid)
 {
     // The cell is the one found last frame: the controls run before the players move.
-    if (!bombRequested && fieldObjects.bombsOutOf(id) < bombCapacity && cellIs(0, 0, CellCode::Empty))
+    if (!bombRequested && bombs.bombsOutOf(id) < bombCapacity && cellIs(grid, 0, 0, CellCode::Empty))
         bombRequested = true;
 }
 
-void Player::dropBomb()
+void Player::dropBomb(const PlayerSurroundings& around)
 {
     if (!bombRequested)
         return;
     // The request saw last frame's cell; since then he may have stepped onto
     // a mine or into a blast, whose code a bomb must not cover.
-    if (!cellIs(0, 0, CellCode::Empty)) {
+    if (!cellIs(around.grid(), 0, 0, CellCode::Empty)) {
         bombRequested = false;
         return;
     }
     // A mine does not count against the capacity; only one may lie at a time.
-    if (bombKind == BombKind::Mine && !fieldObjects.mineLaidBy(id))
-        fieldObjects.create(BombKind::Mine, id, col, row, blastRange);
+    if (bombKind == BombKind::Mine && !around.bombs.mineLaidBy(id))
+        around.bombs.create(around.grid(), BombKind::Mine, id, col, row, blastRange);
     else
-        fieldObjects.create(bombKind == BombKind::Mine ? BombKind::Normal : bombKind, id, col, row, blastRange);
-    frameSounds.effect(SoundEffect::BombDropped);
+        around.bombs.create(around.grid(), bombKind == BombKind::Mine ? BombKind::Normal : bombKind, id, col, row,
+                            blastRange);
+    around.sounds.effect(SoundEffect::BombDropped);
     bombRequested = false;
 }
 
-void Player::kick(Direction dir)
+void Player::kick(const PlayerSurroundings& around, Direction dir)
 {
     const int32_t c = col + stepOf(dir).dc;
     const int32_t r = row + stepOf(dir).dr;
@@ -120,11 +122,11 @@ void Player::kick(Direction dir)
             if (bomb.col != c || bomb.row != r)
                 continue;
             bomb.kick(dir);
-            frameSounds.effect(SoundEffect::BombKicked);
+            around.sounds.effect(SoundEffect::BombKicked);
         }
     };
-    push(fieldObjects.normalBombs);
-    push(fieldObjects.piercingBombs);
-    push(fieldObjects.remoteBombs);
-    push(fieldObjects.fallingBombs);
+    push(around.bombs.normalBombs);
+    push(around.bombs.piercingBombs);
+    push(around.bombs.remoteBombs);
+    push(around.bombs.fallingBombs);
 }

@@ -10,6 +10,7 @@
 #include "core/Timings.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
+#include "players/PlayerSurroundings.h"
 
 namespace {
 
@@ -40,9 +41,12 @@ double pullToward(double p, double line, double step)
 
 }  // namespace
 
-void Player::move() { walk(slowed ? timing::SlowedSpeed : speed, Passage::Walker); }
+void Player::move(const PlayerSurroundings& around)
+{
+    walk(around, slowed ? timing::SlowedSpeed : speed, Passage::Walker);
+}
 
-void Player::walk(double step, Passage passage)
+void Player::walk(const PlayerSurroundings& around, double step, Passage passage)
 {
     Direction dir = Direction::Left;
     bool walking = true;
@@ -71,7 +75,8 @@ void Player::walk(double step, Passage passage)
 
         bool open = atEdge;
         if (!open)
-            open = passage == Passage::Ghost ? !cellIs(ahead.dc, ahead.dr, CellCode::Pillar) : canEnter(dir);
+            open = passage == Passage::Ghost ? !cellIs(around.grid(), ahead.dc, ahead.dr, CellCode::Pillar)
+                                             : canEnter(around, dir);
 
         if (!open) {
             // Up to the grid line of the own cell and no further, however fast he is.
@@ -121,9 +126,9 @@ void Player::updateCell()
     row = rowAt(y + StandHeight + CellSize / 2);
 }
 
-bool Player::canEnter(Direction dir)
+bool Player::canEnter(const PlayerSurroundings& around, Direction dir)
 {
-    switch (cellGrid.codeAt(col + stepOf(dir).dc, row + stepOf(dir).dr)) {
+    switch (around.grid().codeAt(col + stepOf(dir).dc, row + stepOf(dir).dr)) {
     case CellCode::Empty:
     case CellCode::ArmedMine:
     case CellCode::BlastCentre:
@@ -134,7 +139,7 @@ bool Player::canEnter(Direction dir)
         if (canKick) {
             kickPush += 1;
             if (kickPush > timing::KickPushFrames) {
-                kick(dir);
+                kick(around, dir);
                 kickPush = 0;
             }
         }
@@ -143,6 +148,9 @@ bool Player::canEnter(Direction dir)
     }
 }
 
-bool Player::cellIs(int32_t dc, int32_t dr, CellCode code) const { return cellGrid.codeAt(col + dc, row + dr) == code; }
+bool Player::cellIs(const CellGrid& grid, int32_t dc, int32_t dr, CellCode code) const
+{
+    return grid.codeAt(col + dc, row + dr) == code;
+}
 
-void Player::setCell(int32_t dc, int32_t dr, CellCode code) { cellGrid.setCode(col + dc, row + dr, code); }
+void Player::setCell(CellGrid& grid, int32_t dc, int32_t dr, CellCode code) { grid.setCode(col + dc, row + dr, code); }

@@ -3,10 +3,10 @@
 
 #include "core/StateHash.h"
 
-#include "core/ProgramValues.h"
 #include "platform/SoundEffectId.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
+#include "players/PlayerSurroundings.h"
 
 PlayerRoster::PlayerRoster()
 {
@@ -14,7 +14,7 @@ PlayerRoster::PlayerRoster()
     ghosts.reserve(2);
 }
 
-void PlayerRoster::resetForMatch()
+void PlayerRoster::resetForMatch(int32_t totalPlayers)
 {
     if (firstMatch) {
         for (int32_t id = 1; id <= totalPlayers; ++id) {
@@ -38,17 +38,18 @@ void PlayerRoster::resetForMatch()
 
 void PlayerRoster::addGhost(int32_t id, double x, double y) { ghosts.push_back(Ghost(id, x, y)); }
 
-void PlayerRoster::update(bool playing)
+void PlayerRoster::update(Arena& arena, FieldObjects& bombs, Random& random, FrameSounds& sounds, bool playing)
 {
+    const PlayerSurroundings around{arena, bombs, ghosts, random, sounds};
     for (std::size_t i = 0; i < players.size(); ++i) {
         Player& player = players[i];
         if (player.inPlay) {
-            player.update(playing);
+            player.update(around, playing);
         } else if (i < ghostPending.size() && ghostPending[i]) {
             // Whole pixels: the ghost starts on the pixel grid.
             addGhost(player.id, static_cast<double>(static_cast<int32_t>(player.x)),
                      static_cast<double>(static_cast<int32_t>(player.y)));
-            frameSounds.effect(SoundEffect::GhostAppears);
+            sounds.effect(SoundEffect::GhostAppears);
             ghostPending[i] = false;
         }
     }
@@ -56,7 +57,7 @@ void PlayerRoster::update(bool playing)
     // Once the winner's pose is over the field stands still.
     const bool ghostsWalk = playing && !resultDue();
     for (std::size_t i = 0; i < ghosts.size();) {
-        ghosts[i].update(ghostsWalk);
+        ghosts[i].update(around, ghostsWalk);
         if (!ghosts[i].inPlay)
             ghosts.erase(ghosts.begin() + static_cast<std::ptrdiff_t>(i));
         else

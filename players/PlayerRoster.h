@@ -7,6 +7,10 @@
 #include "players/Ghost.h"
 #include "players/Player.h"
 
+class Arena;
+class FieldObjects;
+class FrameSounds;
+class Random;
 class StateHash;
 
 // The players and ghosts of the match, and who has won it.
@@ -18,9 +22,10 @@ public:
 
     PlayerRoster();
 
-    void resetForMatch();
+    // The first match seats `totalPlayers`; each later one counts the last one's win.
+    void resetForMatch(int32_t totalPlayers);
     // One frame of every player and ghost; they walk and act only while `playing`.
-    void update(bool playing);
+    void update(Arena& arena, FieldObjects& bombs, Random& random, FrameSounds& sounds, bool playing);
     void addGhost(int32_t id, double x, double y);
     // The clock has run out: nobody wins, unless that is already decided.
     void endWithoutWinner();
@@ -39,6 +44,3 @@ public:
     std::array<bool, 4> ghostPending{};
     bool firstMatch = true;
 };
-
-// Part of the match's state.
-extern PlayerRoster& playerRoster;

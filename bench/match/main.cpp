@@ -13,6 +13,7 @@
 
 #include "app/Program.h"
 #include "arena/Arena.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
@@ -69,28 +70,28 @@ int stageFramesLeft = 0;
 
 // The tune starts in the first frame of the countdown, the one after the
 // intro hands over to it.
-void noteStageStart(long long interval)
+void noteStageStart(const MatchState& match, long long interval)
 {
     if (stageFramesLeft > 0) {
         stageStartMs = interval > stageStartMs ? interval : stageStartMs;
         if (--stageFramesLeft == 0) {
-            std::printf("stage-start %d %lld\n", static_cast<int>(arena.currentStage), stageStartMs);
+            std::printf("stage-start %d %lld\n", static_cast<int>(match.arena.currentStage), stageStartMs);
             std::fflush(stdout);
         }
     }
-    if (scene.is(SceneState::Ready) && lastScene != SceneState::Ready) {
+    if (match.scene.is(SceneState::Ready) && lastScene != SceneState::Ready) {
         stageStartMs = 0;
         stageFramesLeft = 3;
     }
-    lastScene = scene.current();
+    lastScene = match.scene.current();
 }
 
-void drive(long frame)
+void drive(long frame, const MatchState& match)
 {
     const long long interval = epochMs() - lastFrameMs;
     noteTiming(frame);
-    noteStageStart(interval);
-    const bool menu = scene.is(SceneState::Title) || scene.is(SceneState::Result);
+    noteStageStart(match, interval);
+    const bool menu = match.scene.is(SceneState::Title) || match.scene.is(SceneState::Result);
     for (int k = 0; k < 4; ++k) {
         JoypadState& pad = script.joypads[k];
         if (menu) {

@@ -20,6 +20,7 @@
 #include "field/FallingBomb.h"
 #include "field/FieldObjects.h"
 #include "flow/GameFlow.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
@@ -30,6 +31,9 @@
 #include "players/PlayerRoster.h"
 
 namespace {
+
+// The match this program plays.
+MatchState match;
 
 constexpr uint32_t FrameMs = 16;
 constexpr int FrameLimit = (3600 + 5000 + 185000) / static_cast<int>(FrameMs);
@@ -83,22 +87,22 @@ void dumpField(const Player& victim)
     for (int r = 0; r < GridRows; ++r) {
         std::string line;
         for (int c = 0; c < GridColumns; ++c) {
-            char ch = ".#SBAcmtI"[static_cast<int>(cellGrid.codeAt(c, r))];
-            for (const Player& p : playerRoster.players)
+            char ch = ".#SBAcmtI"[static_cast<int>(match.arena.grid.codeAt(c, r))];
+            for (const Player& p : match.playerRoster.players)
                 if (p.inPlay && p.col == c && p.row == r)
                     ch = static_cast<char>('0' + p.id);
             line += ch;
         }
         std::printf("  %s\n", line.c_str());
     }
-    for (const auto* list :
-         {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs, &fieldObjects.mines})
+    for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
+                             &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
         for (const Bomb& b : *list)
             std::printf("  bomb %s owner %d at %d,%d range %d phase %d placed %u slide %d\n",
-                        list == &fieldObjects.normalBombs     ? "normal"
-                        : list == &fieldObjects.piercingBombs ? "piercing"
-                        : list == &fieldObjects.remoteBombs   ? "remote"
-                                                              : "mine",
+                        list == &match.fieldObjects.normalBombs     ? "normal"
+                        : list == &match.fieldObjects.piercingBombs ? "piercing"
+                        : list == &match.fieldObjects.remoteBombs   ? "remote"
+                                                                    : "mine",
                         b.owner, b.col, b.row, b.range, static_cast<int>(b.phase), b.placedAt,
                         b.slideDir ? static_cast<int>(*b.slideDir) : -1);
     for (const std::string& line : recent[victim.id - 1])
@@ -110,7 +114,7 @@ int trappedDumps = 0;
 bool trapped[4] = {};
 void watchTraps(std::size_t i, const Player& p)
 {
-    const CpuPlanner::Plan& plan = cpuPlayers[i].plan();
+    const CpuPlanner::Plan& plan = match.cpuPlayers[i].plan();
     // Nowhere to go: the escape is to stay where he is.
     const bool stuck = plan.aim == CpuPlanner::Aim::Escape && plan.path.size() == 1;
     if (stuck && !trapped[i] && trappedDumps < 12) {
@@ -120,15 +124,15 @@ void watchTraps(std::size_t i, const Player& p)
         for (int r = 0; r < GridRows; ++r) {
             std::string line;
             for (int c = 0; c < GridColumns; ++c) {
-                char ch = ".#SBAcmtI"[static_cast<int>(cellGrid.codeAt(c, r))];
-                for (const Player& q : playerRoster.players)
+                char ch = ".#SBAcmtI"[static_cast<int>(match.arena.grid.codeAt(c, r))];
+                for (const Player& q : match.playerRoster.players)
                     if (q.inPlay && q.col == c && q.row == r)
                         ch = static_cast<char>('0' + q.id);
                 line += ch;
             }
             line += "   ";
             for (int c = 0; c < GridColumns; ++c) {
-                const auto& d = cpuPlayers[i].planner().danger()[static_cast<std::size_t>(CpuView::cellAt(c, r))];
+                const auto& d = match.cpuPlayers[i].planner().danger()[static_cast<std::size_t>(CpuView::cellAt(c, r))];
                 char ch = '.';
                 if (d.noStay)
                     ch = 'R';
@@ -170,11 +174,11 @@ void blame(const Player& p, Tally& t)
             hurry = hurry || b.owner == 0;
         }
     };
-    for (const auto* list :
-         {&fieldObjects.normalBombs, &fieldObjects.piercingBombs, &fieldObjects.remoteBombs, &fieldObjects.mines})
+    for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
+                             &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
         for (const Bomb& b : *list)
             look(b);
-    for (const FallingBomb& b : fieldObjects.fallingBombs)
+    for (const FallingBomb& b : match.fieldObjects.fallingBombs)
         look(b);
     t.deaths += 1;
     if (own && verbose)
@@ -186,29 +190,29 @@ void blame(const Player& p, Tally& t)
 
 void playMatch(uint32_t seed, Tally& t)
 {
-    seedRandom(seed);
-    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
-        cpuPlayers[k].seed(seed * 31u + static_cast<uint32_t>(k));
-    gameFlow.newGame();
-    scene.restore(SceneState::Intro);
+    match.random.seed(seed);
+    for (std::size_t k = 0; k < match.cpuPlayers.size(); ++k)
+        match.cpuPlayers[k].seed(seed * 31u + static_cast<uint32_t>(k));
+    newGame(match);
+    match.scene.restore(SceneState::Intro);
     for (auto& r : recent)
         r.clear();
-    std::vector<bool> wasDying(playerRoster.players.size(), false);
+    std::vector<bool> wasDying(match.playerRoster.players.size(), false);
     int playFrames = 0;
-    for (int f = 0; f < FrameLimit && !scene.is(SceneState::Result); ++f) {
+    for (int f = 0; f < FrameLimit && !match.scene.is(SceneState::Result); ++f) {
         Clock::advance(FrameMs);
-        const bool playing = scene.is(SceneState::Play);
+        const bool playing = match.scene.is(SceneState::Play);
         const auto begin = std::chrono::steady_clock::now();
-        gameFlow.runFrame();
+        runFrame(match, inputSystem);
         const auto end = std::chrono::steady_clock::now();
         if (playing) {
             ++playFrames;
             t.frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
         }
-        for (std::size_t i = 0; i < playerRoster.players.size(); ++i) {
-            const Player& p = playerRoster.players[i];
+        for (std::size_t i = 0; i < match.playerRoster.players.size(); ++i) {
+            const Player& p = match.playerRoster.players[i];
             if (verbose && playing) {
-                const std::string line = describe(p, cpuPlayers[i].plan());
+                const std::string line = describe(p, match.cpuPlayers[i].plan());
                 if (recent[i].empty() ||
                     recent[i].back().substr(recent[i].back().find(')')) != line.substr(line.find(')')))
                     remember(i, line);
@@ -222,10 +226,10 @@ void playMatch(uint32_t seed, Tally& t)
     }
     t.matches += 1;
     t.playSeconds += playFrames * FrameMs / 1000.0;
-    const int winner = playerRoster.winnerIndex;
-    if (winner >= 0 && winner < totalPlayers)
+    const int winner = match.playerRoster.winnerIndex;
+    if (winner >= 0 && winner < match.seating.totalPlayers)
         t.winners += 1;
-    else if (playerRoster.playersIn() >= 2)
+    else if (match.playerRoster.playersIn() >= 2)
         t.timeUps += 1;
     else
         t.allOut += 1;
@@ -257,9 +261,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run from the build folder, beside img/\n");
         return 1;
     }
-    totalPlayers = 4;
-    keyboardPlayers = 0;
-    computerPlayers = 4;
+    match.seating.totalPlayers = 4;
+    match.seating.keyboardPlayers = 0;
+    match.seating.computerPlayers = 4;
     Tally t;
     for (int m = 0; m < matches; ++m)
         playMatch(firstSeed + static_cast<uint32_t>(m), t);

@@ -18,6 +18,7 @@
 #include "core/Random.h"
 #include "flow/GameFlow.h"
 #include "flow/MatchClock.h"
+#include "flow/MatchState.h"
 #include "flow/ResultScreen.h"
 #include "flow/Scene.h"
 #include "flow/TitleScreen.h"
@@ -35,6 +36,9 @@
 #include "support/SoakPlayers.h"
 
 namespace {
+
+// The match this program plays.
+MatchState match;
 
 // Ten seconds before the 32-bit millisecond tick wraps.
 constexpr uint32_t StartTick = 0xFFFFFFFFu - 10000u;
@@ -96,9 +100,9 @@ int main(int argc, char** argv)
     script.joypadCount = 2;
     InputDevices::useScript(&script);
     Clock::useManualTime(StartTick);
-    seedRandom(static_cast<uint32_t>(seed));
-    for (std::size_t k = 0; k < cpuPlayers.size(); ++k)
-        cpuPlayers[k].seed(static_cast<uint32_t>(seed) * 31u + static_cast<uint32_t>(k));
+    match.random.seed(static_cast<uint32_t>(seed));
+    for (std::size_t k = 0; k < match.cpuPlayers.size(); ++k)
+        match.cpuPlayers[k].seed(static_cast<uint32_t>(seed) * 31u + static_cast<uint32_t>(k));
     AudioLog::setRecording(true);
     if (!renderer.loadTextures()) {
         std::fprintf(stderr, "the pictures in img/ could not be read: run from the build folder\n");
@@ -108,17 +112,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the scripted input did not start\n");
         return 2;
     }
-    joypadCount = inputSystem.joypadsFound();
-    if (joypadCount != 2) {
-        std::fprintf(stderr, "the scripted input found %d joypads, not 2\n", joypadCount);
+    match.seating.joypadCount = inputSystem.joypadsFound();
+    if (match.seating.joypadCount != 2) {
+        std::fprintf(stderr, "the scripted input found %d joypads, not 2\n", match.seating.joypadCount);
         return 2;
     }
-    totalPlayers = 4;
-    keyboardPlayers = 2;
-    computerPlayers = 0;
-    titleScreen.init();
+    match.seating.totalPlayers = 4;
+    match.seating.keyboardPlayers = 2;
+    match.seating.computerPlayers = 0;
+    match.titleScreen.init();
 
-    SoakPlayers players(script, static_cast<uint32_t>(seed));
+    SoakPlayers players(match, script, static_cast<uint32_t>(seed));
     FrameLengths lengths(fixedMs, static_cast<uint32_t>(seed) ^ 0x5EEDu);
     FieldChecker checker;
     Tally tally;
@@ -138,39 +142,39 @@ int main(int argc, char** argv)
         return ms;
     };
     long matchMs = 0;
-    auto runFrame = [&]() {
+    auto playFrame = [&]() {
         matchMs += advance();
-        gameFlow.runFrame();
-        frameSounds.playOn(soundBank, musicPlayer);
+        runFrame(match, inputSystem);
+        match.sounds.playOn(soundBank, musicPlayer);
         players.afterFrame();
         ++tally.frames;
-        return checker.afterFrame();
+        return checker.afterFrame(match);
     };
 
-    scene.restore(SceneState::Title);
-    gameFlow.newGame();
-    scene.restore(SceneState::Intro);
+    match.scene.restore(SceneState::Title);
+    newGame(match);
+    match.scene.restore(SceneState::Intro);
     while (tally.frames < frameTarget) {
         // Every tenth match nobody drops a bomb, so the hurry comes.
         const bool dropBombs = (tally.matches + 1) % 10 != 0;
         bool hurried = false;
         matchMs = 0;
-        while (!scene.is(SceneState::Result) && tally.frames < frameTarget) {
+        while (!match.scene.is(SceneState::Result) && tally.frames < frameTarget) {
             players.beforeFrame(dropBombs);
-            if (const std::string broken = runFrame(); !broken.empty())
+            if (const std::string broken = playFrame(); !broken.empty())
                 return fail(broken);
-            hurried = hurried || matchClock.hurryActive;
+            hurried = hurried || match.matchClock.hurryActive;
             if (matchMs > MatchMsLimit)
                 return fail("the match did not end within its three minutes");
         }
-        if (!scene.is(SceneState::Result))
+        if (!match.scene.is(SceneState::Result))
             break;
 
         players.releaseAll();
         for (int i = 0; i < ResultFrames; ++i)
-            if (const std::string broken = runFrame(); !broken.empty())
+            if (const std::string broken = playFrame(); !broken.empty())
                 return fail(broken + " (under the result)");
-        const int winner = playerRoster.winnerIndex;
+        const int winner = match.playerRoster.winnerIndex;
         if (winner >= 0 && winner < 4)
             ++tally.wins[winner];
         else
@@ -181,15 +185,15 @@ int main(int argc, char** argv)
         // Player 1 (joypad 1), never a computer player, continues; the next
         // match is set up with its share of computer players.
         const long next = tally.matches + 1;
-        computerPlayers = next % 10 == 0 ? 0 : static_cast<int>(next % ComputerRotation);
-        resultScreen.continueSelected = true;
+        match.seating.computerPlayers = next % 10 == 0 ? 0 : static_cast<int>(next % ComputerRotation);
+        match.resultScreen.continueSelected = true;
         script.joypads[0].buttons[0] = 0x80;
         advance();
-        gameFlow.runFrame();
-        frameSounds.playOn(soundBank, musicPlayer);
+        runFrame(match, inputSystem);
+        match.sounds.playOn(soundBank, musicPlayer);
         ++tally.frames;
         script.joypads[0].buttons[0] = 0;
-        if (!scene.is(SceneState::Intro))
+        if (!match.scene.is(SceneState::Intro))
             return fail("continue did not start the next match");
     }
 

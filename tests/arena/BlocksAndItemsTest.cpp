@@ -77,12 +77,12 @@ TEST_F(BlocksAndItemsTest, DropsFollowTheTable)
     seedRandom(4242);
     for (int i = 0; i < trials; ++i) {
         arena.items.clear();
-        Block b(arena.stageTexture, 0, 0);
+        Block b(cellGrid, arena.stageTexture, 0, 0);
         b.breaking = true;
         b.breakStartPending = false;
         b.breakStart = Clock::tick() - 900;
         b.now = Clock::tick();
-        b.animateBreak();
+        b.animateBreak(cellGrid, gameRandom, arena.items);
         ASSERT_TRUE(b.removed);
         if (arena.items.empty())
             ++none;
@@ -103,7 +103,7 @@ TEST_F(BlocksAndItemsTest, DropsFollowTheTable)
 TEST_F(BlocksAndItemsTest, ItemIdlesBurnsAndVanishes)
 {
     cellGrid.setCode(4, 2, CellCode::Empty);
-    arena.items.push_back(Item(4, 2, ItemType::Shield));  // row 3, columns 2 and 3
+    arena.items.push_back(Item(cellGrid, 4, 2, ItemType::Shield));  // row 3, columns 2 and 3
     EXPECT_EQ(cellGrid.codeAt(4, 2), CellCode::Item);
     const uint32_t born = Clock::tick();
 
@@ -141,8 +141,8 @@ TEST_F(BlocksAndItemsTest, ItemWhoseCellWasTakenOverGoesAtOnce)
 {
     cellGrid.setCode(4, 2, CellCode::Empty);
     cellGrid.setCode(6, 2, CellCode::Empty);
-    arena.items.push_back(Item(4, 2, ItemType::Kick));
-    arena.items.push_back(Item(6, 2, ItemType::Kick));
+    arena.items.push_back(Item(cellGrid, 4, 2, ItemType::Kick));
+    arena.items.push_back(Item(cellGrid, 6, 2, ItemType::Kick));
     cellGrid.setCode(4, 2, CellCode::BlastMiddle);
     frame();
     ASSERT_EQ(arena.items.size(), 1u);
@@ -159,17 +159,17 @@ TEST_F(BlocksAndItemsTest, AnItemBurningOutLeavesWhatCameIntoItsCell)
         SCOPED_TRACE(static_cast<int>(arrival));
         arena.items.clear();
         cellGrid.setCode(4, 2, CellCode::Empty);
-        arena.items.push_back(Item(4, 2, ItemType::Kick));
+        arena.items.push_back(Item(cellGrid, 4, 2, ItemType::Kick));
         Item& item = arena.items[0];
         item.burning = true;
-        arena.updateBlocksAndItems();
+        arena.updateBlocksAndItems(gameRandom);
         Clock::advance(799);
-        arena.updateBlocksAndItems();
+        arena.updateBlocksAndItems(gameRandom);
         ASSERT_EQ(arena.items.size(), 1u) << "still burning";
 
         Clock::advance(1);
         cellGrid.setCode(4, 2, arrival);
-        arena.updateBlocksAndItems();
+        arena.updateBlocksAndItems(gameRandom);
         EXPECT_TRUE(arena.items.empty());
         EXPECT_EQ(cellGrid.codeAt(4, 2), arrival);
     }

@@ -27,7 +27,7 @@ TEST_F(StageBuildTest, EverySeedGivesTheSameShapeOfField)
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE(seed);
         seedRandom(seed);
-        arena.setupMatch();
+        arena.setupMatch(gameRandom);
         matchClock.setupMatch();
 
         int pillars = 0, soft = 0, empty = 0;
@@ -63,11 +63,11 @@ TEST_F(StageBuildTest, EverySeedGivesTheSameShapeOfField)
 TEST_F(StageBuildTest, SameSeedSameField)
 {
     seedRandom(99);
-    arena.setupMatch();
+    arena.setupMatch(gameRandom);
     matchClock.setupMatch();
     const std::vector<Block> first = arena.blocks;
     seedRandom(99);
-    arena.setupMatch();
+    arena.setupMatch(gameRandom);
     matchClock.setupMatch();
     ASSERT_EQ(arena.blocks.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i)
@@ -80,7 +80,7 @@ TEST_F(StageBuildTest, StagesRotateAndWrapAfterFive)
                                 TextureId::Stage4, TextureId::Stage5, TextureId::Stage1};
     for (int match = 0; match < 6; ++match) {
         SCOPED_TRACE(match);
-        arena.setupMatch();
+        arena.setupMatch(gameRandom);
         matchClock.setupMatch();
         EXPECT_EQ(arena.currentStage, match % 5 + 1);
         EXPECT_EQ(arena.stageTexture, &renderer.texture(stages[match]));
@@ -91,16 +91,16 @@ TEST_F(StageBuildTest, StagesRotateAndWrapAfterFive)
 
 TEST_F(StageBuildTest, SetUpAfterAMatchStartsFromAFreshField)
 {
-    arena.setupMatch();
+    arena.setupMatch(gameRandom);
     matchClock.setupMatch();
-    arena.items.push_back(Item(0, 0, ItemType::Kick));
-    arena.blocks.push_back(Block(arena.stageTexture, 1, 0));
+    arena.items.push_back(Item(cellGrid, 0, 0, ItemType::Kick));
+    arena.blocks.push_back(Block(cellGrid, arena.stageTexture, 1, 0));
     matchClock.minutes = 0;
     matchClock.hurryActive = true;
     cellGrid.setCode(0, 1, CellCode::BlastTip);
     const size_t blockCapacity = arena.blocks.capacity();
 
-    arena.setupMatch();
+    arena.setupMatch(gameRandom);
 
     matchClock.setupMatch();
     EXPECT_EQ(arena.blocks.size(), 108u);
@@ -124,7 +124,7 @@ TEST_F(StageBuildTest, CellToScreenCorners)
 
 TEST_F(StageBuildTest, BlocksDrawTheirIntactTileAtTheirCell)
 {
-    arena.setupMatch();
+    arena.setupMatch(gameRandom);
     matchClock.setupMatch();
     scene.restore(SceneState::Ready);
     frame();

@@ -185,7 +185,7 @@ TEST_F(BlastTest, LastClearLeavesABombThatLandedInItsCell)
 {
     const Bomb& b = explodeAt(BombKind::Normal, 4, 4, 2);
     stepFor(48);
-    fieldObjects.createFalling(0, 6, 4, 1, 1.7);
+    fieldObjects.createFalling(cellGrid, 0, 6, 4, 1, 1.7);
     const FallingBomb& f = fieldObjects.fallingBombs.back();
     while (f.falling)
         step();
@@ -218,7 +218,7 @@ TEST_F(BlastTest, AnEndingBlastLeavesAYoungerBlastsCodeOverALandedBomb)
         step();
     ASSERT_EQ(rowCodes(4), ".TMMCMMT.........");
 
-    fieldObjects.createFalling(0, 6, 4, 1, 1.7);
+    fieldObjects.createFalling(cellGrid, 0, 6, 4, 1, 1.7);
     FallingBomb& landed = fieldObjects.fallingBombs.back();
     landed.falling = false;
     landed.placedAt = Clock::tick();
@@ -244,9 +244,9 @@ TEST_F(BlastTest, PiercingBlastLeavesABreakingBlockItsCell)
     p.updateCell();
     while (!arena.blocks.empty()) {
         ASSERT_EQ(cellGrid.codeAt(6, 4), CellCode::SoftBlock);
-        EXPECT_FALSE(p.canEnter(Direction::Right));
+        EXPECT_FALSE(p.canEnter(playerSurroundings(), Direction::Right));
         step();
-        arena.updateBlocksAndItems();
+        arena.updateBlocksAndItems(gameRandom);
     }
     EXPECT_TRUE(fieldObjects.piercingBombs.empty());
     const CellCode left = cellGrid.codeAt(6, 4);
@@ -283,7 +283,7 @@ TEST_F(BlastTest, CrossingBlastsKeepEachOthersCodes)
     // A from (4, 4) and B from (6, 2), range 3: they cross in (6, 4); B goes off 300 ms later.
     explodeAt(BombKind::Normal, 4, 4, 3);
     stepFor(300);
-    fieldObjects.create(BombKind::Normal, 1, 6, 2, 3);
+    fieldObjects.create(cellGrid, BombKind::Normal, 1, 6, 2, 3);
     fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
     step();
     EXPECT_EQ(rowCodes(4), ".TMMCMMT.........");

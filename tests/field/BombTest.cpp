@@ -24,7 +24,7 @@ TEST_F(BombTest, FuseSetsOffOnTheFirstUpdateAfterThreeSeconds)
         SCOPED_TRACE(static_cast<int>(c.kind));
         cellGrid.clear();
         AudioLog::clear();
-        fieldObjects.create(c.kind, 1, 4, 4, 2);
+        fieldObjects.create(cellGrid, c.kind, 1, 4, 4, 2);
         step(3000);
         EXPECT_EQ(c.sequence->front().phase, BombPhase::Ticking) << "exactly 3000 ms is not enough";
         EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Bomb);
@@ -253,7 +253,7 @@ TEST_F(BombTest, SlidingBombTakesOverAnItemsCell)
     while (b.col != 2)
         step();
     EXPECT_EQ(rowCodes(2), "..B..............");
-    arena.updateBlocksAndItems();
+    arena.updateBlocksAndItems(gameRandom);
     EXPECT_TRUE(arena.items.empty()) << "the item under the bomb is gone";
     while (b.col != 3)
         step();

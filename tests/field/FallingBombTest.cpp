@@ -9,7 +9,7 @@ class FallingBombTest : public FieldTest {
 protected:
     FallingBomb& drop(int col, int row, int range = 1, double speed = 1.7)
     {
-        fieldObjects.createFalling(0, col, row, range, speed);
+        fieldObjects.createFalling(cellGrid, 0, col, row, range, speed);
         return fieldObjects.fallingBombs.back();
     }
     // Updates until the bomb has landed; returns how many it took.
@@ -75,7 +75,7 @@ TEST_F(FallingBombTest, BlastsWhileItFallsAreIgnoredUntilItLands)
         const uint32_t landsIn = 131 * FrameMs;
         stepFor(landsIn - c.blastAge);
         ASSERT_TRUE(b.falling);
-        fieldObjects.create(BombKind::Normal, 1, 4, 10, 3);
+        fieldObjects.create(cellGrid, BombKind::Normal, 1, 4, 10, 3);
         fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
         step();
         EXPECT_EQ(cellGrid.codeAt(6, 10), CellCode::BlastMiddle);
@@ -95,7 +95,7 @@ TEST_F(FallingBombTest, BlastsWhileItFallsAreIgnoredUntilItLands)
 TEST_F(FallingBombTest, ItsCellStaysClosedWhenABlastPassesBeforeTheLanding)
 {
     const FallingBomb& b = drop(6, 10, 1, 1.7);
-    fieldObjects.create(BombKind::Normal, 1, 4, 10, 3);
+    fieldObjects.create(cellGrid, BombKind::Normal, 1, 4, 10, 3);
     fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3001;
     bool crossed = false;
     while (b.falling) {
@@ -111,7 +111,7 @@ TEST_F(FallingBombTest, ItsCellStaysClosedWhenABlastPassesBeforeTheLanding)
     Player& p = playerRoster.players[0];
     p.col = 6;
     p.row = 10;
-    p.requestBomb();
+    p.requestBomb(fieldObjects, cellGrid);
     EXPECT_FALSE(p.bombRequested) << "no bomb dropped onto a landed one";
 }
 

@@ -30,7 +30,7 @@ TEST_F(FieldObjectsTest, CreateSortsByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        fieldObjects.create(c.kind, 2, 3, 4, 5);
+        fieldObjects.create(cellGrid, c.kind, 2, 3, 4, 5);
         ASSERT_EQ(c.sequence->size(), 1u);
         const Bomb& b = c.sequence->front();
         EXPECT_EQ(b.owner, 2);
@@ -46,7 +46,7 @@ TEST_F(FieldObjectsTest, CreateSortsByKind)
     }
     EXPECT_EQ(cellGrid.codeAt(3, 4), CellCode::Bomb);
 
-    fieldObjects.createFalling(0, 6, 0, 20, 5.0);
+    fieldObjects.createFalling(cellGrid, 0, 6, 0, 20, 5.0);
     ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
     const FallingBomb& f = fieldObjects.fallingBombs.front();
     EXPECT_EQ(f.placedAt, 0u);
@@ -60,12 +60,12 @@ TEST_F(FieldObjectsTest, CreateSortsByKind)
 TEST_F(FieldObjectsTest, FinishedRecordsLeaveInOrderAndTheRestStillRun)
 {
     for (int col : {2, 4, 6, 8})
-        fieldObjects.create(BombKind::Normal, 1, col, 0, 2);
+        fieldObjects.create(cellGrid, BombKind::Normal, 1, col, 0, 2);
     fieldObjects.normalBombs[0].finished = true;
     fieldObjects.normalBombs[1].finished = true;
     fieldObjects.normalBombs[3].finished = true;
     Clock::advance(50);
-    fieldObjects.update(playerRoster.cellsInPlay());
+    fieldObjects.update(arena, frameSounds, playerRoster.cellsInPlay());
     ASSERT_EQ(fieldObjects.normalBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.normalBombs[0].col, 6);
     EXPECT_EQ(fieldObjects.normalBombs[0].now, Clock::tick()) << "the record after two finished ones ran";
@@ -73,9 +73,9 @@ TEST_F(FieldObjectsTest, FinishedRecordsLeaveInOrderAndTheRestStillRun)
 
 TEST_F(FieldObjectsTest, ResetEmptiesEverySequenceAndKeepsTheGrid)
 {
-    fieldObjects.create(BombKind::Normal, 1, 2, 0, 2);
-    fieldObjects.create(BombKind::Mine, 1, 0, 2, 2);
-    fieldObjects.createFalling(0, 4, 0, 1, 1.7);
+    fieldObjects.create(cellGrid, BombKind::Normal, 1, 2, 0, 2);
+    fieldObjects.create(cellGrid, BombKind::Mine, 1, 0, 2, 2);
+    fieldObjects.createFalling(cellGrid, 0, 4, 0, 1, 1.7);
     fieldObjects.reset();
     EXPECT_TRUE(fieldObjects.normalBombs.empty() && fieldObjects.mines.empty() && fieldObjects.fallingBombs.empty());
     EXPECT_GE(fieldObjects.fallingBombs.capacity(), 16u);
@@ -90,7 +90,7 @@ TEST_F(FieldObjectsTest, TickingBombIsDrawnAtItsCell)
 {
     arena.blocks.clear();  // blocks are drawn over bombs
     cellGrid.setCode(4, 2, CellCode::Empty);
-    fieldObjects.create(BombKind::Remote, 1, 4, 2, 2);
+    fieldObjects.create(cellGrid, BombKind::Remote, 1, 4, 2, 2);
     scene.restore(SceneState::Ready);
     frame();
     EXPECT_EQ(pixel(88, 80), texel(TextureId::Dan, 0, 96));
@@ -103,17 +103,17 @@ TEST_F(FieldObjectsTest, ASlideStopsShortOfPlayersInPlayOnly)
     cellGrid.setCode(5, 6, CellCode::Empty);
     p2.col = 5;
     p2.row = 6;
-    EXPECT_FALSE(Bomb::slideOpen(5, 6, playerRoster.cellsInPlay()));
+    EXPECT_FALSE(Bomb::slideOpen(cellGrid, 5, 6, playerRoster.cellsInPlay()));
     p2.dying = true;
-    EXPECT_FALSE(Bomb::slideOpen(5, 6, playerRoster.cellsInPlay())) << "a falling player still stands there";
+    EXPECT_FALSE(Bomb::slideOpen(cellGrid, 5, 6, playerRoster.cellsInPlay())) << "a falling player still stands there";
     p2.inPlay = false;
-    EXPECT_TRUE(Bomb::slideOpen(5, 6, playerRoster.cellsInPlay()))
+    EXPECT_TRUE(Bomb::slideOpen(cellGrid, 5, 6, playerRoster.cellsInPlay()))
         << "a player out of play no longer stands where he fell";
 }
 
 TEST_F(FieldObjectsTest, SlidingBombDrawsAtItsSlidePosition)
 {
-    Bomb b(BombKind::Normal, 1, 5, 5, 2);
+    Bomb b(cellGrid, BombKind::Normal, 1, 5, 5, 2);
     b.setDrawPos(1, 0);
     EXPECT_EQ(b.drawPos.x, 120.0f);
     EXPECT_EQ(b.drawPos.y, 128.0f);

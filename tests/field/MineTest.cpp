@@ -82,10 +82,10 @@ TEST_F(MineTest, BombDroppedOntoAnArmedMineDoesNotCancelIt)
     p.x = 88;
     p.y = 200;
     p.updateCell();
-    p.requestBomb();
+    p.requestBomb(fieldObjects, cellGrid);
     ASSERT_TRUE(p.bombRequested);
     p.x = 104;  // into the mine's cell before the drop
-    p.update(true);
+    p.update(playerSurroundings(), true);
     EXPECT_TRUE(p.dying);
     EXPECT_TRUE(fieldObjects.normalBombs.empty());
     step();

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        gameFlow.trace = &trace;
+        testMatch.trace = &trace;
     }
 
     Trace trace;

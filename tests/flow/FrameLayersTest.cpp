@@ -40,11 +40,11 @@ protected:
         arena.blocks.clear();
         arena.items.clear();
 
-        fieldObjects.create(BombKind::Piercing, 1, Col, Row, 2);
-        fieldObjects.createFalling(0, Col, Row, 1, 0.0);
+        fieldObjects.create(cellGrid, BombKind::Piercing, 1, Col, Row, 2);
+        fieldObjects.createFalling(cellGrid, 0, Col, Row, 1, 0.0);
         fieldObjects.fallingBombs.back().fallY = cellTop(Row) - 5;  // hangs just above the cell
-        arena.blocks.emplace_back(arena.stageTexture, Col, Row);
-        arena.items.emplace_back(Col, Row, ItemType::FireUp);
+        arena.blocks.emplace_back(cellGrid, arena.stageTexture, Col, Row);
+        arena.items.emplace_back(cellGrid, Col, Row, ItemType::FireUp);
 
         Player& player = playerRoster.players[0];
         player.x = cellLeft(Col);

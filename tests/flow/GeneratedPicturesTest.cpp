@@ -43,7 +43,7 @@ TEST_F(GeneratedPicturesTest, TitleWithItsCursor)
 
 TEST_F(GeneratedPicturesTest, IntroMatchNumber)
 {
-    gameFlow.matchOnes = 6;  // the new game makes it 07
+    testMatch.matchCount.restore(6, 0);  // the new game makes it 07
     startNewGameFromTitle();
     frame();
     Clock::advance(1500);

@@ -160,7 +160,7 @@ TEST_F(MatchClockTest, MinuteBorrowAndFloor)
     matchClock.secondTens = 0;
     matchClock.secondOnes = 0;
     matchClock.clockTick = Clock::tick() - 2000;
-    matchClock.updateClock();
+    matchClock.updateClock(scene.is(SceneState::Play));
     EXPECT_TRUE(matchClock.clockShows(0, 0, 0)) << "never below 0:00";
 }
 
@@ -275,7 +275,7 @@ TEST_F(MatchClockTest, PhaseIntervals)
         matchClock.hurryPhase = c.phase;
         matchClock.now = Clock::tick();
         matchClock.lastDrop = matchClock.now - static_cast<uint32_t>(c.waited);
-        matchClock.dropHurryBomb();
+        matchClock.dropHurryBomb(arena, fieldObjects, gameRandom, frameSounds);
         ASSERT_EQ(fieldObjects.fallingBombs.size(), c.drops ? 1u : 0u);
         if (c.drops) {
             const FallingBomb& b = fieldObjects.fallingBombs.front();
@@ -291,7 +291,7 @@ TEST_F(MatchClockTest, PhaseOutsideTheTableIsABug)
     matchClock.hurryPhase = 4;
     matchClock.now = Clock::tick();
     matchClock.lastDrop = matchClock.now - 100000;
-    EXPECT_DEATH(matchClock.dropHurryBomb(), "hurryPhase");
+    EXPECT_DEATH(matchClock.dropHurryBomb(arena, fieldObjects, gameRandom, frameSounds), "hurryPhase");
 }
 
 TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
@@ -304,14 +304,14 @@ TEST_F(MatchClockTest, HurryBombOnlyOnEmptyCellsAndNoneWhenFull)
 
     // A full field drops nothing and leaves the random sequence alone.
     seedRandom(7);
-    matchClock.dropHurryBomb();
+    matchClock.dropHurryBomb(arena, fieldObjects, gameRandom, frameSounds);
     EXPECT_TRUE(fieldObjects.fallingBombs.empty());
     const int next = randomBelow(1000);
     seedRandom(7);
     EXPECT_EQ(randomBelow(1000), next);
 
     cellGrid.setCode(9, 4, CellCode::Empty);
-    matchClock.dropHurryBomb();
+    matchClock.dropHurryBomb(arena, fieldObjects, gameRandom, frameSounds);
     ASSERT_EQ(fieldObjects.fallingBombs.size(), 1u);
     EXPECT_EQ(fieldObjects.fallingBombs[0].col, 9);
     EXPECT_EQ(fieldObjects.fallingBombs[0].row, 4);
@@ -355,7 +355,7 @@ TEST_F(MatchClockTest, TimeUpDrawStaysADrawWhenADeathEndsLater)
     }
     EXPECT_EQ(playerRoster.playersIn(), 1) << "his death has ended";
     EXPECT_FALSE(playerRoster.players[0].isWinner);
-    gameFlow.newGame();
+    newGame(testMatch);
     EXPECT_EQ(playerRoster.players[0].winsOnes, 0);
 }
 

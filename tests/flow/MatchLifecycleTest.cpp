@@ -17,24 +17,23 @@ TEST_F(MatchLifecycleTest, MatchNumberCountsToNinetyNineAndStays)
     };
     const Case cases[] = {{0, 0, 1, 0}, {8, 0, 9, 0}, {9, 0, 0, 1}, {9, 5, 0, 6}, {8, 9, 9, 9}, {9, 9, 9, 9}};
     for (const Case& c : cases) {
-        gameFlow.matchOnes = c.ones;
-        gameFlow.matchTens = c.tens;
-        gameFlow.countMatch();
-        EXPECT_EQ(gameFlow.matchOnes, c.nextOnes) << c.tens << c.ones;
-        EXPECT_EQ(gameFlow.matchTens, c.nextTens) << c.tens << c.ones;
+        testMatch.matchCount.restore(c.ones, c.tens);
+        testMatch.matchCount.countMatch();
+        EXPECT_EQ(testMatch.matchCount.ones(), c.nextOnes) << c.tens << c.ones;
+        EXPECT_EQ(testMatch.matchCount.tens(), c.nextTens) << c.tens << c.ones;
     }
 }
 
 TEST_F(MatchLifecycleTest, NewGameCreditsTheWinnerThenClearsTheField)
 {
-    gameFlow.newGame();
+    newGame(testMatch);
     ASSERT_EQ(playerRoster.players.size(), 2u);
-    fieldObjects.create(BombKind::Normal, 1, 0, 0, 2);
+    fieldObjects.create(cellGrid, BombKind::Normal, 1, 0, 0, 2);
     playerRoster.winnerIndex = 1;
     resultScreen.continueSelected = false;
 
-    gameFlow.newGame();
-    EXPECT_EQ(gameFlow.matchOnes, 2);
+    newGame(testMatch);
+    EXPECT_EQ(testMatch.matchCount.ones(), 2);
     EXPECT_EQ(playerRoster.players[1].winsOnes, 1);
     EXPECT_EQ(playerRoster.players[0].winsOnes, 0);
     EXPECT_EQ(playerRoster.winnerIndex, -1);
@@ -46,7 +45,7 @@ TEST_F(MatchLifecycleTest, NewGameCreditsTheWinnerThenClearsTheField)
 
 TEST_F(MatchLifecycleTest, IntroOpeningFramesAndMatchNumber)
 {
-    gameFlow.matchTens = 4;
+    testMatch.matchCount.restore(0, 4);
     startNewGameFromTitle();  // match 41
     struct Sample {
         int32_t at;  // ms after the intro began
@@ -202,7 +201,7 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     setKey(KeyCode::P, true);
     frame();
     ASSERT_EQ(scene.current(), SceneState::Intro);
-    EXPECT_EQ(gameFlow.matchOnes, 2);
+    EXPECT_EQ(testMatch.matchCount.ones(), 2);
     EXPECT_EQ(arena.currentStage, 2);
     EXPECT_EQ(playerRoster.players[0].winsOnes + playerRoster.players[1].winsOnes, 0);
     framesUntilSceneChanges(1000);

@@ -163,7 +163,7 @@ protected:
         flushRepeats();
         std::ostringstream line;
         line << "@ " << names[static_cast<int>(scene.current())] << " frame " << frames_ << " match "
-             << gameFlow.matchTens << gameFlow.matchOnes;
+             << testMatch.matchCount.tens() << testMatch.matchCount.ones();
         lines_.push_back(line.str());
     }
 
@@ -189,7 +189,7 @@ protected:
         ghosts_ = ghosts_ || !playerRoster.ghosts.empty();
     }
 
-    int match() const { return gameFlow.matchTens * 10 + gameFlow.matchOnes; }
+    int match() const { return testMatch.matchCount.tens() * 10 + testMatch.matchCount.ones(); }
 
     std::vector<std::string> lines_;
     std::size_t soundsNoted_ = 0;

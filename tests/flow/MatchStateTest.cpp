@@ -37,7 +37,7 @@ protected:
         players.beforeFrame(true);
         frame(lengths.next());
         players.afterFrame();
-        Frame f{theMatch.hash(), frameHash(), {}};
+        Frame f{testMatch.hash(), frameHash(), {}};
         for (std::size_t i = heard; i < AudioLog::events().size(); ++i)
             f.sounds.push_back(static_cast<int>(AudioLog::events()[i].kind) * 100 + AudioLog::events()[i].id);
         return f;
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MatchStateTest, ARestoredMatchPlaysTheSameFramesAgain)
 {
-    SoakPlayers players(*input, 20261219);
+    SoakPlayers players(testMatch, *input, 20261219);
     FrameLengths lengths(0, 20261219);
     startNewGameFromTitle();
     while (!scene.is(SceneState::Play))
@@ -74,8 +74,8 @@ TEST_F(MatchStateTest, ARestoredMatchPlaysTheSameFramesAgain)
         playOne(players, lengths);
     ASSERT_TRUE(busy()) << "bombs ticking and blasting, a ghost and the hurry at once";
 
-    const MatchState saved = theMatch;
-    const uint64_t savedHash = theMatch.hash();
+    const MatchState saved = testMatch;
+    const uint64_t savedHash = testMatch.hash();
     const InputScript savedScript = *input;
     const SoakPlayers savedPlayers = players;
     const FrameLengths savedLengths = lengths;
@@ -84,10 +84,10 @@ TEST_F(MatchStateTest, ARestoredMatchPlaysTheSameFramesAgain)
     std::vector<Frame> first;
     for (int f = 0; f < 600; ++f)
         first.push_back(playOne(players, lengths));
-    ASSERT_NE(theMatch.hash(), savedHash) << "the match went on";
+    ASSERT_NE(testMatch.hash(), savedHash) << "the match went on";
 
-    theMatch = saved;
-    EXPECT_EQ(theMatch.hash(), savedHash);
+    testMatch = saved;
+    EXPECT_EQ(testMatch.hash(), savedHash);
     *input = savedScript;
     SoakPlayers replayers = savedPlayers;
     FrameLengths relengths = savedLengths;
@@ -112,24 +112,24 @@ TEST_F(MatchStateTest, TheDigestFollowsEveryPartOfTheMatch)
         {"a cell", [] { cellGrid.setCode(0, 0, CellCode::Bomb); }},
         {"the dice", [] { randomBelow(10); }},
         {"a block", [] { arena.blocks.front().startBreaking(); }},
-        {"a bomb", [] { fieldObjects.create(BombKind::Normal, 1, 0, 0, 2); }},
+        {"a bomb", [] { fieldObjects.create(cellGrid, BombKind::Normal, 1, 0, 0, 2); }},
         {"a player", [] { playerRoster.players[1].x += 0.1; }},
         {"a computer player's dice", [] { cpuPlayers[2].seed(5); }},
         {"the scene", [] { scene.change(SceneState::Ready); }},
         {"the clock", [] { matchClock.secondOnes += 1; }},
         {"the menu", [] { titleScreen.startSelected = false; }},
-        {"the match count", [] { gameFlow.countMatch(); }},
-        {"a held button", [] { inputSystem.buttonA[1].armed = false; }},
-        {"a pad's last read", [] { inputSystem.joyState[0].x = 1000; }},
+        {"the match count", [] { testMatch.matchCount.countMatch(); }},
+        {"a held button", [] { testMatch.inputs.buttonA[1].armed = false; }},
+        {"a pad's last read", [] { testMatch.inputs.joyState[0].x = 1000; }},
     };
-    const MatchState start = theMatch;
+    const MatchState start = testMatch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
-        theMatch = start;
-        const uint64_t before = theMatch.hash();
-        EXPECT_EQ(MatchState(theMatch).hash(), before) << "a copy has the same digest";
+        testMatch = start;
+        const uint64_t before = testMatch.hash();
+        EXPECT_EQ(MatchState(testMatch).hash(), before) << "a copy has the same digest";
         c.change();
-        EXPECT_NE(theMatch.hash(), before);
+        EXPECT_NE(testMatch.hash(), before);
     }
 }
 

@@ -109,17 +109,17 @@ TEST_F(MenuInputTest, JoypadTogglesWithTheStickEndsAndConfirmsWithButtonZero)
 TEST_F(MenuInputTest, FailedReadKeepsTheLatches)
 {
     // A confirm held from before; the key is up now, but the read fails.
-    inputSystem.buttonA[0].down = true;
-    inputSystem.buttonA[0].armed = false;
+    testMatch.inputs.buttonA[0].down = true;
+    testMatch.inputs.buttonA[0].armed = false;
     input->keyboardReadFails = true;
     frame();
-    EXPECT_TRUE(inputSystem.buttonA[0].down);
-    EXPECT_FALSE(inputSystem.buttonA[0].armed);
+    EXPECT_TRUE(testMatch.inputs.buttonA[0].down);
+    EXPECT_FALSE(testMatch.inputs.buttonA[0].armed);
 
     input->keyboardReadFails = false;
     frame();
-    EXPECT_FALSE(inputSystem.buttonA[0].down);
-    EXPECT_TRUE(inputSystem.buttonA[0].armed);
+    EXPECT_FALSE(testMatch.inputs.buttonA[0].down);
+    EXPECT_TRUE(testMatch.inputs.buttonA[0].armed);
     EXPECT_EQ(scene.current(), SceneState::Title);
 }
 
@@ -138,20 +138,20 @@ TEST_F(MenuInputTest, ConfirmHeldIntoTheResultDoesNotActUntilPushedAgain)
     setKey(KeyCode::R, true);
     frame();
     ASSERT_EQ(scene.current(), SceneState::Intro);
-    EXPECT_EQ(gameFlow.matchOnes, 1);
+    EXPECT_EQ(testMatch.matchCount.ones(), 1);
 
     scene.restore(SceneState::Result);
     for (int i = 0; i < 10; ++i)
         frame();
     EXPECT_EQ(scene.current(), SceneState::Result);
-    EXPECT_EQ(gameFlow.matchOnes, 1);
+    EXPECT_EQ(testMatch.matchCount.ones(), 1);
 
     setKey(KeyCode::R, false);
     frame();
     setKey(KeyCode::R, true);
     frame();
     EXPECT_EQ(scene.current(), SceneState::Intro);
-    EXPECT_EQ(gameFlow.matchOnes, 2);
+    EXPECT_EQ(testMatch.matchCount.ones(), 2);
     EXPECT_EQ(sounds(SoundEffect::MenuConfirm), 2);
 }
 

@@ -45,8 +45,8 @@ protected:
     // frames recorded. Quiet, the pads only confirm the title, at 16 ms a frame.
     int record(int frames, bool quiet = false)
     {
-        const ReplayHeader header = Replays::headerFor(Version, 4242, Clock::tick());
-        Replays::startSession(header);
+        const ReplayHeader header = Replays::headerFor(Version, testMatch.seating, 4242, Clock::tick());
+        Replays::startSession(testMatch, header);
         ReplayWriter writer;
         std::string error;
         EXPECT_TRUE(writer.open(path_, header, error)) << error;
@@ -71,12 +71,12 @@ protected:
             Clock::advance(lengths.next());
             const uint32_t now = Clock::tick();
             InputDevices::capture(inputs, joypadCount);
-            if (Replays::step(inputs, now)) {
-                writer.frame(now, inputs, theMatch);
+            if (Replays::step(testMatch, inputs, now)) {
+                writer.frame(now, inputs, testMatch);
                 ++recorded;
             }
         }
-        finalHash_ = theMatch.hash();
+        finalHash_ = testMatch.hash();
         writer.finish();
         return recorded;
     }
@@ -113,7 +113,7 @@ TEST_F(ReplayTest, ARecordedSessionVerifiesFrameForFrame)
     std::string said;
     EXPECT_EQ(verify(said), 0) << said;
     EXPECT_NE(said.find("replay verified: " + std::to_string(frames) + " frames, "), std::string::npos) << said;
-    EXPECT_EQ(theMatch.hash(), finalHash_) << "the replay ends where the session ended";
+    EXPECT_EQ(testMatch.hash(), finalHash_) << "the replay ends where the session ended";
     RecordProperty("bytes", std::to_string(size));
 }
 

@@ -35,7 +35,7 @@ protected:
 
 TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
 {
-    SoakPlayers players(*input, 20261218);
+    SoakPlayers players(testMatch, *input, 20261218);
     FrameLengths lengths(GetParam().frameMs, 20261218);
     FieldChecker checker;
     startNewGameFromTitle();
@@ -58,7 +58,7 @@ TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
             players.afterFrame();
             hurried = hurried || matchClock.hurryActive;
             ++frames;
-            const std::string broken = checker.afterFrame();
+            const std::string broken = checker.afterFrame(testMatch);
             ASSERT_EQ(broken, "") << "frame " << frames << " of " << ms << " ms";
         }
         ASSERT_EQ(scene.current(), SceneState::Result) << "ended within its three minutes";
@@ -70,7 +70,7 @@ TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
         for (int i = 0; i < 30; ++i) {
             frame(lengths.next());
             players.afterFrame();
-            ASSERT_EQ(checker.afterFrame(), "") << "under the result";
+            ASSERT_EQ(checker.afterFrame(testMatch), "") << "under the result";
         }
         computerPlayers = (match + 1) % 3;  // none in the cautious matches
         resultScreen.continueSelected = true;

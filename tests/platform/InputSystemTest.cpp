@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/InputDevices.h"
+#include "platform/InputState.h"
 #include "platform/InputSystem.h"
 #include "platform/KeyCodes.h"
 #include "support/TestSupport.h"
@@ -20,21 +21,15 @@ protected:
 
     InputScript& script = testing_support::scriptInput();
     InputSystem input;
+    InputState state;
 };
 
-TEST_F(InputSystemTest, StartCountsScriptedJoypadsAndResetsTheLatches)
+TEST_F(InputSystemTest, StartCountsScriptedJoypads)
 {
     for (int count : {0, 2, 4, 7}) {
         script.joypadCount = count;
-        input.buttonA[1].armed = false;
-        input.buttonB[2].down = true;
-        input.toggle[3].armed = false;
         ASSERT_TRUE(input.init());
         EXPECT_EQ(input.joypadsFound(), std::min(count, 4));
-        for (int slot = 0; slot < 4; ++slot) {
-            EXPECT_FALSE(input.buttonA[slot].down || input.buttonB[slot].down || input.toggle[slot].down);
-            EXPECT_TRUE(input.buttonA[slot].armed && input.buttonB[slot].armed && input.toggle[slot].armed);
-        }
     }
 }
 
@@ -48,19 +43,19 @@ TEST_F(InputSystemTest, ReadsCopyTheDevicesIntoTheirBuffers)
     script.keys[KeyCode::Semicolon] = KeyDown;
     ASSERT_TRUE(input.init());
 
-    ASSERT_TRUE(input.readJoypad(1));
-    EXPECT_EQ(input.joyState[1].x, -1000);
-    EXPECT_EQ(input.joyState[1].buttons[0], KeyDown);
+    ASSERT_TRUE(input.readJoypad(1, state.joyState[1]));
+    EXPECT_EQ(state.joyState[1].x, -1000);
+    EXPECT_EQ(state.joyState[1].buttons[0], KeyDown);
     // A record reads joypad k into its own buffer j.
-    ASSERT_TRUE(input.readJoypadForRecord(2, 0));
-    EXPECT_EQ(input.recordJoyState[0].y, 999);
-    EXPECT_EQ(input.joyState[0].y, 0);
-    EXPECT_EQ(input.joyState[2].y, 0);
+    ASSERT_TRUE(input.readJoypad(2, state.recordJoyState[0]));
+    EXPECT_EQ(state.recordJoyState[0].y, 999);
+    EXPECT_EQ(state.joyState[0].y, 0);
+    EXPECT_EQ(state.joyState[2].y, 0);
 
-    ASSERT_TRUE(input.readKeyboard());
-    EXPECT_EQ(input.keyState[KeyCode::J], KeyDown);
-    EXPECT_EQ(input.keyState[KeyCode::Semicolon], KeyDown);
-    EXPECT_EQ(input.keyState[KeyCode::A], 0);
+    ASSERT_TRUE(input.readKeyboard(state.keyState));
+    EXPECT_EQ(state.keyState[KeyCode::J], KeyDown);
+    EXPECT_EQ(state.keyState[KeyCode::Semicolon], KeyDown);
+    EXPECT_EQ(state.keyState[KeyCode::A], 0);
 }
 
 TEST_F(InputSystemTest, FailedReadsReportFalseAndLeaveTheBuffer)
@@ -68,28 +63,28 @@ TEST_F(InputSystemTest, FailedReadsReportFalseAndLeaveTheBuffer)
     script.joypadCount = 2;
     script.joypads[0].x = 1000;
     ASSERT_TRUE(input.init());
-    input.joyState[0].x = 123;
-    input.recordJoyState[3].x = 456;
-    input.keyState[KeyCode::W] = KeyDown;
+    state.joyState[0].x = 123;
+    state.recordJoyState[3].x = 456;
+    state.keyState[KeyCode::W] = KeyDown;
     script.joypadReadFails[0] = true;
     script.keyboardReadFails = true;
 
-    EXPECT_FALSE(input.readJoypad(0));
-    EXPECT_FALSE(input.readJoypadForRecord(0, 3));
-    EXPECT_FALSE(input.readKeyboard());
-    EXPECT_EQ(input.joyState[0].x, 123);
-    EXPECT_EQ(input.recordJoyState[3].x, 456);
-    EXPECT_EQ(input.keyState[KeyCode::W], KeyDown);
+    EXPECT_FALSE(input.readJoypad(0, state.joyState[0]));
+    EXPECT_FALSE(input.readJoypad(0, state.recordJoyState[3]));
+    EXPECT_FALSE(input.readKeyboard(state.keyState));
+    EXPECT_EQ(state.joyState[0].x, 123);
+    EXPECT_EQ(state.recordJoyState[3].x, 456);
+    EXPECT_EQ(state.keyState[KeyCode::W], KeyDown);
 
     // Joypads beyond those found, and indexes beyond four, do not read.
+    JoypadState scratch;
     for (int k : {2, 3, 4, -1})
-        EXPECT_FALSE(input.readJoypad(k)) << k;
-    EXPECT_FALSE(input.readJoypadForRecord(1, 4));
+        EXPECT_FALSE(input.readJoypad(k, scratch)) << k;
 
     // Once the device answers again the next read goes through.
     script.joypadReadFails[0] = false;
-    EXPECT_TRUE(input.readJoypad(0));
-    EXPECT_EQ(input.joyState[0].x, 1000);
+    EXPECT_TRUE(input.readJoypad(0, state.joyState[0]));
+    EXPECT_EQ(state.joyState[0].x, 1000);
 }
 
 // A real pad, SDL's virtual one, pulled out while its stick is held: its
@@ -128,12 +123,12 @@ TEST(JoypadDevicesTest, AnUnpluggedPadReadsAsHoldingNothing)
 
 TEST_F(InputSystemTest, NothingReadsAfterReleaseOrBeforeStart)
 {
-    EXPECT_FALSE(input.readKeyboard());
+    EXPECT_FALSE(input.readKeyboard(state.keyState));
     input.release();  // never started: nothing to do
     ASSERT_TRUE(input.init());
-    EXPECT_TRUE(input.readKeyboard());
+    EXPECT_TRUE(input.readKeyboard(state.keyState));
     input.release();
-    EXPECT_FALSE(input.readKeyboard());
+    EXPECT_FALSE(input.readKeyboard(state.keyState));
 }
 
 TEST(ButtonLatchTest, APressActsOnceUntilReleasedAndAHeldOverPressWaitsForTheRelease)
@@ -169,12 +164,13 @@ TEST(InputDevicesReal, StartWithNoJoypadsAndAnIdleKeyboard)
 {
     testing_support::stopScriptingInput();
     InputSystem input;
+    InputState state;
     ASSERT_TRUE(input.init());
     EXPECT_EQ(input.joypadsFound(), 0);
-    EXPECT_FALSE(input.readJoypad(0));
-    input.keyState[KeyCode::Escape] = KeyDown;
-    ASSERT_TRUE(input.readKeyboard());
-    for (uint8_t key : input.keyState)
+    EXPECT_FALSE(input.readJoypad(0, state.joyState[0]));
+    state.keyState[KeyCode::Escape] = KeyDown;
+    ASSERT_TRUE(input.readKeyboard(state.keyState));
+    for (uint8_t key : state.keyState)
         ASSERT_EQ(key, 0);
     input.release();
 }

@@ -120,7 +120,7 @@ TEST_F(ControlsTest, KeysOfNobodysSlotDoNothing)
         SCOPED_TRACE(c.name);
         SetUp();
         startMatch(c.players, c.joypads);
-        fieldObjects.create(BombKind::Remote, 2, 8, 8, 2);
+        fieldObjects.create(cellGrid, BombKind::Remote, 2, 8, 8, 2);
         for (uint8_t k : c.keys)
             setKey(k, true);
         updateMatchInput(inputSystem);
@@ -179,9 +179,9 @@ TEST_F(ControlsTest, PressDropsTheBombInTheSameFrame)
 TEST_F(ControlsTest, DetonateSetsOffHisOldestRemoteBombFirst)
 {
     startMatch(2, 0);
-    fieldObjects.create(BombKind::Remote, 2, 3, 3, 2);  // someone else's
-    fieldObjects.create(BombKind::Remote, 1, 5, 5, 2);
-    fieldObjects.create(BombKind::Remote, 1, 7, 7, 2);
+    fieldObjects.create(cellGrid, BombKind::Remote, 2, 3, 3, 2);  // someone else's
+    fieldObjects.create(cellGrid, BombKind::Remote, 1, 5, 5, 2);
+    fieldObjects.create(cellGrid, BombKind::Remote, 1, 7, 7, 2);
     fieldObjects.remoteBombs[1].slideDir = Direction::Left;
     auto press = [&] {
         setKey(KeyCode::F, true);
@@ -216,7 +216,7 @@ TEST_F(ControlsTest, OutOfPlayHisDeviceWalksHisGhostOnly)
         out.inPlay = false;
         playerRoster.addGhost(out.id == 1 ? 2 : 1, 100, 100);  // someone else's
         playerRoster.addGhost(out.id, 120, 120);
-        fieldObjects.create(BombKind::Remote, out.id, 5, 5, 2);
+        fieldObjects.create(cellGrid, BombKind::Remote, out.id, 5, 5, 2);
         if (c.joypads > 0) {
             input->joypads[0].y = -1000;
             input->joypads[0].buttons[0] = 0x80;
@@ -314,7 +314,7 @@ TEST_F(ControlsTest, UnpluggedPadReleasesItsPlayersCommandsUntilItIsBack)
     updateMatchInput(inputSystem);
     ASSERT_EQ(walkCommands(slot(0)), R);
     ASSERT_EQ(walkCommands(ghost), R);
-    ASSERT_TRUE(inputSystem.buttonA[0].down);
+    ASSERT_TRUE(testMatch.inputs.buttonA[0].down);
 
     input->joypadUnplugged[0] = true;
     input->joypadUnplugged[1] = true;
@@ -322,7 +322,7 @@ TEST_F(ControlsTest, UnpluggedPadReleasesItsPlayersCommandsUntilItIsBack)
         updateMatchInput(inputSystem);
         EXPECT_EQ(walkCommands(slot(0)), 0) << "frame " << frames;
         EXPECT_EQ(walkCommands(ghost), 0) << "frame " << frames;
-        EXPECT_FALSE(inputSystem.buttonA[0].down) << "frame " << frames;
+        EXPECT_FALSE(testMatch.inputs.buttonA[0].down) << "frame " << frames;
     }
 
     input->joypadUnplugged[0] = false;
@@ -330,7 +330,7 @@ TEST_F(ControlsTest, UnpluggedPadReleasesItsPlayersCommandsUntilItIsBack)
     updateMatchInput(inputSystem);
     EXPECT_EQ(walkCommands(slot(0)), R);
     EXPECT_EQ(walkCommands(ghost), R);
-    EXPECT_TRUE(inputSystem.buttonA[0].down);
+    EXPECT_TRUE(testMatch.inputs.buttonA[0].down);
 }
 
 // His first remote bomb went off by another blast, which then wrote over its
@@ -339,10 +339,10 @@ TEST_F(ControlsTest, DetonateSkipsABombThatHasAlreadyGoneOff)
 {
     startMatch(2, 0);
     renderer.sprite().begin();
-    fieldObjects.create(BombKind::Remote, 1, 5, 5, 2);
-    fieldObjects.create(BombKind::Remote, 1, 7, 7, 2);
+    fieldObjects.create(cellGrid, BombKind::Remote, 1, 5, 5, 2);
+    fieldObjects.create(cellGrid, BombKind::Remote, 1, 7, 7, 2);
     cellGrid.setCode(5, 5, CellCode::BlastMiddle);
-    fieldObjects.update(playerRoster.cellsInPlay());
+    fieldObjects.update(arena, frameSounds, playerRoster.cellsInPlay());
     ASSERT_EQ(fieldObjects.remoteBombs[0].phase, BombPhase::Blasting);
     cellGrid.setCode(5, 5, CellCode::BlastMiddle);
     setKey(KeyCode::F, true);

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "players/CpuPlanner.h"
 #include "players/CpuPlayer.h"
+#include "players/CpuSight.h"
 #include "players/CpuView.h"
 
 namespace game_test {
@@ -61,8 +62,8 @@ protected:
                 const char c = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
                 cellGrid.setCode(col, row, c == '#' ? CellCode::Pillar : CellCode::Empty);
                 switch (c) {
-                case 'S': arena.blocks.emplace_back(arena.stageTexture, col, row); break;
-                case 'I': arena.items.emplace_back(col, row, ItemType::ExtraBomb); break;
+                case 'S': arena.blocks.emplace_back(cellGrid, arena.stageTexture, col, row); break;
+                case 'I': arena.items.emplace_back(cellGrid, col, row, ItemType::ExtraBomb); break;
                 case 'C': standAt(cpu(), col, row); break;
                 case 'X':
                     standAt(cpu(), col, row);
@@ -80,7 +81,7 @@ protected:
     // A bomb of the player's, dropped agoMs before now.
     static void dropFor(Player& p, int col, int row, uint32_t agoMs)
     {
-        fieldObjects.create(BombKind::Normal, p.id, col, row, p.blastRange);
+        fieldObjects.create(cellGrid, BombKind::Normal, p.id, col, row, p.blastRange);
         fieldObjects.normalBombs.back().placedAt = Clock::tick() - agoMs;
     }
 
@@ -250,12 +251,12 @@ TEST_F(CpuPlayerTest, HeForeseesAKickedBombRestingWhereTheSlideStops)
         bomb.slideDir = Direction::Right;
 
         CpuView view;
-        view.capture(cpu().id, static_cast<int32_t>(FrameMs));
+        view.capture(CpuSight{arena, fieldObjects, playerRoster}, cpu().id, static_cast<int32_t>(FrameMs));
         ASSERT_EQ(view.bombs.size(), 1u);
         renderer.sprite().begin();
         for (int i = 0; i < 200 && bomb.slideDir; ++i) {
             Clock::advance(FrameMs);
-            fieldObjects.update(playerRoster.cellsInPlay());
+            fieldObjects.update(arena, frameSounds, playerRoster.cellsInPlay());
         }
         ASSERT_FALSE(bomb.slideDir) << "come to rest";
         EXPECT_EQ(bomb.col, c.inPlay ? 8 : 10);
@@ -270,7 +271,7 @@ protected:
     CpuPlanner::DangerMap assessNow()
     {
         CpuView view;
-        view.capture(cpu().id, 8);
+        view.capture(CpuSight{arena, fieldObjects, playerRoster}, cpu().id, 8);
         CpuPlanner::DangerMap danger;
         CpuPlanner::assess(view, 8, danger);
         return danger;
@@ -306,11 +307,11 @@ TEST_F(CpuPlannerTest, ABurningBlastAndABlastToComeLeaveAGapBetweenThem)
     layField({"C.", "#.", "#.", "#.", "#."});
     // One bomb goes off now and burns the crossing (1, 1) for 675 ms; a
     // fresh one further down reaches it after its three seconds.
-    fieldObjects.create(BombKind::Normal, person().id, 1, 2, 1);
+    fieldObjects.create(cellGrid, BombKind::Normal, person().id, 1, 2, 1);
     fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3100;
-    fieldObjects.update(playerRoster.cellsInPlay());
+    fieldObjects.update(arena, frameSounds, playerRoster.cellsInPlay());
     ASSERT_TRUE(isBlast(cellGrid.codeAt(1, 1)));
-    fieldObjects.create(BombKind::Normal, person().id, 1, 4, 3);
+    fieldObjects.create(cellGrid, BombKind::Normal, person().id, 1, 4, 3);
     const CpuPlanner::DangerMap danger = assessNow();
     const CpuPlanner::Danger& crossing = at(danger, 1, 1);
     EXPECT_TRUE(crossing.overlaps(0, 100)) << "burning now";

@@ -32,7 +32,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             Clock::advance(FrameMs);
-            g.update(scene.is(SceneState::Play));
+            g.update(playerSurroundings(), scene.is(SceneState::Play));
         }
     }
 };
@@ -112,7 +112,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
     playerRoster.ghosts.push_back(ghostIn(2, 4, 4));
     Ghost& g = playerRoster.ghosts[0];
     g.dying = true;
-    playerRoster.update(scene.is(SceneState::Play));
+    playerRoster.update(arena, fieldObjects, gameRandom, frameSounds, scene.is(SceneState::Play));
     const uint32_t start = Clock::tick();
     EXPECT_EQ(g.animStart, start);
     EXPECT_EQ(sounds(SoundEffect::GhostVanishes), 1);
@@ -131,7 +131,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
             continue;
         Clock::set(start + static_cast<uint32_t>(b.at));
         renderer.sprite().clear(0xFF000000);
-        playerRoster.update(scene.is(SceneState::Play));
+        playerRoster.update(arena, fieldObjects, gameRandom, frameSounds, scene.is(SceneState::Play));
         ASSERT_EQ(playerRoster.ghosts.size(), 1u);
         EXPECT_EQ(g.frame, b.frame);
         EXPECT_EQ(g.frameRow, b.frameRow);
@@ -141,7 +141,7 @@ TEST_F(GhostTest, VanishesOverTwelveHundredMillisecondsRising)
         EXPECT_EQ(pixel(88, py), texel(TextureId::Man, 16 * b.frame, 24 * b.frameRow)) << "drawn opaque";
     }
     Clock::set(start + 1200);
-    playerRoster.update(scene.is(SceneState::Play));
+    playerRoster.update(arena, fieldObjects, gameRandom, frameSounds, scene.is(SceneState::Play));
     EXPECT_TRUE(playerRoster.ghosts.empty());
     EXPECT_EQ(sounds(SoundEffect::GhostVanishes), 1);
 }
@@ -153,20 +153,20 @@ TEST_F(GhostTest, SharingACellSlowsALivingPlayer)
     p.y = 104;
     p.updateCell();
 
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_FALSE(p.slowed) << "no ghost at all";
 
     playerRoster.ghosts.push_back(ghostIn(2, 4, 4));
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_TRUE(p.slowed);
 
     playerRoster.ghosts[0].dying = true;
     playerRoster.ghosts[0].y -= 5;
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_TRUE(p.slowed) << "a vanishing ghost keeps its cell";
 
     playerRoster.ghosts[0] = ghostIn(2, 5, 4);
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_FALSE(p.slowed);
 }
 
@@ -183,13 +183,13 @@ TEST_F(GhostTest, PlayerCaughtInAGhostsCellMakesTheFirstSuchGhostVanish)
     // Shielded: he survives and the ghosts stay.
     p.hasShield = true;
     cellGrid.setCode(4, 4, CellCode::BlastTip);
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_FALSE(p.dying);
     for (const Ghost& g : playerRoster.ghosts)
         EXPECT_FALSE(g.dying);
 
     p.invincible = false;
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_TRUE(p.dying);
     EXPECT_FALSE(playerRoster.ghosts[0].dying) << "in another cell";
     EXPECT_TRUE(playerRoster.ghosts[1].dying);
@@ -220,11 +220,11 @@ TEST_F(GhostTest, NewGhostStandsInItsOwnCellFromTheStart)
     ASSERT_EQ(p.col, 0);
     ASSERT_EQ(p.row, 0);
     playerRoster.addGhost(2, 280, 200);
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_FALSE(p.slowed);
     p.startInvinciblePending = false;
     cellGrid.setCode(0, 0, CellCode::BlastTip);
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_TRUE(p.dying);
     EXPECT_FALSE(playerRoster.ghosts[0].dying);
 }

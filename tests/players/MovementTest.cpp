@@ -30,7 +30,7 @@ protected:
     static void walk(Player& p, int frames)
     {
         for (int i = 0; i < frames; ++i) {
-            p.move();
+            p.move(playerSurroundings());
             p.updateCell();
         }
     }
@@ -264,7 +264,7 @@ TEST_F(MovementTest, CellHoldsTheCentreOfTheSpritesLowerSquare)
 TEST_F(MovementTest, WalksOffAFreshBombButNotBackOntoIt)
 {
     Player p = inCell(4, 4);
-    fieldObjects.create(BombKind::Normal, 1, 4, 4, 2);
+    fieldObjects.create(cellGrid, BombKind::Normal, 1, 4, 4, 2);
     ASSERT_EQ(cellGrid.codeAt(4, 4), CellCode::Bomb);
     command(p, Walk::Right);
     walk(p, 12);
@@ -309,17 +309,17 @@ TEST_F(MovementTest, PushingAgainstABombKicksItOnTheThirtyFirstFrame)
         const int row = 4 + (c.push == Walk::Up ? -1 : c.push == Walk::Down ? 1 : 0);
         const Bomb* bomb = nullptr;
         if (c.pushed == StillFalling || c.pushed == Landed) {
-            fieldObjects.createFalling(0, col, row, 1, 5.0);
+            fieldObjects.createFalling(cellGrid, 0, col, row, 1, 5.0);
             FallingBomb& falling = fieldObjects.fallingBombs[0];
             while (c.pushed == Landed && falling.falling)
-                fieldObjects.updateFalling(playerRoster.cellsInPlay());
+                fieldObjects.updateFalling(arena, frameSounds, playerRoster.cellsInPlay());
             bomb = &falling;
         } else {
             const BombKind kind = c.pushed == Normal     ? BombKind::Normal
                                   : c.pushed == Piercing ? BombKind::Piercing
                                   : c.pushed == Remote   ? BombKind::Remote
                                                          : BombKind::Mine;
-            fieldObjects.create(kind, 2, col, row, 2);
+            fieldObjects.create(cellGrid, kind, 2, col, row, 2);
             bomb = &fieldObjects.bombsOf(kind)[0];
         }
         command(p, c.push);
@@ -343,7 +343,7 @@ TEST_F(MovementTest, PushFramesAddUpAcrossPauses)
 {
     Player p = inCell(4, 4);
     p.canKick = true;
-    fieldObjects.create(BombKind::Normal, 2, 5, 4, 2);
+    fieldObjects.create(cellGrid, BombKind::Normal, 2, 5, 4, 2);
     command(p, Walk::Right);
     walk(p, 20);
     command(p, Walk::None);

@@ -70,8 +70,8 @@ TEST_F(PlayerActionsTest, EachItemHasItsEffectAndIsTakenFromTheCell)
         SCOPED_TRACE(t);
         SetUp();
         Player p = standing();
-        arena.items.push_back(Item(4, 4, type));
-        p.checkCell();
+        arena.items.push_back(Item(cellGrid, 4, 4, type));
+        p.checkCell(playerSurroundings());
         expectEffect(effectOf(p), freshAfter(type));
         EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Empty);
         EXPECT_TRUE(arena.items[0].gone);
@@ -90,8 +90,8 @@ TEST_F(PlayerActionsTest, SurpriseGivesTheEffectOfTheDrawnType)
         cellGrid.clear();
         arena.items.clear();
         Player p = standing();
-        arena.items.push_back(Item(4, 4, ItemType::Surprise));
-        p.checkCell();
+        arena.items.push_back(Item(cellGrid, 4, 4, ItemType::Surprise));
+        p.checkCell(playerSurroundings());
         expectEffect(effectOf(p), freshAfter(drawn));
         EXPECT_TRUE(arena.items[0].gone);
     }
@@ -129,8 +129,8 @@ TEST_F(PlayerActionsTest, SpeedHasAFloorButNothingHasACeiling)
         p.speed = c.speed;
         for (int i = 0; i < c.times; ++i) {
             arena.items.clear();
-            arena.items.push_back(Item(4, 4, c.type));
-            p.checkCell();
+            arena.items.push_back(Item(cellGrid, 4, 4, c.type));
+            p.checkCell(playerSurroundings());
         }
         expectEffect(effectOf(p), c.after);
     }
@@ -138,8 +138,8 @@ TEST_F(PlayerActionsTest, SpeedHasAFloorButNothingHasACeiling)
     Player p = standing();
     for (ItemType t : {ItemType::Mine, ItemType::PiercingBomb, ItemType::RemoteBomb}) {
         arena.items.clear();
-        arena.items.push_back(Item(4, 4, t));
-        p.checkCell();
+        arena.items.push_back(Item(cellGrid, 4, 4, t));
+        p.checkCell(playerSurroundings());
     }
     expectEffect(effectOf(p), lastKindWins);
 }
@@ -147,9 +147,9 @@ TEST_F(PlayerActionsTest, SpeedHasAFloorButNothingHasACeiling)
 TEST_F(PlayerActionsTest, BurningItemCannotBeTaken)
 {
     Player p = standing();
-    arena.items.push_back(Item(4, 4, ItemType::ExtraBomb));
+    arena.items.push_back(Item(cellGrid, 4, 4, ItemType::ExtraBomb));
     arena.items[0].burning = true;
-    p.checkCell();
+    p.checkCell(playerSurroundings());
     EXPECT_EQ(p.bombCapacity, 1);
     EXPECT_FALSE(arena.items[0].gone);
     EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::Item);
@@ -183,7 +183,7 @@ TEST_F(PlayerActionsTest, BlastCatchesHimUnlessShieldedOrInvincible)
         p.invincible = c.invincible;
         cellGrid.setCode(4, 4, c.code);
         Clock::advance(5);
-        p.checkCell();
+        p.checkCell(playerSurroundings());
         EXPECT_EQ(p.dying, c.caught);
         EXPECT_EQ(p.hasShield, c.shieldAfter);
         EXPECT_EQ(p.invincible, c.invincibleAfter);
@@ -204,18 +204,18 @@ TEST_F(PlayerActionsTest, ShieldBuysFourSecondsThenTheNextBlastCatches)
     Player p = standing();
     p.hasShield = true;
     cellGrid.setCode(4, 4, CellCode::BlastMiddle);
-    p.update(true);
+    p.update(playerSurroundings(), true);
     const uint32_t since = Clock::tick();
     EXPECT_FALSE(p.dying);
     EXPECT_TRUE(p.invincible);
     while (ticksBetween(since, Clock::tick()) < 4000) {
         Clock::advance(FrameMs);
-        p.update(true);
+        p.update(playerSurroundings(), true);
         ASSERT_FALSE(p.dying) << ticksBetween(since, Clock::tick());
     }
     EXPECT_FALSE(p.invincible);
     Clock::advance(FrameMs);
-    p.update(true);
+    p.update(playerSurroundings(), true);
     EXPECT_TRUE(p.dying);
     EXPECT_EQ(sounds(SoundEffect::PlayerCaught), 1);
 }
@@ -228,7 +228,7 @@ TEST_F(PlayerActionsTest, SteppingOnAnArmedMineSetsItOff)
         Player p = standing();
         p.invincible = invincible;
         cellGrid.setCode(4, 4, CellCode::ArmedMine);
-        p.checkCell();
+        p.checkCell(playerSurroundings());
         EXPECT_EQ(cellGrid.codeAt(4, 4), CellCode::BlastCentre);
         EXPECT_EQ(p.dying, !invincible);
     }
@@ -253,10 +253,10 @@ TEST_F(PlayerActionsTest, BombRequestNeedsRoomAndAnEmptyCell)
         fieldObjects.reset();
         Player p = standing();
         for (int i = 0; i < c.onField; ++i)
-            fieldObjects.create(BombKind::Remote, p.id, 10 + 2 * i, 0, 1);
+            fieldObjects.create(cellGrid, BombKind::Remote, p.id, 10 + 2 * i, 0, 1);
         p.bombCapacity = c.capacity;
         cellGrid.setCode(4, 4, c.cell);
-        p.requestBomb();
+        p.requestBomb(fieldObjects, cellGrid);
         EXPECT_EQ(p.bombRequested, c.accepted);
     }
 }
@@ -278,8 +278,8 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
         Player p = standing();
         p.bombKind = c.kind;
         p.blastRange = 5;
-        p.requestBomb();
-        p.dropBomb();
+        p.requestBomb(fieldObjects, cellGrid);
+        p.dropBomb(playerSurroundings());
         ASSERT_EQ(c.sequence->size(), 1u);
         const Bomb& b = c.sequence->front();
         EXPECT_EQ(b.owner, 1);
@@ -292,11 +292,11 @@ TEST_F(PlayerActionsTest, DropPlacesHisKindWithHisRangeAndCountsIt)
         EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
 
         // Full now: the next press is dropped, not kept for later.
-        p.dropBomb();
+        p.dropBomb(playerSurroundings());
         cellGrid.setCode(4, 4, CellCode::Empty);
-        p.requestBomb();
+        p.requestBomb(fieldObjects, cellGrid);
         fieldObjects.bombsOf(c.kind).front().phase = BombPhase::Blasting;  // its slot is free again
-        p.dropBomb();
+        p.dropBomb(playerSurroundings());
         EXPECT_EQ(c.sequence->size(), 1u);
         EXPECT_EQ(sounds(SoundEffect::BombDropped), 1);
         TearDown();
@@ -310,8 +310,8 @@ TEST_F(PlayerActionsTest, OneMineAtATimeAndNormalBombsMeanwhile)
     p.bombCapacity = 3;
     auto dropAt = [&](int col) {
         p.col = col;
-        p.requestBomb();
-        p.dropBomb();
+        p.requestBomb(fieldObjects, cellGrid);
+        p.dropBomb(playerSurroundings());
     };
     dropAt(4);
     EXPECT_EQ(fieldObjects.mines.size(), 1u);

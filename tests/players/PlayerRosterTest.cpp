@@ -78,7 +78,7 @@ TEST_F(PlayerRosterTest, LaterSetUpCreditsOnlyThePreviousWinnerAndResetsTheRest)
         playerRoster.addGhost(1, 100, 40);
         playerRoster.winnerIndex = c.winner;
 
-        playerRoster.resetForMatch();
+        playerRoster.resetForMatch(totalPlayers);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(playerRoster.players[static_cast<size_t>(i)].winsOnes, before[i] + (i == c.credited ? 1 : 0))
                 << i;
@@ -179,7 +179,7 @@ TEST_F(PlayerRosterTest, WinnerPoseColumnByPlayer)
     for (int i = 0; i < 4; ++i) {
         Player& p = playerRoster.players[static_cast<size_t>(i)];
         p.isWinner = true;
-        p.update(true);
+        p.update(playerSurroundings(), true);
         EXPECT_EQ(p.srcRect.left, 16 * (12 + i));
         EXPECT_EQ(p.srcRect.top, 48);
         EXPECT_EQ(p.srcRect.bottom, 72);
@@ -261,7 +261,7 @@ TEST_F(PlayerRosterTest, ACaughtPlayerNeverWinsAndTheOutcomeNeverChanges)
         EXPECT_EQ(scene.current(), SceneState::Result);
 
         // Continue credits only the true winner.
-        playerRoster.resetForMatch();
+        playerRoster.resetForMatch(totalPlayers);
         for (const Player& p : playerRoster.players)
             EXPECT_EQ(p.winsOnes, p.id - 1 == c.winner ? 1 : 0) << "player " << p.id;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/AudioLog.h"
 #include "platform/InputDevices.h"
@@ -118,7 +119,7 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     InputDevices::useScript(&script);
     static double confirmedAt = -1.0;
     static uint32_t confirmTick = 0;
-    setFrameObserver([](long frame) {
+    setFrameObserver([](long frame, const MatchState&) {
         if (frame == 100) {
             script.keys[KeyCode::R] = KeyDown;
             confirmedAt = streamSeconds();
@@ -166,12 +167,12 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
     readyAt = -1.0;
     focusLost = false;
     focusBackAt = -1.0;
-    setFrameObserver([](long frame) {
+    setFrameObserver([](long frame, const MatchState& match) {
         if (frame == 100)
             script.keys[KeyCode::R] = KeyDown;
         if (frame == 104)
             script.keys[KeyCode::R] = 0;
-        if (scene.is(SceneState::Ready) && readyAt < 0.0)
+        if (match.scene.is(SceneState::Ready) && readyAt < 0.0)
             readyAt = streamSeconds();
         // Well into the countdown's tune the focus goes for two seconds of
         // sound; another thread gives it back, since the loop sleeps meanwhile.
@@ -256,20 +257,20 @@ struct BusyMatches {
         }
     }
 
-    void frame()
+    void frame(const MatchState& match)
     {
         if (escaped)
             return;
-        if (scene.is(SceneState::Intro) && last != SceneState::Intro)
+        if (match.scene.is(SceneState::Intro) && last != SceneState::Intro)
             ++matchesStarted;
-        last = scene.current();
-        const bool lastOver = matchesStarted == Stages && scene.is(SceneState::Result);
+        last = match.scene.current();
+        const bool lastOver = matchesStarted == Stages && match.scene.is(SceneState::Result);
         if (lastOver || std::chrono::steady_clock::now() - started > std::chrono::seconds(240)) {
             pressEscape();
             escaped = true;
             return;
         }
-        if (scene.is(SceneState::Play)) {
+        if (match.scene.is(SceneState::Play)) {
             if (playFrames == 0)
                 playFrom = std::chrono::steady_clock::now();
             play();
@@ -278,7 +279,7 @@ struct BusyMatches {
         playFrames = 0;
         neutral();
         // The title and every result screen are confirmed by the first pad.
-        const bool menu = scene.is(SceneState::Title) || scene.is(SceneState::Result);
+        const bool menu = match.scene.is(SceneState::Title) || match.scene.is(SceneState::Result);
         menuFrames = menu ? menuFrames + 1 : 0;
         if (menuFrames >= 100 && menuFrames < 104)
             script.joypads[0].buttons[0] = KeyDown;
@@ -301,7 +302,7 @@ TEST(AudibleGame, BusyMatchesOnEveryStageNeverClip)
     AudioLog::clear();
     AudioLog::setRecording(true);
     busy = BusyMatches{};
-    setFrameObserver([](long) { busy.frame(); });
+    setFrameObserver([](long, const MatchState& match) { busy.frame(match); });
     EXPECT_EQ(runProgram(), 0);
     setFrameObserver(nullptr);
     InputDevices::useScript(nullptr);

@@ -6,6 +6,14 @@
 #include "flow/FramePacer.h"
 #include "platform/Clock.h"
 
+namespace {
+
+Random dice;
+void seedRandom(uint32_t seed) { dice.seed(seed); }
+int randomBelow(int n) { return dice.below(n); }
+
+}  // namespace
+
 TEST(RandomBelow, FollowsTheClassicGeneratorSequence)
 {
     // The first values of the classic seeded generator for seed 1.

@@ -11,6 +11,7 @@
 
 #include "app/Program.h"
 #include "core/ProgramValues.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
@@ -31,6 +32,7 @@ constexpr const char* SoundFailed = "DirectSoundの初期化に失敗";
 std::atomic<long> framesRun{0};
 InputScript script;
 SceneState sceneBeforeEscape = SceneState::Title;
+SceneState lastScene = SceneState::Title;
 
 class WholeProgram : public ::testing::Test {
 protected:
@@ -59,15 +61,16 @@ protected:
 
 TEST_F(WholeProgram, StartsOnTheTitleRunsFramesAndEndsOnEscape)
 {
-    setFrameObserver([](long frame) {
+    setFrameObserver([](long frame, const MatchState& match) {
         framesRun = frame;
+        lastScene = match.scene.current();
         if (frame == 40)
             pressEscape();
     });
     EXPECT_EQ(runProgram(), 0);
     EXPECT_GE(framesRun, 40);
     EXPECT_LT(framesRun, 45) << "Escape should end the loop at once";
-    EXPECT_EQ(scene.current(), SceneState::Title);
+    EXPECT_EQ(lastScene, SceneState::Title);
     EXPECT_EQ(totalPlayers, 2) << "no display: the dialog's defaults for no joypads";
     // The last composed frame is the title picture.
     const Texture& title = renderer.texture(TextureId::Title);
@@ -79,14 +82,14 @@ TEST_F(WholeProgram, StartsOnTheTitleRunsFramesAndEndsOnEscape)
 TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
 {
     InputDevices::useScript(&script);
-    setFrameObserver([](long frame) {
+    setFrameObserver([](long frame, const MatchState& match) {
         framesRun = frame;
         if (frame == 5)
             script.keys[KeyCode::R] = KeyDown;  // confirm START
         if (frame == 8)
             script.keys[KeyCode::R] = 0;
         if (frame == 700) {
-            sceneBeforeEscape = scene.current();
+            sceneBeforeEscape = match.scene.current();
             pressEscape();
         }
     });
@@ -105,7 +108,7 @@ long framesBeforeReactivating = -1;
 
 TEST_F(WholeProgram, NoFramesRunWhileTheWindowIsInactive)
 {
-    setFrameObserver([](long frame) {
+    setFrameObserver([](long frame, const MatchState&) {
         framesRun = frame;
         if (frame == 20) {
             pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -137,7 +140,7 @@ bool presentingAfterRestore = false;
 
 TEST_F(WholeProgram, ALostDeviceIsRestoredAndTheGameGoesOn)
 {
-    setFrameObserver([](long frame) {
+    setFrameObserver([](long frame, const MatchState&) {
         framesRun = frame;
         if (frame == 10) {
             SDL_Event event{};

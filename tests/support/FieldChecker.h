@@ -1,20 +1,22 @@
 #pragma once
 #include <string>
 
+struct MatchState;
+
 // The rules of the field that hold after every frame, whatever the players
 // do. Shared by the soak test and the long soak program, so it reports in
 // plain text and knows nothing of any test framework.
 class FieldChecker {
 public:
     // Call after each frame; returns the first broken rule, or an empty text.
-    std::string afterFrame();
+    std::string afterFrame(const MatchState& m);
 
 private:
-    std::string checkCells() const;
-    std::string checkBombs() const;
-    std::string checkBlocks() const;
-    std::string checkPlayers() const;
-    std::string checkOutcome();
+    std::string checkCells(const MatchState& m) const;
+    std::string checkBombs(const MatchState& m) const;
+    std::string checkBlocks(const MatchState& m) const;
+    std::string checkPlayers(const MatchState& m) const;
+    std::string checkOutcome(const MatchState& m);
 
     // At the end of the last frame, which the arena's clock step saw.
     int playersInBefore_ = 0;

@@ -52,30 +52,20 @@ void installSyntheticPictures()
 void GameTest::SetUp()
 {
     testing_support::useManualClock();
-    seedRandom(12345);
     input = &testing_support::scriptInput();
     AudioLog::setRecording(true);
     AudioLog::clear();
     installSyntheticPictures();
     renderer.failNextBegin = false;
 
+    clearQuitRequest();
+
+    testMatch = MatchState{};
+    seedRandom(12345);
     totalPlayers = 2;
     keyboardPlayers = 2;
     computerPlayers = 0;
-    clearQuitRequest();
-    frameSounds.clear();
-
     startInput();
-    cellGrid.clear();
-    titleScreen = TitleScreen{};
-    arena = Arena{};
-    matchClock = MatchClock{};
-    scene = Scene{};
-    resultScreen = ResultScreen{};
-    stageIntro = StageIntro{};
-    playerRoster = PlayerRoster{};
-    fieldObjects = FieldObjects{};
-    gameFlow = GameFlow{};
     for (std::size_t k = 0; k < cpuPlayers.size(); ++k) {
         cpuPlayers[k] = CpuPlayer{};
         cpuPlayers[k].seed(777u + static_cast<uint32_t>(k));
@@ -85,7 +75,7 @@ void GameTest::SetUp()
 
 void GameTest::TearDown()
 {
-    gameFlow.trace = nullptr;
+    testMatch.trace = nullptr;
     testing_support::stopScriptingInput();
     AudioLog::setRecording(false);
     clearQuitRequest();
@@ -101,7 +91,7 @@ void GameTest::frame(uint32_t ms)
 void GameTest::runFrame()
 {
     heardNow();
-    gameFlow.runFrame();
+    ::runFrame(testMatch, inputSystem);
     heardNow();
 }
 
@@ -148,7 +138,7 @@ uint32_t GameTest::tinted(uint32_t texelValue, uint32_t colour)
 void GameTest::startNewGameFromTitle()
 {
     scene.restore(SceneState::Title);
-    gameFlow.newGame();
+    newGame(testMatch);
     scene.restore(SceneState::Intro);
 }
 
@@ -162,9 +152,9 @@ void layCell(int col, int row, char c)
     ASSERT_TRUE(found != nullptr && c != '\0') << "unknown cell character " << c;
     const auto code = static_cast<CellCode>(found - cellChars);
     if (code == CellCode::SoftBlock)
-        arena.blocks.emplace_back(arena.stageTexture, col, row);
+        arena.blocks.emplace_back(cellGrid, arena.stageTexture, col, row);
     else if (code == CellCode::Item)
-        arena.items.emplace_back(col, row, ItemType::ExtraBomb);
+        arena.items.emplace_back(cellGrid, col, row, ItemType::ExtraBomb);
     cellGrid.setCode(col, row, code);
 }
 
@@ -194,15 +184,15 @@ void FieldTest::sweepField()
 
 Bomb& FieldTest::lay(BombKind kind, int col, int row, int range, int owner)
 {
-    fieldObjects.create(kind, owner, col, row, range);
+    fieldObjects.create(cellGrid, kind, owner, col, row, range);
     return fieldObjects.bombsOf(kind).back();
 }
 
 void FieldTest::step(uint32_t ms)
 {
     Clock::advance(ms);
-    fieldObjects.update(playerRoster.cellsInPlay());
-    fieldObjects.updateFalling(playerRoster.cellsInPlay());
+    fieldObjects.update(arena, frameSounds, playerRoster.cellsInPlay());
+    fieldObjects.updateFalling(arena, frameSounds, playerRoster.cellsInPlay());
     heardNow();
 }
 

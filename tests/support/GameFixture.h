@@ -27,6 +27,7 @@
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
 #include "players/PlayerRoster.h"
+#include "support/TestMatch.h"
 
 namespace game_test {
 
@@ -37,7 +38,7 @@ constexpr uint32_t FrameMs = 8;
 uint32_t syntheticTexel(TextureId id, int x, int y);
 void installSyntheticPictures();
 
-// Fresh program-wide game objects, manual time, a fixed seed, scripted input
+// A fresh test match, manual time, a fixed seed, scripted input
 // (keyboard players only unless a test says otherwise) and recorded audio.
 class GameTest : public ::testing::Test {
 protected:
@@ -84,7 +85,7 @@ protected:
     }
     // Plays what the game has asked to be heard so far, as the loop does
     // after each frame, so that the audio log has it.
-    static void heardNow() { frameSounds.playOn(soundBank, musicPlayer); }
+    static void heardNow() { testMatch.sounds.playOn(soundBank, musicPlayer); }
 
     void startNewGameFromTitle();
 

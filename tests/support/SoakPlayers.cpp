@@ -8,6 +8,7 @@
 #include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/AudioLog.h"
 #include "platform/Clock.h"
@@ -31,7 +32,9 @@ constexpr KeySetCodes keySetCodes[2] = {
 
 }  // namespace
 
-SoakPlayers::SoakPlayers(InputScript& script, uint32_t seed) : script_(script), dice_(seed) {}
+SoakPlayers::SoakPlayers(MatchState& match, InputScript& script, uint32_t seed)
+    : match_(match), script_(script), dice_(seed)
+{}
 
 int SoakPlayers::roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(dice_); }
 
@@ -85,9 +88,9 @@ void SoakPlayers::layItems(int count)
     for (int placed = 0, tries = 0; placed < count && tries < 1000; ++tries) {
         const int32_t col = roll(GridColumns);
         const int32_t row = roll(GridRows);
-        if (cellGrid.codeAt(col, row) != CellCode::Empty)
+        if (match_.arena.grid.codeAt(col, row) != CellCode::Empty)
             continue;
-        arena.items.emplace_back(col, row, static_cast<ItemType>(nextItemKind_));
+        match_.arena.items.emplace_back(match_.arena.grid, col, row, static_cast<ItemType>(nextItemKind_));
         nextItemKind_ = (nextItemKind_ + 1) % ItemKinds;
         ++placed;
     }
@@ -95,9 +98,9 @@ void SoakPlayers::layItems(int count)
 
 void SoakPlayers::beforeFrame(bool dropBombs)
 {
-    if (scene.is(SceneState::Intro))
+    if (match_.scene.is(SceneState::Intro))
         itemsLaid_ = false;
-    if (!scene.is(SceneState::Play))
+    if (!match_.scene.is(SceneState::Play))
         return;
     if (!itemsLaid_) {
         layItems(ItemsPerMatch);
@@ -105,14 +108,14 @@ void SoakPlayers::beforeFrame(bool dropBombs)
         framesInPlay_ = 0;
     }
     // More drops while the field thins out, as more blocks would break.
-    if (++framesInPlay_ % 60 == 0 && arena.items.size() < static_cast<std::size_t>(ItemsPerMatch))
+    if (++framesInPlay_ % 60 == 0 && match_.arena.items.size() < static_cast<std::size_t>(ItemsPerMatch))
         layItems(1);
     for (int slot = 0; slot < 4; ++slot) {
         nextIntention(hands_[static_cast<std::size_t>(slot)], dropBombs);
         press(slot, hands_[static_cast<std::size_t>(slot)]);
     }
     itemsBefore_.clear();
-    for (const Item& item : arena.items)
+    for (const Item& item : match_.arena.items)
         if (!item.burning)
             itemsBefore_.push_back({item.col, item.row, item.type});
 }
@@ -122,25 +125,25 @@ void SoakPlayers::afterFrame()
     // Taken: gone from the field while a player in play stands in its cell.
     for (const LyingItem& was : itemsBefore_) {
         bool still = false;
-        for (const Item& item : arena.items)
+        for (const Item& item : match_.arena.items)
             still = still || (item.col == was.col && item.row == was.row && !item.gone);
         bool taker = false;
-        for (const Player& p : playerRoster.players)
+        for (const Player& p : match_.playerRoster.players)
             taker = taker || (p.inPlay && p.col == was.col && p.row == was.row);
         if (!still && taker)
             itemsTaken[static_cast<std::size_t>(was.type)] += 1;
     }
     itemsBefore_.clear();
-    for (std::size_t i = 0; i < playerRoster.players.size() && i < mineOutBefore_.size(); ++i) {
-        const bool mineOut = fieldObjects.mineLaidBy(playerRoster.players[i].id);
+    for (std::size_t i = 0; i < match_.playerRoster.players.size() && i < mineOutBefore_.size(); ++i) {
+        const bool mineOut = match_.fieldObjects.mineLaidBy(match_.playerRoster.players[i].id);
         if (mineOut && !mineOutBefore_[i])
             ++minesLaid;
         mineOutBefore_[i] = mineOut;
     }
     const uint32_t now = Clock::tick();
-    for (const Bomb& b : fieldObjects.remoteBombs)
+    for (const Bomb& b : match_.fieldObjects.remoteBombs)
         remoteBlasts += b.phase == BombPhase::Blasting && b.animStart == now ? 1 : 0;
-    for (const Bomb& b : fieldObjects.mines)
+    for (const Bomb& b : match_.fieldObjects.mines)
         mineBlasts += b.phase == BombPhase::Blasting && b.animStart == now ? 1 : 0;
     kicks += AudioLog::soundCount(SoundEffect::BombKicked);
     hurryBombs += AudioLog::soundCount(SoundEffect::HurryBombFalls);

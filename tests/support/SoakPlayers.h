@@ -7,6 +7,8 @@
 #include "arena/ItemType.h"
 #include "platform/InputDevices.h"
 
+struct MatchState;
+
 // Four players who push buttons at random through the scripted devices (two
 // joypads, then the two key sets), and who use what the field offers: they
 // walk back into their own bombs until they kick them, pull the trigger, and
@@ -17,7 +19,8 @@ public:
     // Items laid on free cells when a match begins, as broken blocks would leave them.
     static constexpr int ItemsPerMatch = 20;
 
-    SoakPlayers(InputScript& script, uint32_t seed);
+    // They lay items into `match` and read what became of them.
+    SoakPlayers(MatchState& match, InputScript& script, uint32_t seed);
 
     // Before each frame. Players who drop no bombs leave the match to the hurry.
     void beforeFrame(bool dropBombs);
@@ -52,6 +55,7 @@ private:
     void press(int slot, const Hands& h);
     void layItems(int count);
 
+    MatchState& match_;
     InputScript& script_;
     std::mt19937 dice_;
     std::array<Hands, 4> hands_{};

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A session with computer players is recorded as it is played; its replay
-# verifies headless, and played back in a window it starts at the same title
-# and ends by itself.
+# verifies headless, and played back in a window it shows the same picture
+# at every frame as the session did, and ends by itself.
 exe=$1 build=$2 dump=$3
 . "$(dirname "$0")/lib.bash"
 
 wt_start_display 1024x768
+export BLASTPIT_FRAME_LOG=$WT_TMP/played.frames
 wt_start_game "$exe" "$build" --cpu 3 --window
 game=$(wt_find_game) || wt_fail "no game window"
 wt_title_shown "$game"
@@ -20,6 +21,7 @@ wt_focus "$game"
 xdotool key Escape
 wt_wait_exit
 [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
+unset BLASTPIT_FRAME_LOG
 
 shopt -s nullglob
 replays=("$XDG_DATA_HOME"/blastpit/replays/*.replay)
@@ -29,10 +31,20 @@ out=$(cd "$build" && "$exe" --replay "$replay" --verify) || wt_fail "the replay 
 [[ $out =~ ^replay\ verified:\ ([0-9]+)\ frames,\ 1\ matches$ ]] || wt_fail "the check says: $out"
 ((BASH_REMATCH[1] > 500)) || wt_fail "only ${BASH_REMATCH[1]} frames were kept"
 
+export BLASTPIT_FRAME_LOG=$WT_TMP/replayed.frames
 wt_start_game "$exe" "$build" --replay "$replay"
 wt_shows_frame "$WT_TMP/title.png" || wt_fail "the replay does not start at the title ($WT_DIFFERING pixels differ)"
 wt_wait_exit 60
 [ "$WT_EXIT" = 0 ] || wt_fail "the replay's window ended with $WT_EXIT"
+unset BLASTPIT_FRAME_LOG
+# Every frame the session played, the replay shows with the same picture;
+# after its last one it may draw one more, as the window closes.
+played=$(wc -l < "$WT_TMP/played.frames")
+((played > 500)) || wt_fail "only $played frames were logged as the session played"
+replayed=$(wc -l < "$WT_TMP/replayed.frames")
+((replayed >= played)) || wt_fail "the replay showed $replayed frames of the session's $played"
+first=$(head -n "$played" "$WT_TMP/replayed.frames" | diff "$WT_TMP/played.frames" - | sed -n 2p)
+[ -z "$first" ] || wt_fail "the replay's picture differs from the session's first at: $first"
 replays=("$XDG_DATA_HOME"/blastpit/replays/*.replay)
 [ ${#replays[@]} = 1 ] || wt_fail "playing a replay recorded another"
 echo PASS

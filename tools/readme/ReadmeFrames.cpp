@@ -20,6 +20,7 @@
 #include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "flow/GameFlow.h"
+#include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "flow/TitleScreen.h"
 #include "platform/AudioLog.h"
@@ -31,6 +32,9 @@
 #include "platform/TextureId.h"
 
 namespace {
+
+// The match this program plays.
+MatchState match;
 
 constexpr uint32_t FrameMs = 8;
 constexpr int FramesBeforeRecording = 400;  // three seconds into the match
@@ -73,7 +77,8 @@ bool writePpm(const std::string& path, const Frame& frame)
 // With its transparency, as the README shows it on any background.
 bool writeItemPam(const std::string& path, ItemType type)
 {
-    Item item(0, 0, type);
+    CellGrid scratch;
+    Item item(scratch, 0, 0, type);
     item.updateSourceRect();
     const SourceRect& r = item.srcRect;
     FILE* out = std::fopen(path.c_str(), "wb");
@@ -98,7 +103,7 @@ int cellsAblaze()
     int n = 0;
     for (int col = 0; col < GridColumns; ++col)
         for (int row = 0; row < GridRows; ++row) {
-            const CellCode code = cellGrid.codeAt(col, row);
+            const CellCode code = match.arena.grid.codeAt(col, row);
             n += code == CellCode::BlastCentre || code == CellCode::BlastMiddle || code == CellCode::BlastTip ? 1 : 0;
         }
     return n;
@@ -160,7 +165,7 @@ int main(int argc, char** argv)
     const std::string out = std::string(argv[1]) + "/";
 
     Clock::useManualTime(1000000);
-    seedRandom(20261218);
+    match.random.seed(20261218);
     AudioLog::setRecording(true);
     static InputScript script;
     script.joypadCount = 2;
@@ -169,12 +174,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot start the input or load the pictures (run in the folder with img/)\n");
         return 1;
     }
-    joypadCount = inputSystem.joypadsFound();
-    keyboardPlayers = 2;
-    totalPlayers = 4;
+    match.seating.joypadCount = inputSystem.joypadsFound();
+    match.seating.keyboardPlayers = 2;
+    match.seating.totalPlayers = 4;
 
-    titleScreen.init();
-    gameFlow.runFrame();
+    match.titleScreen.init();
+    runFrame(match, inputSystem);
     if (!writePpm(out + "title.ppm", grabFrame()))
         return 1;
 
@@ -182,11 +187,11 @@ int main(int argc, char** argv)
         if (!writeItemPam(out + "item_" + ItemNames[type] + ".pam", static_cast<ItemType>(type)))
             return 1;
 
-    gameFlow.newGame();
-    scene.restore(SceneState::Intro);
-    while (!scene.is(SceneState::Play)) {
+    newGame(match);
+    match.scene.restore(SceneState::Intro);
+    while (!match.scene.is(SceneState::Play)) {
         Clock::advance(FrameMs);
-        gameFlow.runFrame();
+        runFrame(match, inputSystem);
         AudioLog::clear();
     }
 
@@ -200,7 +205,7 @@ int main(int argc, char** argv)
             w.step(dice);
         pressButtons(script, players);
         Clock::advance(FrameMs);
-        gameFlow.runFrame();
+        runFrame(match, inputSystem);
         AudioLog::clear();
         if (f < FramesBeforeRecording)
             continue;

@@ -7,10 +7,15 @@
 
 #include "core/ProgramValues.h"
 #include "flow/GameFlow.h"
+#include "flow/MatchState.h"
 #include "flow/TitleScreen.h"
+#include "platform/InputSystem.h"
 #include "platform/Renderer.h"
 
 namespace {
+
+// The match this program plays.
+MatchState match;
 
 bool writePng(const char* path, const std::vector<uint32_t>& argb, int width, int height)
 {
@@ -56,8 +61,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot load the pictures\n");
         return 1;
     }
-    titleScreen.init();
-    gameFlow.runFrame();
+    match.titleScreen.init();
+    runFrame(match, inputSystem);
 
     constexpr int W = SpriteBatch::FrameWidth, H = SpriteBatch::FrameHeight;
     std::vector<uint32_t> doubled(static_cast<size_t>(W) * H * 4);
