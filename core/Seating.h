@@ -11,8 +11,5 @@ struct Seating {
     int32_t computerPlayers = 0;  // 0..3
 
     // A slot that a computer player steers.
-    bool computerSlot(int32_t slot) const
-    {
-        return slot >= totalPlayers - computerPlayers && slot < totalPlayers;
-    }
+    bool computerSlot(int32_t slot) const { return slot >= totalPlayers - computerPlayers && slot < totalPlayers; }
 };

@@ -61,7 +61,7 @@ bool Replays::step(MatchState& match, const InputScript& inputs, uint32_t tick)
     return ran;
 }
 
-int Replays::verify(const std::string& path, const std::string& gameVersion)
+int Replays::verify(const std::string& path, const std::string& gameVersion, MatchState* ending)
 {
     ReplayReader reader;
     std::string error;
@@ -77,7 +77,8 @@ int Replays::verify(const std::string& path, const std::string& gameVersion)
         return 2;
     }
     // About a hundred kilobytes: kept off the stack.
-    const auto match = std::make_unique<MatchState>();
+    std::unique_ptr<MatchState> own;
+    MatchState* const match = ending != nullptr ? ending : (own = std::make_unique<MatchState>()).get();
     startSession(*match, reader.header());
 
     uint32_t frames = 0;

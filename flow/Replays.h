@@ -25,7 +25,8 @@ public:
     // Plays the file headless as fast as it can and checks every digest;
     // prints the outcome and returns the exit status: 0 verified, 1 a digest
     // differs, 2 the file is no replay of this version or is damaged.
-    static int verify(const std::string& path, const std::string& gameVersion);
+    // Plays on `ending` when given, which then holds where the replay ended.
+    static int verify(const std::string& path, const std::string& gameVersion, MatchState* ending = nullptr);
     // Where replays are kept: $XDG_DATA_HOME/blastpit/replays, by default
     // under ~/.local/share; empty when neither is known.
     static std::string folder();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "flow/Replays.h"
 #include "platform/Clock.h"
 #include "support/FrameLengths.h"
+#include "support/SoakPlayers.h"
 #include <random>
 
 namespace game_test {
@@ -68,17 +70,23 @@ protected:
                 pad.buttons[0] = dice() % 9 == 0 ? KeyDown : 0;
                 pad.buttons[1] = dice() % 15 == 0 ? KeyDown : 0;
             }
-            Clock::advance(lengths.next());
-            const uint32_t now = Clock::tick();
-            InputDevices::capture(inputs, joypadCount);
-            if (Replays::step(testMatch, inputs, now)) {
-                writer.frame(now, inputs, testMatch);
-                ++recorded;
-            }
+            recorded += playRecorded(writer, inputs, lengths.next()) ? 1 : 0;
         }
         finalHash_ = testMatch.hash();
         writer.finish();
         return recorded;
+    }
+
+    // One frame as the game plays and records it; false when it could not be drawn.
+    bool playRecorded(ReplayWriter& writer, InputScript& inputs, uint32_t ms)
+    {
+        Clock::advance(ms);
+        const uint32_t now = Clock::tick();
+        InputDevices::capture(inputs, joypadCount);
+        if (!Replays::step(testMatch, inputs, now))
+            return false;
+        writer.frame(now, inputs, testMatch);
+        return true;
     }
 
     std::vector<char> bytes() const
@@ -91,12 +99,12 @@ protected:
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
     }
-    // Runs the check with standard output caught.
-    int verify(std::string& said) const
+    // Runs the check with standard output caught; the replay plays on `ending` when given.
+    int verify(std::string& said, MatchState* ending = nullptr) const
     {
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const int status = Replays::verify(path_, Version);
+        const int status = Replays::verify(path_, Version, ending);
         said = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
         return status;
     }
@@ -111,10 +119,52 @@ TEST_F(ReplayTest, ARecordedSessionVerifiesFrameForFrame)
     ASSERT_GT(frames, 5000);
     const auto size = std::filesystem::file_size(path_);
     std::string said;
-    EXPECT_EQ(verify(said), 0) << said;
+    const auto replayed = std::make_unique<MatchState>();
+    EXPECT_EQ(verify(said, replayed.get()), 0) << said;
     EXPECT_NE(said.find("replay verified: " + std::to_string(frames) + " frames, "), std::string::npos) << said;
-    EXPECT_EQ(testMatch.hash(), finalHash_) << "the replay ends where the session ended";
+    EXPECT_EQ(replayed->hash(), finalHash_) << "the replay ends where the session ended";
     RecordProperty("bytes", std::to_string(size));
+}
+
+// The soak's random players over three whole matches at random frame
+// lengths, with two computer players and the items only the blocks leave:
+// the replay plays the session again to its last frame.
+TEST_F(ReplayTest, TheSoaksRandomMatchesVerify)
+{
+    const ReplayHeader header = Replays::headerFor(Version, testMatch.seating, 20261219, Clock::tick());
+    Replays::startSession(testMatch, header);
+    ReplayWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(path_, header, error)) << error;
+    SoakPlayers players(testMatch, *input, 20261219, SoakPlayers::Drops::FromBlocksOnly);
+    FrameLengths lengths(0, 20261219);
+    InputScript inputs{};
+    constexpr int Matches = 3;
+    int started = 0;
+    int frames = 0;
+    // The first pad confirms the title and each result.
+    while (!(started == Matches && scene.is(SceneState::Result)) && frames < 40000) {
+        const bool menu = scene.is(SceneState::Title) || scene.is(SceneState::Result);
+        if (menu) {
+            players.releaseAll();
+            input->joypads[0].buttons[0] = frames % 20 < 10 ? KeyDown : 0;
+        }
+        players.beforeFrame(true);
+        const bool before = scene.is(SceneState::Intro);
+        frames += playRecorded(writer, inputs, lengths.next()) ? 1 : 0;
+        started += !before && scene.is(SceneState::Intro) ? 1 : 0;
+        players.afterFrame();
+    }
+    writer.finish();
+    ASSERT_EQ(started, Matches);
+    ASSERT_TRUE(scene.is(SceneState::Result)) << "the last match ended";
+
+    std::string said;
+    const auto replayed = std::make_unique<MatchState>();
+    EXPECT_EQ(verify(said, replayed.get()), 0) << said;
+    EXPECT_NE(said.find("replay verified: " + std::to_string(frames) + " frames, 3 matches"), std::string::npos)
+        << said;
+    EXPECT_EQ(replayed->hash(), testMatch.hash());
 }
 
 TEST_F(ReplayTest, UnchangedInputsCostAByteAFrame)

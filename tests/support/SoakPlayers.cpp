@@ -32,8 +32,8 @@ constexpr KeySetCodes keySetCodes[2] = {
 
 }  // namespace
 
-SoakPlayers::SoakPlayers(MatchState& match, InputScript& script, uint32_t seed)
-    : match_(match), script_(script), dice_(seed)
+SoakPlayers::SoakPlayers(MatchState& match, InputScript& script, uint32_t seed, Drops drops)
+    : match_(match), script_(script), drops_(drops), dice_(seed)
 {}
 
 int SoakPlayers::roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(dice_); }
@@ -102,13 +102,14 @@ void SoakPlayers::beforeFrame(bool dropBombs)
         itemsLaid_ = false;
     if (!match_.scene.is(SceneState::Play))
         return;
-    if (!itemsLaid_) {
+    if (!itemsLaid_ && drops_ == Drops::LaidOnField) {
         layItems(ItemsPerMatch);
         itemsLaid_ = true;
         framesInPlay_ = 0;
     }
     // More drops while the field thins out, as more blocks would break.
-    if (++framesInPlay_ % 60 == 0 && match_.arena.items.size() < static_cast<std::size_t>(ItemsPerMatch))
+    if (++framesInPlay_ % 60 == 0 && drops_ == Drops::LaidOnField &&
+        match_.arena.items.size() < static_cast<std::size_t>(ItemsPerMatch))
         layItems(1);
     for (int slot = 0; slot < 4; ++slot) {
         nextIntention(hands_[static_cast<std::size_t>(slot)], dropBombs);

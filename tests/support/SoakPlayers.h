@@ -19,8 +19,14 @@ public:
     // Items laid on free cells when a match begins, as broken blocks would leave them.
     static constexpr int ItemsPerMatch = 20;
 
-    // They lay items into `match` and read what became of them.
-    SoakPlayers(MatchState& match, InputScript& script, uint32_t seed);
+    // Where the items they find come from: laid by them on free cells as each
+    // match begins and as the field thins out, so that every kind is found
+    // often; or only from the blocks that break, so that the session is one
+    // that its replay plays again.
+    enum class Drops { LaidOnField, FromBlocksOnly };
+
+    // They read what became of the items in `match`, and lay them there.
+    SoakPlayers(MatchState& match, InputScript& script, uint32_t seed, Drops drops = Drops::LaidOnField);
 
     // Before each frame. Players who drop no bombs leave the match to the hurry.
     void beforeFrame(bool dropBombs);
@@ -57,6 +63,7 @@ private:
 
     MatchState& match_;
     InputScript& script_;
+    Drops drops_;
     std::mt19937 dice_;
     std::array<Hands, 4> hands_{};
     std::vector<LyingItem> itemsBefore_;
