@@ -24,7 +24,7 @@ void ResultScreen::drawOutcome(const PlayerRoster& roster, const Seating& seatin
 {
     if (sprite == nullptr)
         return;
-    const int32_t winner = roster.winnerIndex;
+    const int32_t winner = roster.winner();
     texture = &renderer.texture(TextureId::Win);
     const SourceRect banner = winner == PlayerRoster::NoWinner ? SourceRect{0, 64, 128, 128}
                                                                : SourceRect{0, 0, 128, 64};

@@ -17,6 +17,8 @@ public:
     // One frame; he walks only while `playing`.
     void update(const PlayerSurroundings& around, bool playing);
     void move(const PlayerSurroundings& around);
+    // Caught in the cell he shares with his player: he vanishes.
+    void startVanishing() { dying = true; }
     void animateVanish(FrameSounds& sounds);
     void draw();
 

@@ -35,13 +35,7 @@ WalkCommands fromKeys(const uint8_t (&keys)[256], const KeySet& set)
     return {isDown(keys[set.left]), isDown(keys[set.right]), isDown(keys[set.up]), isDown(keys[set.down])};
 }
 
-void setWalk(Player& p, const WalkCommands& w)
-{
-    p.moveLeft = w.left;
-    p.moveRight = w.right;
-    p.moveUp = w.up;
-    p.moveDown = w.down;
-}
+void setWalk(Player& p, const WalkCommands& w) { p.steer(w.left, w.right, w.up, w.down); }
 
 bool validSet(int set) { return set == 1 || set == 2; }
 

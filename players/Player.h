@@ -23,6 +23,16 @@ public:
 
     void resetForMatch();
     void addWin();
+    // The last one standing: he strikes the win pose from his next frame.
+    void winMatch() { isWinner = true; }
+    // The walk his controls ask for in this frame; the first set way wins.
+    void steer(bool left, bool right, bool up, bool down)
+    {
+        moveLeft = left;
+        moveRight = right;
+        moveUp = up;
+        moveDown = down;
+    }
     // One frame; he walks and acts only while `playing`.
     void update(const PlayerSurroundings& around, bool playing);
 

@@ -71,7 +71,7 @@ void Player::checkCell(const PlayerSurroundings& around)
     }
     slowed = sharer != nullptr;
     if (sharer != nullptr && dying)
-        sharer->dying = true;
+        sharer->startVanishing();
 }
 
 void Player::pickUpItem(const PlayerSurroundings& around)

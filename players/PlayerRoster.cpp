@@ -23,13 +23,13 @@ void PlayerRoster::resetForMatch(int32_t totalPlayers)
         firstMatch = false;
     } else {
         // The last match's win is counted only now, when the next one is set up.
-        if (winnerIndex >= 0 && winnerIndex < totalPlayers && static_cast<std::size_t>(winnerIndex) < players.size())
-            players[static_cast<std::size_t>(winnerIndex)].addWin();
+        if (winnerIndex_ >= 0 && winnerIndex_ < totalPlayers && static_cast<std::size_t>(winnerIndex_) < players.size())
+            players[static_cast<std::size_t>(winnerIndex_)].addWin();
         for (std::size_t i = 0; i < players.size() && static_cast<int32_t>(i) < totalPlayers; ++i) {
             players[i].resetForMatch();
         }
     }
-    winnerIndex = -1;
+    winnerIndex_ = -1;
     ghosts.clear();
     ghostPending.fill(false);
     for (int32_t i = 0; i < totalPlayers && i < static_cast<int32_t>(ghostPending.size()); ++i)
@@ -65,7 +65,7 @@ void PlayerRoster::update(Arena& arena, FieldObjects& bombs, Random& random, Fra
     }
 
     // Decided once, by the last death or by the clock: a result shown never changes.
-    if (winnerIndex != -1)
+    if (winnerIndex_ != -1)
         return;
     // A caught player is out of the running; who is left is known when every fall has ended.
     for (const Player& player : players)
@@ -76,18 +76,18 @@ void PlayerRoster::update(Arena& arena, FieldObjects& bombs, Random& random, Fra
         for (std::size_t i = 0; i < players.size(); ++i) {
             if (!players[i].inPlay)
                 continue;
-            players[i].isWinner = true;
-            winnerIndex = static_cast<int32_t>(i);
+            players[i].winMatch();
+            winnerIndex_ = static_cast<int32_t>(i);
         }
     } else if (left <= 0) {
-        winnerIndex = NoWinner;
+        winnerIndex_ = NoWinner;
     }
 }
 
 void PlayerRoster::endWithoutWinner()
 {
-    if (winnerIndex == -1)
-        winnerIndex = NoWinner;
+    if (winnerIndex_ == -1)
+        winnerIndex_ = NoWinner;
 }
 
 int32_t PlayerRoster::playersIn() const
@@ -110,10 +110,10 @@ PlayerCells PlayerRoster::cellsInPlay() const
 
 bool PlayerRoster::resultDue() const
 {
-    if (winnerIndex == NoWinner)
+    if (winnerIndex_ == NoWinner)
         return true;
-    return winnerIndex >= 0 && static_cast<std::size_t>(winnerIndex) < players.size() &&
-           players[static_cast<std::size_t>(winnerIndex)].winPoseOver();
+    return winnerIndex_ >= 0 && static_cast<std::size_t>(winnerIndex_) < players.size() &&
+           players[static_cast<std::size_t>(winnerIndex_)].winPoseOver();
 }
 
-void PlayerRoster::hashInto(StateHash& h) const { h.add(players, ghosts, winnerIndex, ghostPending, firstMatch); }
+void PlayerRoster::hashInto(StateHash& h) const { h.add(players, ghosts, winnerIndex_, ghostPending, firstMatch); }

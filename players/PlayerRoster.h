@@ -38,9 +38,17 @@ public:
     // at once when nobody wins, after the winner's pose when somebody does.
     bool resultDue() const;
 
+    // Who won: a player's index, NoWinner, or -1 while undecided. Only the
+    // roster decides it.
+    int32_t winner() const { return winnerIndex_; }
+    // Puts the outcome where a saved match had it.
+    void restoreOutcome(int32_t winnerIndex) { winnerIndex_ = winnerIndex; }
+
     std::vector<Player> players;
     std::vector<Ghost> ghosts;
-    int32_t winnerIndex = 0;
     std::array<bool, 4> ghostPending{};
     bool firstMatch = true;
+
+private:
+    int32_t winnerIndex_ = 0;
 };

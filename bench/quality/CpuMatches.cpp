@@ -226,7 +226,7 @@ void playMatch(uint32_t seed, Tally& t)
     }
     t.matches += 1;
     t.playSeconds += playFrames * FrameMs / 1000.0;
-    const int winner = match.playerRoster.winnerIndex;
+    const int winner = match.playerRoster.winner();
     if (winner >= 0 && winner < match.seating.totalPlayers)
         t.winners += 1;
     else if (match.playerRoster.playersIn() >= 2)

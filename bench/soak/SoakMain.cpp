@@ -174,7 +174,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < ResultFrames; ++i)
             if (const std::string broken = playFrame(); !broken.empty())
                 return fail(broken + " (under the result)");
-        const int winner = match.playerRoster.winnerIndex;
+        const int winner = match.playerRoster.winner();
         if (winner >= 0 && winner < 4)
             ++tally.wins[winner];
         else

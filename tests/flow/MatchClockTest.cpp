@@ -137,7 +137,7 @@ TEST_F(MatchClockTest, ClockCountsDownToTimeUpWithNoWinner)
 
     runUntil([] { return scene.is(SceneState::Result); }, 2000);
     EXPECT_TRUE(matchClock.clockShows(0, 0, 0));
-    EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
+    EXPECT_EQ(playerRoster.winner(), PlayerRoster::NoWinner);
     // No-winner banner, no face, cursor on continue.
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
     EXPECT_EQ(pixel(223, 83), texel(TextureId::Win, 127, 127));
@@ -348,10 +348,10 @@ TEST_F(MatchClockTest, TimeUpDrawStaysADrawWhenADeathEndsLater)
     dying.animStart = Clock::tick() - 2900;
     frame();
     ASSERT_EQ(scene.current(), SceneState::Result);
-    ASSERT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
+    ASSERT_EQ(playerRoster.winner(), PlayerRoster::NoWinner);
     for (int i = 0; i < 100; ++i) {
         frame();
-        ASSERT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner) << "frame " << i;
+        ASSERT_EQ(playerRoster.winner(), PlayerRoster::NoWinner) << "frame " << i;
     }
     EXPECT_EQ(playerRoster.playersIn(), 1) << "his death has ended";
     EXPECT_FALSE(playerRoster.players[0].isWinner);

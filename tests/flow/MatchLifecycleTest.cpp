@@ -29,14 +29,14 @@ TEST_F(MatchLifecycleTest, NewGameCreditsTheWinnerThenClearsTheField)
     newGame(testMatch);
     ASSERT_EQ(playerRoster.players.size(), 2u);
     fieldObjects.create(cellGrid, BombKind::Normal, 1, 0, 0, 2);
-    playerRoster.winnerIndex = 1;
+    playerRoster.restoreOutcome(1);
     resultScreen.continueSelected = false;
 
     newGame(testMatch);
     EXPECT_EQ(testMatch.matchCount.ones(), 2);
     EXPECT_EQ(playerRoster.players[1].winsOnes, 1);
     EXPECT_EQ(playerRoster.players[0].winsOnes, 0);
-    EXPECT_EQ(playerRoster.winnerIndex, -1);
+    EXPECT_EQ(playerRoster.winner(), -1);
     EXPECT_TRUE(fieldObjects.normalBombs.empty());
     EXPECT_EQ(cellGrid.codeAt(0, 0), CellCode::Empty) << "the set-up rebuilt the grid after the bombs went";
     EXPECT_EQ(arena.currentStage, 2);
@@ -89,7 +89,7 @@ TEST_F(MatchLifecycleTest, ResultShowsTheWinnersFace)
     totalPlayers = 3;
     startNewGameFromTitle();
     scene.restore(SceneState::Result);
-    playerRoster.winnerIndex = 2;
+    playerRoster.restoreOutcome(2);
     playerRoster.players[2].isWinner = false;
     frame();
     // The roster decides nothing with three in, so the index stays 2.
@@ -99,7 +99,7 @@ TEST_F(MatchLifecycleTest, ResultShowsTheWinnersFace)
     EXPECT_EQ(pixel(117, 64), texel(TextureId::Win, 21, 44));
 
     // An undecided index shows the win banner without a face.
-    playerRoster.winnerIndex = -1;
+    playerRoster.restoreOutcome(-1);
     frame();
     EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 21));
 }
@@ -189,7 +189,7 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     }
     ASSERT_EQ(scene.current(), SceneState::Result);
     EXPECT_TRUE(matchClock.clockShows(0, 0, 0));
-    EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
+    EXPECT_EQ(playerRoster.winner(), PlayerRoster::NoWinner);
     EXPECT_EQ(elapsedSince(playStart), 179 * 1008) << "about three minutes";
     EXPECT_EQ(sounds(SoundEffect::HurryWarning), 2);
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));

@@ -38,7 +38,7 @@ TEST_F(PlayerRosterTest, FirstSetUpPlacesPlayersInTheirCorners)
     startMatch(4);
     ASSERT_EQ(playerRoster.players.size(), 4u);
     EXPECT_EQ(playerRoster.playersIn(), 4);
-    EXPECT_EQ(playerRoster.winnerIndex, -1);
+    EXPECT_EQ(playerRoster.winner(), -1);
     for (int i = 0; i < 4; ++i) {
         const Player& p = playerRoster.players[static_cast<size_t>(i)];
         SCOPED_TRACE(i);
@@ -76,7 +76,7 @@ TEST_F(PlayerRosterTest, LaterSetUpCreditsOnlyThePreviousWinnerAndResetsTheRest)
         p0.inPlay = false;
         p0.isWinner = true;
         playerRoster.addGhost(1, 100, 40);
-        playerRoster.winnerIndex = c.winner;
+        playerRoster.restoreOutcome(c.winner);
 
         playerRoster.resetForMatch(totalPlayers);
         for (int i = 0; i < 3; ++i)
@@ -88,7 +88,7 @@ TEST_F(PlayerRosterTest, LaterSetUpCreditsOnlyThePreviousWinnerAndResetsTheRest)
         EXPECT_TRUE(p0.inPlay);
         EXPECT_FALSE(p0.isWinner);
         EXPECT_EQ(playerRoster.playersIn(), 3);
-        EXPECT_EQ(playerRoster.winnerIndex, -1);
+        EXPECT_EQ(playerRoster.winner(), -1);
         EXPECT_TRUE(playerRoster.ghosts.empty());
     }
 }
@@ -145,7 +145,7 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     EXPECT_EQ(playerRoster.playersIn(), 1);
     EXPECT_TRUE(playerRoster.ghosts.empty());
     EXPECT_TRUE(playerRoster.players[0].isWinner) << "decided in the same frame";
-    EXPECT_EQ(playerRoster.winnerIndex, 0);
+    EXPECT_EQ(playerRoster.winner(), 0);
     EXPECT_EQ(sounds(SoundEffect::GhostAppears), 0);
 
     // The pose starts with the winner's next draw.
@@ -198,7 +198,7 @@ TEST_F(PlayerRosterTest, LastTwoOutTogetherMeansNoWinner)
     Clock::advance(3000);
     runFrame();
     EXPECT_EQ(playerRoster.playersIn(), 0);
-    EXPECT_EQ(playerRoster.winnerIndex, PlayerRoster::NoWinner);
+    EXPECT_EQ(playerRoster.winner(), PlayerRoster::NoWinner);
     EXPECT_EQ(scene.current(), SceneState::Result);
     EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
     EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 85)) << "no face";
@@ -251,7 +251,7 @@ TEST_F(PlayerRosterTest, ACaughtPlayerNeverWinsAndTheOutcomeNeverChanges)
                     ASSERT_EQ(p.frameRow, 4) << "player " << p.id << " is drawn falling";
                 }
             }
-            const int now = playerRoster.winnerIndex;
+            const int now = playerRoster.winner();
             if (decided != -1) {
                 ASSERT_EQ(now, decided) << "the outcome changed at " << at << " ms";
             }

@@ -184,7 +184,7 @@ std::string FieldChecker::checkPlayers(const MatchState& m) const
 
 std::string FieldChecker::checkOutcome(const MatchState& m)
 {
-    const int winner = m.playerRoster.winnerIndex;
+    const int winner = m.playerRoster.winner();
     if (winner != -1 && winner != PlayerRoster::NoWinner) {
         if (winner < 0 || winner >= static_cast<int>(m.playerRoster.players.size()))
             return "the winner " + std::to_string(winner) + " is no player";
