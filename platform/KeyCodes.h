@@ -26,6 +26,7 @@ constexpr bool isDown(uint8_t state) { return (state & KeyDown) != 0; }
 // The keys of keyboard players 1 and 2, by key set - 1.
 struct KeySet {
     uint8_t up, left, down, right, bomb, detonate;
+    bool operator==(const KeySet&) const = default;
 };
 
 constexpr KeySet keySets[2] = {
