@@ -10,6 +10,7 @@
 #include "app/FrameLog.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
+#include "core/GameOptions.h"
 #include "core/ProgramValues.h"
 #include "core/Random.h"
 #include "flow/FramePacer.h"
@@ -22,6 +23,7 @@
 #include "platform/GameWindow.h"
 #include "platform/InputSystem.h"
 #include "platform/InstanceGuard.h"
+#include "platform/KeyCodes.h"
 #include "platform/MusicPlayer.h"
 #include "platform/PngLoader.h"
 #include "platform/Renderer.h"
@@ -62,6 +64,9 @@ constexpr std::size_t ReplaysKept = 20;
 // the match they are played on.
 struct FrameSource {
     MatchState* match = nullptr;
+    // The window has been away: the next frame hears of it as a key, which
+    // pauses a match and goes into the replay like every key.
+    bool windowBack = false;
     ReplayReader* replay = nullptr;
     ReplayWriter* recording = nullptr;
     InputScript inputs{};
@@ -73,6 +78,8 @@ bool playFrame(FrameSource& source)
     if (source.replay == nullptr) {
         const uint32_t now = Clock::tick();
         InputDevices::capture(source.inputs, joypadCount);
+        source.inputs.keys[KeyCode::WindowBack] = source.windowBack ? KeyDown : 0;
+        source.windowBack = false;
         if (Replays::step(*source.match, source.inputs, now) && source.recording != nullptr)
             source.recording->frame(now, source.inputs, *source.match);
         return true;
@@ -113,8 +120,30 @@ void startRecording(ReplayWriter& writer, const ReplayHeader& header)
     ReplayWriter::prune(folder, ReplaysKept);
 }
 
+// What the options screen changed comes into force after its frame: the
+// volumes at once, the screen mode by moving the window.
+void applyOptions(const GameOptions& now, GameOptions& applied, GameWindow& window)
+{
+    if (now.musicVolume != applied.musicVolume)
+        musicPlayer.setVolume(now.musicVolume);
+    if (now.effectsVolume != applied.effectsVolume)
+        soundBank.setVolume(now.effectsVolume);
+    if (now.fullScreen != applied.fullScreen && window.exists()) {
+        if (now.fullScreen)
+            window.placeFullScreen();
+        else
+            window.placeWindowed();
+    }
+    applied = now;
+}
+
 void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
 {
+    GameOptions applied = source.match->options;
+    applied.musicVolume = -1;
+    applied.effectsVolume = -1;
+    applied.fullScreen = !windowedMode;
+    applyOptions(source.match->options, applied, window);
     FramePacer pacer;
     FrameLog frameLog;
     long frames = 0;
@@ -124,6 +153,7 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
             break;
         if (event == WindowEvent::FocusGained || event == WindowEvent::FocusLost) {
             appActive = event == WindowEvent::FocusGained;
+            source.windowBack = source.windowBack || event == WindowEvent::FocusLost;
             // The game stands still while inactive, and the synthesiser
             // would be nearly all the CPU it used.
             if (appActive)
@@ -140,6 +170,7 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
         if (appActive && window.exists()) {
             if (!playFrame(source) || quitRequested())
                 window.destroy();
+            applyOptions(source.match->options, applied, window);
             pacer.paceFrame();
             ++frames;
             frameLog.note(frames, renderer.sprite());
@@ -192,6 +223,8 @@ int runProgram(const LaunchOptions& launch)
         return StartupFailedStatus;
     }
     window.watchPresenter(&renderer.presenter());
+    // Watching a replay, Escape ends it; playing, the game reads it.
+    window.setEscapeCloses(!launch.replayFile.empty());
     setWindowIcon(window);
 
     startConfirmed = true;
@@ -253,7 +286,9 @@ int runProgram(const LaunchOptions& launch)
         source.replay = &replay;
     } else {
         const Seating seating{totalPlayers, joypadCount, keyboardPlayers, computerPlayers};
-        const ReplayHeader header = Replays::headerFor(BLASTPIT_VERSION, seating,
+        GameOptions options;
+        options.fullScreen = !windowedMode;
+        const ReplayHeader header = Replays::headerFor(BLASTPIT_VERSION, seating, options,
                                                        static_cast<uint32_t>(std::time(nullptr)), Clock::tick());
         Replays::startSession(*match, header);
         if (startConfirmed)

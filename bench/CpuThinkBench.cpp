@@ -115,7 +115,7 @@ void matchFrameWithFourComputerPlayers(benchmark::State& state)
     }
     for (auto _ : state) {
         Clock::advance(8);
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         if (!match.scene.is(SceneState::Play)) {
             state.PauseTiming();
             newGame(match);

@@ -39,7 +39,7 @@ void runMatchFrame(benchmark::State& state)
         match.fieldObjects.create(match.arena.grid, BombKind::Normal, 1, 0, 2 + i, 3);
     for (auto _ : state) {
         Clock::advance(8);
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         benchmark::DoNotOptimize(renderer.sprite().pixels());
     }
     InputDevices::useScript(nullptr);

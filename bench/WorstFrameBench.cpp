@@ -205,7 +205,7 @@ int main(int argc, char** argv)
         }
         countingAllocations = measured;
         const double start = threadMicros();
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         const double end = threadMicros();
         countingAllocations = false;
         if (measured)

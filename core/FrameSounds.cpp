@@ -13,6 +13,8 @@ void FrameSounds::playOn(SoundBank& sounds, MusicPlayer& music)
         case Event::Kind::PrepareTune: music.prepare(e.id); break;
         case Event::Kind::PlayTune: music.play(e.id); break;
         case Event::Kind::StopTunes: music.stopAll(); break;
+        case Event::Kind::HoldTunes: music.pause(); break;
+        case Event::Kind::ResumeTunes: music.resume(); break;
         }
     }
     events_.clear();

@@ -15,7 +15,7 @@ class SoundBank;
 class FrameSounds {
 public:
     struct Event {
-        enum class Kind { Effect, PrepareTune, PlayTune, StopTunes };
+        enum class Kind { Effect, PrepareTune, PlayTune, StopTunes, HoldTunes, ResumeTunes };
         Kind kind;
         int32_t id;
         bool operator==(const Event&) const = default;
@@ -28,6 +28,9 @@ public:
     void prepareTune(int32_t tune) { events_.push_back({Event::Kind::PrepareTune, tune}); }
     void playTune(int32_t tune) { events_.push_back({Event::Kind::PlayTune, tune}); }
     void stopTunes() { events_.push_back({Event::Kind::StopTunes, -1}); }
+    // The music holds where it is while the game is paused, and goes on after.
+    void holdTunes() { events_.push_back({Event::Kind::HoldTunes, -1}); }
+    void resumeTunes() { events_.push_back({Event::Kind::ResumeTunes, -1}); }
 
     const std::vector<Event>& events() const { return events_; }
     void clear() { events_.clear(); }

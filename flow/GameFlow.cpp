@@ -3,6 +3,7 @@
 #include "core/ProgramValues.h"
 #include "flow/MatchState.h"
 #include "flow/MenuInput.h"
+#include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "players/MatchControls.h"
 
@@ -14,31 +15,154 @@ void note(const MatchState& m, const char* step)
         m.trace->emplace_back(step);
 }
 
-// The menus' confirm acts once every player's press of the frame is read.
-void takeMenuChoice(MatchState& m, MenuChoice choice)
+bool inMatch(SceneState s)
 {
-    switch (choice) {
-    case MenuChoice::None: break;
-    case MenuChoice::Play:
-        newGame(m);
-        m.scene.change(SceneState::Intro);
+    return s == SceneState::Intro || s == SceneState::Ready || s == SceneState::Play || s == SceneState::Result;
+}
+
+// A new championship starts at the title: the first stage, the first match,
+// no wins. The dice, the seats and the options stay.
+void returnToTitle(MatchState& m)
+{
+    m.playerRoster = PlayerRoster{};
+    m.fieldObjects.reset();
+    m.arena = Arena{};
+    m.matchClock = MatchClock{};
+    m.stageIntro = StageIntro{};
+    m.resultScreen = ResultScreen{};
+    m.matchCount = MatchCount{};
+    for (CpuPlayer& cpu : m.cpuPlayers)
+        cpu.resetForMatch();
+    m.titleScreen.init();
+    m.sounds.stopTunes();
+    m.scene.change(SceneState::Title);
+}
+
+// The result's Continue: the next match, or the champion when the winner
+// has the wins the championship asks for.
+void continueAfterResult(MatchState& m)
+{
+    const int32_t winner = m.playerRoster.winner();
+    const auto& players = m.playerRoster.players;
+    if (m.options.winsNeeded != GameOptions::Endless && winner >= 0 &&
+        static_cast<std::size_t>(winner) < players.size()) {
+        const Player& p = players[static_cast<std::size_t>(winner)];
+        const int32_t wins = p.winsTens * 10 + p.winsOnes + 1;
+        if (wins >= m.options.winsNeeded) {
+            m.championScreen.crown(winner, wins, m.time.now());
+            m.scene.change(SceneState::Champion);
+            return;
+        }
+    }
+    newGame(m);
+    m.scene.change(SceneState::Intro);
+}
+
+void runTitle(MatchState& m, InputSystem& devices)
+{
+    note(m, "updateMenuInput");
+    const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
+    if (presses.escape) {
+        requestQuit();
+    } else {
+        bool moved = false;
+        const int32_t chosen = moveMenuCursor(presses, TitleScreen::Entries, m.titleScreen.cursor, moved);
+        if (moved)
+            m.sounds.effect(SoundEffect::MenuMove);
+        switch (chosen) {
+        case TitleScreen::Start:
+            m.sounds.effect(SoundEffect::MenuConfirm);
+            newGame(m);
+            m.scene.change(SceneState::Intro);
+            break;
+        case TitleScreen::Options:
+            m.sounds.effect(SoundEffect::MenuConfirm);
+            m.optionsScreen.open();
+            m.scene.change(SceneState::Options);
+            break;
+        case TitleScreen::Quit: requestQuit(); break;
+        default: break;
+        }
+    }
+    note(m, "TitleScreen::draw");
+    m.titleScreen.draw();
+}
+
+void runOptions(MatchState& m, InputSystem& devices)
+{
+    const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
+    switch (m.optionsScreen.update(presses, m.options, m.sounds)) {
+    case OptionsScreen::Choice::None: break;
+    case OptionsScreen::Choice::Back: m.scene.change(SceneState::Title); break;
+    case OptionsScreen::Choice::KeySet1:
+    case OptionsScreen::Choice::KeySet2:
+        m.keysScreen.open(m.optionsScreen.row() == OptionsScreen::Row::KeySet1 ? 0 : 1);
+        m.scene.change(SceneState::Keys);
         break;
-    case MenuChoice::Quit: requestQuit(); break;
+    }
+    if (m.scene.is(SceneState::Title))
+        m.titleScreen.draw();
+    else if (m.scene.is(SceneState::Keys))
+        m.keysScreen.draw(renderer.sprite(), m.options);
+    else
+        m.optionsScreen.draw(renderer.sprite(), m.options);
+}
+
+void runKeys(MatchState& m, InputSystem& devices)
+{
+    const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
+    if (m.keysScreen.update(presses, m.inputs, m.options, m.sounds) == KeysScreen::Choice::Back)
+        m.scene.change(SceneState::Options);
+    if (m.scene.is(SceneState::Options))
+        m.optionsScreen.draw(renderer.sprite(), m.options);
+    else
+        m.keysScreen.draw(renderer.sprite(), m.options);
+}
+
+void runChampion(MatchState& m, InputSystem& devices)
+{
+    const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
+    if (m.championScreen.update(presses, m.time.now())) {
+        returnToTitle(m);
+        m.titleScreen.draw();
+        return;
+    }
+    m.championScreen.draw(renderer.sprite());
+}
+
+// The result menu: continue or quit, as the title's first and last entries.
+void takeResultMenu(MatchState& m, InputSystem& devices)
+{
+    const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
+    int32_t cursor = m.resultScreen.continueSelected ? 0 : 1;
+    bool moved = false;
+    const int32_t chosen = moveMenuCursor(presses, 2, cursor, moved);
+    m.resultScreen.continueSelected = cursor == 0;
+    if (moved)
+        m.sounds.effect(SoundEffect::MenuMove);
+    if (chosen == 0) {
+        m.sounds.effect(SoundEffect::MenuConfirm);
+        continueAfterResult(m);
+    } else if (chosen == 1) {
+        requestQuit();
     }
 }
 
 void runFieldSequence(MatchState& m, InputSystem& devices, bool playing, bool resultShown)
 {
-    MenuChoice choice = MenuChoice::None;
     if (playing) {
         note(m, "updateMatchInput");
-        updateMatchInput(devices, m.inputs, m.seating, m.playerRoster, m.cpuPlayers, m.arena, m.fieldObjects);
+        updateMatchInput(devices, m.inputs, m.seating, m.options.keys, m.playerRoster, m.cpuPlayers, m.arena,
+                         m.fieldObjects);
     } else if (resultShown) {
         note(m, "updateMenuInput");
-        choice = updateMenuInput(devices, m.inputs, m.seating, m.resultScreen.continueSelected, m.sounds);
+        // The next match is set up in this same frame, before the field runs on.
+        takeResultMenu(m, devices);
     }
-    // The next match is set up in this same frame, before the field runs on.
-    takeMenuChoice(m, choice);
+    if (m.scene.is(SceneState::Champion)) {
+        m.championScreen.draw(renderer.sprite());
+        return;
+    }
     note(m, "MatchClock::update");
     const bool timeUp = m.matchClock.update(m.scene, m.arena, m.playerRoster, m.seating, m.sounds);
     if (timeUp && m.scene.is(SceneState::Play)) {
@@ -70,36 +194,69 @@ void runFieldSequence(MatchState& m, InputSystem& devices, bool playing, bool re
     }
 }
 
+// While paused nothing of the match runs: the field stands as it was drawn
+// last, dimmed under the menu.
+void runPaused(MatchState& m, InputSystem& devices)
+{
+    const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
+    switch (m.pause.update(presses, m.sounds)) {
+    case PauseMenu::Choice::None: break;
+    case PauseMenu::Choice::Resume: m.sounds.resumeTunes(); break;
+    case PauseMenu::Choice::Title:
+        m.sounds.resumeTunes();
+        returnToTitle(m);
+        m.titleScreen.draw();
+        return;
+    case PauseMenu::Choice::Quit: requestQuit(); break;
+    }
+    renderer.sprite().drawHeld();
+    if (m.pause.shown())
+        m.pause.draw(renderer.sprite());
+}
+
 }  // namespace
 
-bool runFrame(MatchState& m, InputSystem& devices)
+bool runFrame(MatchState& m, InputSystem& devices, uint32_t tick)
 {
     // What this frame asks to be heard, and nothing a frame before it asked.
     m.sounds.clear();
+    if (inMatch(m.scene.current()) && !m.pause.shown() && readPauseKeys(devices, m.inputs, m.seating)) {
+        m.pause.open();
+        // The picture the pause stands over, before the frame draws another.
+        renderer.sprite().hold();
+        m.inputs.menuLatchesPending = true;
+        m.sounds.holdTunes();
+    }
+    const bool paused = m.pause.shown();
+    m.time.advance(tick, !paused);
+    Clock::freeze(m.time.now());
     note(m, "beginFrame");
     const bool begun = renderer.beginFrame();
     if (begun) {
-        switch (m.scene.current()) {
-        case SceneState::Title:
-            note(m, "updateMenuInput");
-            takeMenuChoice(m, updateMenuInput(devices, m.inputs, m.seating, m.titleScreen.startSelected, m.sounds));
-            note(m, "TitleScreen::draw");
-            m.titleScreen.draw();
-            break;
-        case SceneState::Intro:
-            note(m, "StageIntro::update");
-            if (m.stageIntro.update(m.arena, m.matchCount, m.sounds))
-                m.scene.change(SceneState::Ready);
-            break;
-        case SceneState::Ready:
-        case SceneState::Play:
-        case SceneState::Result:
-            runFieldSequence(m, devices, m.scene.is(SceneState::Play), m.scene.is(SceneState::Result));
-            break;
+        if (paused) {
+            runPaused(m, devices);
+        } else {
+            switch (m.scene.current()) {
+            case SceneState::Title: runTitle(m, devices); break;
+            case SceneState::Options: runOptions(m, devices); break;
+            case SceneState::Keys: runKeys(m, devices); break;
+            case SceneState::Champion: runChampion(m, devices); break;
+            case SceneState::Intro:
+                note(m, "StageIntro::update");
+                if (m.stageIntro.update(m.arena, m.matchCount, m.sounds))
+                    m.scene.change(SceneState::Ready);
+                break;
+            case SceneState::Ready:
+            case SceneState::Play:
+            case SceneState::Result:
+                runFieldSequence(m, devices, m.scene.is(SceneState::Play), m.scene.is(SceneState::Result));
+                break;
+            }
         }
         note(m, "endFrame");
         renderer.endFrame();
     }
+    Clock::thaw();
     note(m, "present");
     renderer.present();
     return begun;

@@ -23,13 +23,19 @@ uint64_t MatchState::hash() const
     StateHash h;
     // The grid first, where it has always stood, so that older replays' digests still hold.
     h.add(arena.grid, random, arena, fieldObjects, playerRoster, cpuPlayers, scene, matchClock, titleScreen, stageIntro,
-          resultScreen, matchCount);
+          resultScreen, matchCount, time, pause, optionsScreen, keysScreen, championScreen);
     addPads(h, inputs.joyState);
     addPads(h, inputs.recordJoyState);
     h.add(inputs.keyState);
     addLatches(h, inputs.buttonA);
     addLatches(h, inputs.buttonB);
     addLatches(h, inputs.toggle);
+    addLatches(h, inputs.sideways);
+    addLatches(h, inputs.start);
+    h.add(inputs.escape.down, inputs.escape.armed, inputs.windowBack.down, inputs.windowBack.armed);
     h.add(inputs.menuLatchesPending);
+    h.add(options.musicVolume, options.effectsVolume, options.winsNeeded, options.fullScreen);
+    for (const KeySet& set : options.keys)
+        h.add(set.up, set.left, set.down, set.right, set.bomb, set.detonate);
     return h.value();
 }

@@ -6,11 +6,17 @@
 
 #include "arena/Arena.h"
 #include "core/FrameSounds.h"
+#include "core/GameOptions.h"
 #include "core/Random.h"
 #include "core/Seating.h"
 #include "field/FieldObjects.h"
+#include "flow/ChampionScreen.h"
+#include "flow/KeysScreen.h"
 #include "flow/MatchClock.h"
 #include "flow/MatchCount.h"
+#include "flow/MatchTime.h"
+#include "flow/OptionsScreen.h"
+#include "flow/PauseMenu.h"
 #include "flow/ResultScreen.h"
 #include "flow/Scene.h"
 #include "flow/StageIntro.h"
@@ -35,9 +41,17 @@ struct MatchState {
     StageIntro stageIntro;
     ResultScreen resultScreen;
     MatchCount matchCount;
+    MatchTime time;
+    PauseMenu pause;
+    OptionsScreen optionsScreen;
+    KeysScreen keysScreen;
+    ChampionScreen championScreen;
     InputState inputs;
     // Fixed when the session starts, and kept in a replay's header.
     Seating seating;
+    // As the session started with them (kept in a replay's header), then as
+    // the options screen changes them.
+    GameOptions options;
 
     // What the last frame asked to be heard; the loop plays it.
     FrameSounds sounds;

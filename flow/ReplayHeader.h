@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GameOptions.h"
+
 // What a replay needs to start the game as it was: the options and the dice.
 // The file: this header, then one record a frame (its length and what its
 // inputs changed) and, once a second of play, the state's digest.
 struct ReplayHeader {
     static constexpr char Magic[17] = "BLASTPIT REPLAY\n";
-    static constexpr uint16_t FormatVersion = 1;
+    static constexpr uint16_t FormatVersion = 2;
 
     std::string gameVersion;
     uint8_t totalPlayers = 0;
@@ -18,6 +20,8 @@ struct ReplayHeader {
     uint32_t gameSeed = 0;
     std::array<uint32_t, 4> cpuSeeds{};
     uint32_t startTick = 0;
+    // The volumes, the wins that take the cup, the screen and the key sets.
+    GameOptions options;
 };
 
 // The tags of the records after the header. A frame's tag is below DigestTag:

@@ -1,5 +1,7 @@
 #include "flow/ReplayReader.h"
 
+#include "core/KeyNames.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -62,7 +64,7 @@ bool ReplayReader::parse(std::vector<uint8_t> bytes, const std::string& gameVers
         error = "it was made by blastpit " + header_.gameVersion + ", and this is blastpit " + gameVersion;
         return false;
     }
-    if (!has(4 + 4 + 16 + 4)) {
+    if (!has(4 + 4 + 16 + 4 + 4 + 12)) {
         error = "it is damaged: it ends inside its header";
         return false;
     }
@@ -74,6 +76,24 @@ bool ReplayReader::parse(std::vector<uint8_t> bytes, const std::string& gameVers
     for (uint32_t& seed : header_.cpuSeeds)
         seed = static_cast<uint32_t>(word(4));
     header_.startTick = static_cast<uint32_t>(word(4));
+    GameOptions& o = header_.options;
+    o.musicVolume = bytes_[at_++];
+    o.effectsVolume = bytes_[at_++];
+    o.winsNeeded = bytes_[at_++];
+    const uint8_t screen = bytes_[at_++];
+    o.fullScreen = screen == 1;
+    bool keysNamed = true;
+    for (KeySet& set : o.keys)
+        for (uint8_t* key : {&set.up, &set.left, &set.down, &set.right, &set.bomb, &set.detonate}) {
+            *key = bytes_[at_++];
+            keysNamed = keysNamed && !keyName(*key).empty();
+        }
+    const bool optionsFit = o.musicVolume <= GameOptions::MaxVolume && o.effectsVolume <= GameOptions::MaxVolume &&
+                            o.winsNeeded <= GameOptions::MostWinsNeeded && screen <= 1 && keysNamed;
+    if (!optionsFit) {
+        error = "it is damaged: its options are out of range";
+        return false;
+    }
     const bool playersFit = header_.totalPlayers >= 2 && header_.totalPlayers <= 4 && header_.joypadCount <= 4 &&
                             header_.keyboardPlayers <= 2 && header_.computerPlayers <= 3 &&
                             header_.computerPlayers < header_.totalPlayers;

@@ -45,6 +45,12 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header, std
     for (uint32_t seed : header.cpuSeeds)
         putWord(seed, 4);
     putWord(header.startTick, 4);
+    const GameOptions& o = header.options;
+    for (int32_t v : {o.musicVolume, o.effectsVolume, o.winsNeeded, o.fullScreen ? 1 : 0})
+        buffer_.push_back(static_cast<uint8_t>(v));
+    for (const KeySet& set : o.keys)
+        for (uint8_t key : {set.up, set.left, set.down, set.right, set.bomb, set.detonate})
+            buffer_.push_back(key);
     lastTick_ = header.startTick;
     last_ = InputScript{};
     flush();

@@ -20,10 +20,11 @@ constexpr uint32_t CpuSeedStep = 7919u;
 
 }  // namespace
 
-ReplayHeader Replays::headerFor(const std::string& gameVersion, const Seating& seating, uint32_t gameSeed,
-                                uint32_t startTick)
+ReplayHeader Replays::headerFor(const std::string& gameVersion, const Seating& seating, const GameOptions& options,
+                                uint32_t gameSeed, uint32_t startTick)
 {
     ReplayHeader header;
+    header.options = options;
     header.gameVersion = gameVersion;
     header.totalPlayers = static_cast<uint8_t>(seating.totalPlayers);
     header.joypadCount = static_cast<uint8_t>(seating.joypadCount);
@@ -42,6 +43,7 @@ void Replays::startSession(MatchState& match, const ReplayHeader& header)
     match = MatchState{};
     match.trace = trace;
     match.seating = Seating{header.totalPlayers, header.joypadCount, header.keyboardPlayers, header.computerPlayers};
+    match.options = header.options;
     match.random.seed(header.gameSeed);
     for (std::size_t k = 0; k < match.cpuPlayers.size(); ++k)
         match.cpuPlayers[k].seed(header.cpuSeeds[k]);
@@ -53,9 +55,7 @@ bool Replays::step(MatchState& match, const InputScript& inputs, uint32_t tick)
     InputScript frame = inputs;
     InputScript* const devices = InputDevices::currentScript();
     InputDevices::useScript(&frame);
-    Clock::freeze(tick);
-    const bool ran = runFrame(match, inputSystem);
-    Clock::thaw();
+    const bool ran = runFrame(match, inputSystem, tick);
     match.sounds.playOn(soundBank, musicPlayer);
     InputDevices::useScript(devices);
     return ran;

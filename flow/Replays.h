@@ -7,14 +7,15 @@
 
 struct MatchState;
 struct Seating;
+struct GameOptions;
 
 // Sessions as replays: the start both a session and its replay share, and
 // the frame step that both run, reading only the frame's inputs and tick.
 class Replays {
 public:
     // The header for a session about to start with the chosen players.
-    static ReplayHeader headerFor(const std::string& gameVersion, const Seating& seating, uint32_t gameSeed,
-                                  uint32_t startTick);
+    static ReplayHeader headerFor(const std::string& gameVersion, const Seating& seating, const GameOptions& options,
+                                  uint32_t gameSeed, uint32_t startTick);
     // Puts the match where every session starts: the title, with the
     // header's players and dice.
     static void startSession(MatchState& match, const ReplayHeader& header);

@@ -28,13 +28,14 @@ void ResultScreen::drawOutcome(const PlayerRoster& roster, const Seating& seatin
     texture = &renderer.texture(TextureId::Win);
     const SourceRect banner = winner == PlayerRoster::NoWinner ? SourceRect{0, 64, 128, 128}
                                                                : SourceRect{0, 0, 128, 64};
-    const DrawPos bannerPos{96.0f, 20.0f};
+    // Below the status bar, whose icons and plates end at y = 30.
+    const DrawPos bannerPos{96.0f, 34.0f};
     sprite->draw(*texture, &banner, &bannerPos, Untinted);
 
     if (winner >= 0 && winner < seating.totalPlayers) {
         texture = &renderer.texture(TextureId::Icon);
         const SourceRect face{16 * winner, 96, 16 * winner + 16, 120};
-        const DrawPos facePos{101.0f, 41.0f};
+        const DrawPos facePos{101.0f, 55.0f};
         sprite->draw(*texture, &face, &facePos, Untinted);
     }
 }

@@ -12,12 +12,23 @@ struct Step {
     SceneState to;
 };
 
-constexpr std::array<Step, 5> sceneTable = {{
+constexpr std::array<Step, 15> sceneTable = {{
     {SceneState::Title, SceneState::Intro},
     {SceneState::Intro, SceneState::Ready},
     {SceneState::Ready, SceneState::Play},
     {SceneState::Play, SceneState::Result},
     {SceneState::Result, SceneState::Intro},
+    {SceneState::Result, SceneState::Champion},
+    {SceneState::Champion, SceneState::Title},
+    {SceneState::Title, SceneState::Options},
+    {SceneState::Options, SceneState::Title},
+    {SceneState::Options, SceneState::Keys},
+    {SceneState::Keys, SceneState::Options},
+    // Back to the title from the pause menu.
+    {SceneState::Intro, SceneState::Title},
+    {SceneState::Ready, SceneState::Title},
+    {SceneState::Play, SceneState::Title},
+    {SceneState::Result, SceneState::Title},
 }};
 
 }  // namespace

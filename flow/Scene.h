@@ -9,11 +9,15 @@ enum class SceneState : int32_t {
     Ready = 2,
     Play = 3,
     Result = 4,
+    Options = 5,
+    Keys = 6,
+    Champion = 7,
 };
 
 // Which screen the game shows. Only the frame step moves it on, and only
 // along the scene table: title, intro, countdown, play, result, and from the
-// result to the next intro.
+// result to the next intro or to the champion; the title's options and their
+// keys; and back to the title from a paused match or the champion.
 class Scene {
 public:
     SceneState current() const { return state_; }

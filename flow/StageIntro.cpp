@@ -5,6 +5,7 @@
 
 #include "arena/Arena.h"
 #include "flow/MatchCount.h"
+#include "flow/TextWriter.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
 #include "platform/SoundEffectId.h"
@@ -30,6 +31,13 @@ constexpr std::array<OpeningFrame, 9> openingFrames = {{
     {12, {176, 120, 216, 200}, {130.0f, 80.0f}},
 }};
 
+// By stage - 1, as the intro names them.
+constexpr std::array<const char*, 5> stageNames = {
+    "STAGE 1   THE MEADOW",       "STAGE 2   THE DESERT",   "STAGE 3   THE ICE FIELD",
+    "STAGE 4   THE MACHINE ROOM", "STAGE 5   THE LAVA PIT",
+};
+constexpr uint32_t StageNameColour = 0xFFFFF4C0u;
+
 constexpr int32_t OpeningUnits = 12;
 constexpr int32_t IntroUnits = 30;
 
@@ -46,7 +54,7 @@ bool StageIntro::update(const Arena& arena, const MatchCount& count, FrameSounds
     if (elapsed < OpeningUnits * unitMs) {
         drawOpening(sounds);
     } else if (elapsed < IntroUnits * unitMs) {
-        drawMatchNumber(count, sounds);
+        drawMatchNumber(count, arena.currentStage, sounds);
     } else {
         needsBegin = true;
         return true;
@@ -86,7 +94,7 @@ void StageIntro::drawOpening(FrameSounds& sounds)
     sprite->draw(*texture, &srcRect, &openingFrames[f].pos, Untinted);
 }
 
-void StageIntro::drawMatchNumber(const MatchCount& count, FrameSounds& sounds)
+void StageIntro::drawMatchNumber(const MatchCount& count, int32_t stage, FrameSounds& sounds)
 {
     if (numberSoundPending) {
         sounds.effect(SoundEffect::MatchNumber);
@@ -102,6 +110,10 @@ void StageIntro::drawMatchNumber(const MatchCount& count, FrameSounds& sounds)
     sprite->draw(*texture, &srcRect, &tensPos, Untinted);
     srcRect = SourceRect{40 * count.ones(), 0, 40 * count.ones() + 40, 80};
     sprite->draw(*texture, &srcRect, &onesPos, Untinted);
+
+    if (stage >= 1 && stage <= static_cast<int32_t>(stageNames.size()))
+        TextWriter::writeCentred(*sprite, renderer.texture(TextureId::Font), 160.0f, 216.0f,
+                                 stageNames[static_cast<std::size_t>(stage - 1)], StageNameColour);
 }
 
 void StageIntro::hashInto(StateHash& h) const

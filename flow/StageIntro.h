@@ -17,7 +17,8 @@ public:
     bool update(const Arena& arena, const MatchCount& count, FrameSounds& sounds);
     void begin(const Arena& arena, FrameSounds& sounds);
     void drawOpening(FrameSounds& sounds);
-    void drawMatchNumber(const MatchCount& count, FrameSounds& sounds);
+    // The match number, and under it the stage it is played on.
+    void drawMatchNumber(const MatchCount& count, int32_t stage, FrameSounds& sounds);
     // Every field that plays a part in the match's future, for its digest.
     void hashInto(StateHash& h) const;
 

@@ -8,7 +8,7 @@
 void TitleScreen::init()
 {
     sprite = &renderer.sprite();
-    startSelected = true;
+    cursor = Start;
 }
 
 void TitleScreen::draw()
@@ -19,9 +19,10 @@ void TitleScreen::draw()
     sprite->draw(*texture, nullptr, nullptr, Untinted);
 
     texture = &renderer.texture(TextureId::Icon);
-    const SourceRect cursor{0, 80, 16, 96};
-    const DrawPos cursorPos{110.0f, startSelected ? 175.0f : 200.0f};
-    sprite->draw(*texture, &cursor, &cursorPos, Untinted);
+    const SourceRect arrow{0, 80, 16, 96};
+    // Beside the entries' text, which stands 20 pixels apart from y = 166.
+    const DrawPos arrowPos{110.0f, 165.0f + 20.0f * static_cast<float>(cursor)};
+    sprite->draw(*texture, &arrow, &arrowPos, Untinted);
 }
 
-void TitleScreen::hashInto(StateHash& h) const { h.add(startSelected); }
+void TitleScreen::hashInto(StateHash& h) const { h.add(cursor); }

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/SpriteBatch.h"
 #include "platform/Texture.h"
 
 class StateHash;
 
-// The title picture with its start/quit menu cursor.
+// The title picture with the cursor of its menu: start, options, quit.
 class TitleScreen {
 public:
+    enum Entry : int32_t { Start, Options, Quit };
+    static constexpr int32_t Entries = 3;
+
     void init();
     void draw();
     // Every field that plays a part in the match's future, for its digest.
     void hashInto(StateHash& h) const;
 
-    bool startSelected = true;
+    int32_t cursor = Start;
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DisplayLoss.h"
+#include "platform/InputDevices.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowClass.h"
@@ -170,8 +171,9 @@ WindowEvent GameWindow::pumpOne()
             destroy();
         break;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE)
+        if (event.key.keysym.sym == SDLK_ESCAPE && escapeCloses_)
             destroy();
+        InputDevices::noteKeyDown(event.key.keysym.scancode);
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

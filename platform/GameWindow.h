@@ -35,6 +35,9 @@ public:
     void waitForEvent(uint32_t ms);
     // Where a reset of the render targets is reported.
     void watchPresenter(ScreenPresenter* presenter) { presenter_ = presenter; }
+    // Escape closes the window (a replay being watched); otherwise the game
+    // reads it like any key, to pause a match or to leave the title.
+    void setEscapeCloses(bool closes) { escapeCloses_ = closes; }
 
     SDL_Window* handle() const { return window_; }
     // The platform library's own words for its last failure.
@@ -44,4 +47,5 @@ private:
     SDL_Window* window_ = nullptr;
     ScreenPresenter* presenter_ = nullptr;
     bool quitPosted_ = false;
+    bool escapeCloses_ = false;
 };

@@ -240,6 +240,18 @@ bool InputDevices::readJoypad(int k, JoypadState& state)
     return true;
 }
 
+namespace {
+// By keyboard-table code: went down since the last read.
+std::array<bool, 256> tapped{};
+}  // namespace
+
+void InputDevices::noteKeyDown(int scancode)
+{
+    for (const KeyMapping& m : keyMappings)
+        if (m.scancode == scancode)
+            tapped[m.code] = true;
+}
+
 bool InputDevices::readKeyboard(uint8_t (&keys)[256])
 {
     if (script != nullptr) {
@@ -256,8 +268,9 @@ bool InputDevices::readKeyboard(uint8_t (&keys)[256])
         return false;
     std::memset(keys, 0, sizeof keys);
     for (const KeyMapping& m : keyMappings)
-        if (m.scancode < count && sdlKeys[m.scancode] != 0)
+        if ((m.scancode < count && sdlKeys[m.scancode] != 0) || tapped[m.code])
             keys[m.code] = KeyDown;
+    tapped.fill(false);
     return true;
 }
 

@@ -25,6 +25,10 @@ public:
     // has been unplugged reads as one with nothing held.
     static bool readJoypad(int k, JoypadState& state);
     static bool readKeyboard(uint8_t (&keys)[256]);
+    // A key went down (SDL's scancode): the next read of the keyboard sees it
+    // down even if it is up again by then, so that a tap shorter than a frame
+    // is not lost.
+    static void noteKeyDown(int scancode);
     static void close();
 
     static void useScript(InputScript* script);

@@ -16,6 +16,13 @@ struct InputState {
     ButtonLatch buttonA[4];
     ButtonLatch buttonB[4];
     ButtonLatch toggle[4];
+    // By player slot: the menus' left-or-right, and a pad's Start.
+    ButtonLatch sideways[4];
+    ButtonLatch start[4];
+    // Escape, whoever presses it; and the window's return after it lost the
+    // focus, which the loop reports as a key of its own.
+    ButtonLatch escape;
+    ButtonLatch windowBack;
     // Set by the match: the next menu frame takes what is still held as already used.
     bool menuLatchesPending = false;
 };

@@ -16,7 +16,12 @@ constexpr uint8_t J = 0x24;
 constexpr uint8_t K = 0x25;
 constexpr uint8_t L = 0x26;
 constexpr uint8_t Semicolon = 0x27;
+// No key has it: the loop sets it for the first frame after the window had lost the focus.
+constexpr uint8_t WindowBack = 0xFF;
 }  // namespace KeyCode
+
+// The Start button of a game controller, as SDL numbers its buttons.
+constexpr int StartButton = 6;
 
 constexpr uint8_t KeyDown = 0x80;
 

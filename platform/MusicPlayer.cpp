@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/AudioDevice.h"
@@ -179,6 +180,13 @@ void MusicPlayer::resume()
     // Resuming with nothing started or after a halt sounds nothing.
     if (audioOpen_)
         AudioDevice::underLock([] { Mix_ResumeMusic(); });
+}
+
+void MusicPlayer::setVolume(int level)
+{
+    const int volume = MIX_MAX_VOLUME * std::clamp(level, 0, 10) / 10;
+    if (audioOpen_)
+        AudioDevice::underLock([volume] { Mix_VolumeMusic(volume); });
 }
 
 void MusicPlayer::shutdown()

@@ -32,6 +32,8 @@ public:
     // meanwhile; a tune stopped meanwhile stays stopped.
     void pause();
     void resume();
+    // 0 silent to 10 full, as the options screen sets it.
+    void setVolume(int level);
     void shutdown();
     // The tune play() last started, -1 after stopAll or before any.
     int currentTune() const { return current_; }

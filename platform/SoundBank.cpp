@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,13 @@ void SoundBank::play(SoundEffectId id)
         Mix_HaltChannel(id);
         Mix_PlayChannel(id, chunk, 0);
     });
+}
+
+void SoundBank::setVolume(int level)
+{
+    const int volume = MIX_MAX_VOLUME * std::clamp(level, 0, 10) / 10;
+    if (audioOpen_)
+        AudioDevice::underLock([volume] { Mix_Volume(-1, volume); });
 }
 
 void SoundBank::stopAll()

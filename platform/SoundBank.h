@@ -22,6 +22,8 @@ public:
     bool init();
     void play(SoundEffectId id);
     void stopAll();
+    // 0 silent to 10 full, as the options screen sets it.
+    void setVolume(int level);
     void release();
 
 private:

@@ -260,6 +260,19 @@ void SpriteBatch::end()
 
 void SpriteBatch::clearNow() { clear(clearColour_); }
 
+void SpriteBatch::hold()
+{
+    if (clearPending_)
+        clearNow();
+    held_ = frame_;
+}
+
+void SpriteBatch::drawHeld()
+{
+    frame_ = held_;
+    clearPending_ = false;
+}
+
 void SpriteBatch::blend(int x, int y, uint32_t texel, uint32_t colour)
 {
     uint32_t& d = frame_[static_cast<size_t>(y) * FrameWidth + x];

@@ -44,6 +44,12 @@ public:
     void drawRotated(const Texture& texture, const SourceRect& src, DrawPos pos, DrawPos centre, float radians,
                      uint32_t colour);
 
+    // Keeps the last composed frame, to be drawn again while the game stands
+    // still; outside a batch.
+    void hold();
+    // Starts the batch's frame as the kept one.
+    void drawHeld();
+
     uint32_t pixel(int x, int y) const
     {
         return clearPending_ ? clearColour_ : frame_[static_cast<size_t>(y) * FrameWidth + x];
@@ -58,6 +64,7 @@ private:
                          uint32_t colour);
 
     std::array<uint32_t, FrameWidth * FrameHeight> frame_{};
+    std::array<uint32_t, FrameWidth * FrameHeight> held_{};
     bool inBatch_ = false;
     bool clearPending_ = false;
     uint32_t clearColour_ = 0;

@@ -18,6 +18,10 @@ enum class TextureId : int32_t {
     Hurry = 13,
     Man = 14,
     Dan = 15,
+    Font = 16,
+    Menu = 17,
+    Options = 18,
+    Champion = 19,
 };
 
-constexpr int TextureCount = 16;
+constexpr int TextureCount = 20;

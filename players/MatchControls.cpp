@@ -42,6 +42,7 @@ bool validSet(int set) { return set == 1 || set == 2; }
 // One frame's controls, with what they act on.
 struct Controls {
     InputState& in;
+    const std::array<KeySet, 2>& keys;
     PlayerRoster& roster;
     std::array<CpuPlayer, 4>& cpuPlayers;
     Arena& arena;
@@ -84,10 +85,10 @@ struct Controls {
         Player* player = slotPlayer(k);
         if (player == nullptr || k >= 4 || !validSet(set))
             return;
-        const KeySet& keys = keySets[set - 1];
-        setWalk(*player, fromKeys(in.keyState, keys));
-        in.buttonA[k].down = isDown(in.keyState[keys.bomb]);
-        in.buttonB[k].down = isDown(in.keyState[keys.detonate]);
+        const KeySet& own = keys[static_cast<std::size_t>(set - 1)];
+        setWalk(*player, fromKeys(in.keyState, own));
+        in.buttonA[k].down = isDown(in.keyState[own.bomb]);
+        in.buttonB[k].down = isDown(in.keyState[own.detonate]);
     }
 
     void mapJoypadToGhost(int g) const
@@ -103,7 +104,7 @@ struct Controls {
         Ghost* ghost = ghostAt(g);
         if (ghost == nullptr || !validSet(set))
             return;
-        setWalk(*ghost, fromKeys(in.keyState, keySets[set - 1]));
+        setWalk(*ghost, fromKeys(in.keyState, keys[static_cast<std::size_t>(set - 1)]));
     }
 
     void detonateRemote(int k) const
@@ -124,10 +125,11 @@ struct Controls {
 
 }  // namespace
 
-void updateMatchInput(InputSystem& devices, InputState& inputs, const Seating& seating, PlayerRoster& roster,
-                      std::array<CpuPlayer, 4>& cpuPlayers, Arena& arena, FieldObjects& bombs)
+void updateMatchInput(InputSystem& devices, InputState& inputs, const Seating& seating,
+                      const std::array<KeySet, 2>& keys, PlayerRoster& roster, std::array<CpuPlayer, 4>& cpuPlayers,
+                      Arena& arena, FieldObjects& bombs)
 {
-    const Controls c{inputs, roster, cpuPlayers, arena, bombs};
+    const Controls c{inputs, keys, roster, cpuPlayers, arena, bombs};
     inputs.menuLatchesPending = true;
     int keyboardSlot = 0;
     for (int k = 0; k < seating.totalPlayers && k < 4; ++k) {

@@ -203,7 +203,7 @@ void playMatch(uint32_t seed, Tally& t)
         Clock::advance(FrameMs);
         const bool playing = match.scene.is(SceneState::Play);
         const auto begin = std::chrono::steady_clock::now();
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         const auto end = std::chrono::steady_clock::now();
         if (playing) {
             ++playFrames;

@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     long matchMs = 0;
     auto playFrame = [&]() {
         matchMs += advance();
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         match.sounds.playOn(soundBank, musicPlayer);
         players.afterFrame();
         ++tally.frames;
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
         match.resultScreen.continueSelected = true;
         script.joypads[0].buttons[0] = 0x80;
         advance();
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         match.sounds.playOn(soundBank, musicPlayer);
         ++tally.frames;
         script.joypads[0].buttons[0] = 0;

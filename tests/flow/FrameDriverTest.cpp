@@ -56,7 +56,7 @@ TEST_F(FrameDriverTest, EachSceneCallsItsObjectsInOrder)
          joined({{"beginFrame", "updateMatchInput"}, fieldSteps, {"MatchClock::updateHurry", "endFrame", "present"}})},
         {"result", SceneState::Result, false,
          joined({{"beginFrame", "updateMenuInput"}, fieldSteps, {"ResultScreen::draw", "endFrame", "present"}})},
-        {"out of range", static_cast<SceneState>(7), false, {"beginFrame", "endFrame", "present"}},
+        {"out of range", static_cast<SceneState>(42), false, {"beginFrame", "endFrame", "present"}},
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -108,7 +108,7 @@ TEST_F(FrameLayersTest, TheCountdownAndTheResultLieOverEverything)
     frame(1001);
     ASSERT_EQ(scene.current(), SceneState::Result);
     EXPECT_EQ(sourceOf(pixel(140, 150)).id, TextureId::Conti);
-    EXPECT_EQ(sourceOf(pixel(100, 30)).id, TextureId::Win);
+    EXPECT_EQ(sourceOf(pixel(100, 44)).id, TextureId::Win);
 }
 
 }  // namespace

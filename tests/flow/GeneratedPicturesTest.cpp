@@ -37,8 +37,8 @@ protected:
 TEST_F(GeneratedPicturesTest, TitleWithItsCursor)
 {
     frame();
-    expectSprite(TextureId::Title, 0, 0, 320, 175, 0, 0, TextureId::Title);
-    expectSprite(TextureId::Icon, 0, 80, 16, 16, 110, 175, TextureId::Title);
+    expectSprite(TextureId::Title, 0, 0, 320, 165, 0, 0, TextureId::Title);
+    expectSprite(TextureId::Icon, 0, 80, 16, 16, 110, 165, TextureId::Title);
 }
 
 TEST_F(GeneratedPicturesTest, IntroMatchNumber)

@@ -139,9 +139,9 @@ TEST_F(MatchClockTest, ClockCountsDownToTimeUpWithNoWinner)
     EXPECT_TRUE(matchClock.clockShows(0, 0, 0));
     EXPECT_EQ(playerRoster.winner(), PlayerRoster::NoWinner);
     // No-winner banner, no face, cursor on continue.
-    EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
-    EXPECT_EQ(pixel(223, 83), texel(TextureId::Win, 127, 127));
-    EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 85));
+    EXPECT_EQ(pixel(96, 34), texel(TextureId::Win, 0, 64));
+    EXPECT_EQ(pixel(223, 97), texel(TextureId::Win, 127, 127));
+    EXPECT_EQ(pixel(101, 55), texel(TextureId::Win, 5, 85));
     EXPECT_EQ(pixel(133, 156), texel(TextureId::Icon, 0, 80));
     EXPECT_EQ(pixel(133, 174), texel(TextureId::Conti, 5, 44));
 

@@ -93,15 +93,15 @@ TEST_F(MatchLifecycleTest, ResultShowsTheWinnersFace)
     playerRoster.players[2].isWinner = false;
     frame();
     // The roster decides nothing with three in, so the index stays 2.
-    EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 0));
-    EXPECT_EQ(pixel(101, 41), texel(TextureId::Icon, 32, 96));
-    EXPECT_EQ(pixel(116, 64), texel(TextureId::Icon, 47, 119));
-    EXPECT_EQ(pixel(117, 64), texel(TextureId::Win, 21, 44));
+    EXPECT_EQ(pixel(96, 34), texel(TextureId::Win, 0, 0));
+    EXPECT_EQ(pixel(101, 55), texel(TextureId::Icon, 32, 96));
+    EXPECT_EQ(pixel(116, 78), texel(TextureId::Icon, 47, 119));
+    EXPECT_EQ(pixel(117, 78), texel(TextureId::Win, 21, 44));
 
     // An undecided index shows the win banner without a face.
     playerRoster.restoreOutcome(-1);
     frame();
-    EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 21));
+    EXPECT_EQ(pixel(101, 55), texel(TextureId::Win, 5, 21));
 }
 
 // The tune loaded during the intro is the one its countdown starts, on every
@@ -192,7 +192,7 @@ TEST_F(MatchLifecycleTest, WholeMatchFromTitleToTheNextIntro)
     EXPECT_EQ(playerRoster.winner(), PlayerRoster::NoWinner);
     EXPECT_EQ(elapsedSince(playStart), 179 * 1008) << "about three minutes";
     EXPECT_EQ(sounds(SoundEffect::HurryWarning), 2);
-    EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
+    EXPECT_EQ(pixel(96, 34), texel(TextureId::Win, 0, 64));
 
     // Continue: match 02 on stage 2, no win counted.
     for (int i = 0; i < 30; ++i)

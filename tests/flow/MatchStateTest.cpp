@@ -117,7 +117,7 @@ TEST_F(MatchStateTest, TheDigestFollowsEveryPartOfTheMatch)
         {"a computer player's dice", [] { cpuPlayers[2].seed(5); }},
         {"the scene", [] { scene.change(SceneState::Ready); }},
         {"the clock", [] { matchClock.secondOnes += 1; }},
-        {"the menu", [] { titleScreen.startSelected = false; }},
+        {"the menu", [] { titleScreen.cursor = TitleScreen::Quit; }},
         {"the match count", [] { testMatch.matchCount.countMatch(); }},
         {"a held button", [] { testMatch.inputs.buttonA[1].armed = false; }},
         {"a pad's last read", [] { testMatch.inputs.joyState[0].x = 1000; }},

@@ -11,18 +11,18 @@ TEST_F(MenuInputTest, HeldToggleMovesTheCursorOncePerPush)
     setKey(KeyCode::S, true);
     for (int i = 0; i < 50; ++i)
         frame();
-    EXPECT_FALSE(titleScreen.startSelected);
+    EXPECT_EQ(titleScreen.cursor, TitleScreen::Options);
     EXPECT_EQ(sounds(SoundEffect::MenuMove), 1);
-    EXPECT_EQ(pixel(110, 200), texel(TextureId::Icon, 0, 80)) << "cursor beside the quit item";
-    EXPECT_EQ(pixel(110, 175), texel(TextureId::Title, 110, 175));
+    EXPECT_EQ(pixel(110, 185), texel(TextureId::Icon, 0, 80)) << "cursor beside the options item";
+    EXPECT_EQ(pixel(110, 165), texel(TextureId::Title, 110, 165));
 
     setKey(KeyCode::S, false);
     frame();
     setKey(KeyCode::W, true);
     frame();
-    EXPECT_TRUE(titleScreen.startSelected);
+    EXPECT_EQ(titleScreen.cursor, TitleScreen::Start);
     EXPECT_EQ(sounds(SoundEffect::MenuMove), 2);
-    EXPECT_EQ(pixel(125, 190), texel(TextureId::Icon, 15, 95));
+    EXPECT_EQ(pixel(125, 180), texel(TextureId::Icon, 15, 95));
 }
 
 TEST_F(MenuInputTest, TitleFrameShowsPictureAndCursor)
@@ -30,10 +30,10 @@ TEST_F(MenuInputTest, TitleFrameShowsPictureAndCursor)
     frame();
     EXPECT_EQ(pixel(0, 0), texel(TextureId::Title, 0, 0));
     EXPECT_EQ(pixel(319, 239), texel(TextureId::Title, 319, 239));
-    EXPECT_EQ(pixel(110, 175), texel(TextureId::Icon, 0, 80));
-    EXPECT_EQ(pixel(125, 190), texel(TextureId::Icon, 15, 95));
-    EXPECT_EQ(pixel(126, 190), texel(TextureId::Title, 126, 190));
-    EXPECT_EQ(pixel(110, 200), texel(TextureId::Title, 110, 200));
+    EXPECT_EQ(pixel(110, 165), texel(TextureId::Icon, 0, 80));
+    EXPECT_EQ(pixel(125, 180), texel(TextureId::Icon, 15, 95));
+    EXPECT_EQ(pixel(126, 180), texel(TextureId::Title, 126, 180));
+    EXPECT_EQ(pixel(110, 185), texel(TextureId::Title, 110, 185));
 }
 
 struct KeyCase {
@@ -66,10 +66,10 @@ TEST_F(MenuInputTest, KeyboardPlayersUseTheirOwnKeys)
 
         setKey(c.toggle, true);
         frame();
-        EXPECT_EQ(titleScreen.startSelected, !c.acts);
+        EXPECT_EQ(titleScreen.cursor != TitleScreen::Start, c.acts);
         EXPECT_EQ(sounds(SoundEffect::MenuMove), c.acts ? 1 : 0);
         setKey(c.toggle, false);
-        titleScreen.startSelected = true;
+        titleScreen.cursor = TitleScreen::Start;
 
         setKey(c.confirm, true);
         frame();
@@ -88,15 +88,15 @@ TEST_F(MenuInputTest, JoypadTogglesWithTheStickEndsAndConfirmsWithButtonZero)
 
     input->joypads[1].y = 999;
     frame();
-    EXPECT_TRUE(titleScreen.startSelected) << "only the end of the axis counts";
+    EXPECT_EQ(titleScreen.cursor, TitleScreen::Start) << "only the end of the axis counts";
     input->joypads[1].y = -1000;
     frame();
-    EXPECT_FALSE(titleScreen.startSelected);
+    EXPECT_EQ(titleScreen.cursor, TitleScreen::Quit) << "up from the first entry wraps to the last";
     input->joypads[1].y = 0;
     frame();
     input->joypads[0].y = 1000;
     frame();
-    EXPECT_TRUE(titleScreen.startSelected);
+    EXPECT_EQ(titleScreen.cursor, TitleScreen::Start);
 
     input->joypads[0].buttons[1] = 0x80;
     frame();
@@ -125,7 +125,7 @@ TEST_F(MenuInputTest, FailedReadKeepsTheLatches)
 
 TEST_F(MenuInputTest, QuitEndsTheProgramWithoutASound)
 {
-    titleScreen.startSelected = false;
+    titleScreen.cursor = TitleScreen::Quit;
     setKey(KeyCode::R, true);
     frame();
     EXPECT_TRUE(quitRequested());
@@ -162,7 +162,7 @@ TEST_F(MenuInputTest, ResultMenuTogglesContinueAndQuits)
     setKey(KeyCode::I, true);
     frame();
     EXPECT_FALSE(resultScreen.continueSelected);
-    EXPECT_TRUE(titleScreen.startSelected) << "the title cursor stays where it was";
+    EXPECT_EQ(titleScreen.cursor, TitleScreen::Start) << "the title cursor stays where it was";
     setKey(KeyCode::P, true);
     frame();
     EXPECT_TRUE(quitRequested());

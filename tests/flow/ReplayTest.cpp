@@ -47,7 +47,8 @@ protected:
     // frames recorded. Quiet, the pads only confirm the title, at 16 ms a frame.
     int record(int frames, bool quiet = false)
     {
-        const ReplayHeader header = Replays::headerFor(Version, testMatch.seating, 4242, Clock::tick());
+        const ReplayHeader header = Replays::headerFor(Version, testMatch.seating, testMatch.options, 4242,
+                                                       Clock::tick());
         Replays::startSession(testMatch, header);
         ReplayWriter writer;
         std::string error;
@@ -131,7 +132,8 @@ TEST_F(ReplayTest, ARecordedSessionVerifiesFrameForFrame)
 // the replay plays the session again to its last frame.
 TEST_F(ReplayTest, TheSoaksRandomMatchesVerify)
 {
-    const ReplayHeader header = Replays::headerFor(Version, testMatch.seating, 20261219, Clock::tick());
+    const ReplayHeader header = Replays::headerFor(Version, testMatch.seating, testMatch.options, 20261219,
+                                                   Clock::tick());
     Replays::startSession(testMatch, header);
     ReplayWriter writer;
     std::string error;
@@ -175,7 +177,7 @@ TEST_F(ReplayTest, UnchangedInputsCostAByteAFrame)
     EXPECT_EQ(verify(said), 0) << said;
     EXPECT_NE(said.find(", 1 matches"), std::string::npos) << said;
     // A byte a frame, a digest of 13 bytes a second, and the header.
-    EXPECT_LE(std::filesystem::file_size(path_), static_cast<std::uintmax_t>(frames + 60 * 13 + 64));
+    EXPECT_LE(std::filesystem::file_size(path_), static_cast<std::uintmax_t>(frames + 60 * 13 + 80));
 }
 
 TEST_F(ReplayTest, DamagedOrForeignFilesAreRefusedWithTheirCause)

@@ -169,8 +169,8 @@ TEST_F(PlayerRosterTest, DeathFramesThenGhostAndWinner)
     EXPECT_EQ(scene.current(), SceneState::Play);
     frame();
     EXPECT_EQ(scene.current(), SceneState::Result);
-    EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 0)) << "the result is drawn in the frame it begins";
-    EXPECT_EQ(pixel(101, 41), texel(TextureId::Icon, 0, 96));
+    EXPECT_EQ(pixel(96, 34), texel(TextureId::Win, 0, 0)) << "the result is drawn in the frame it begins";
+    EXPECT_EQ(pixel(101, 55), texel(TextureId::Icon, 0, 96));
 }
 
 TEST_F(PlayerRosterTest, WinnerPoseColumnByPlayer)
@@ -200,8 +200,8 @@ TEST_F(PlayerRosterTest, LastTwoOutTogetherMeansNoWinner)
     EXPECT_EQ(playerRoster.playersIn(), 0);
     EXPECT_EQ(playerRoster.winner(), PlayerRoster::NoWinner);
     EXPECT_EQ(scene.current(), SceneState::Result);
-    EXPECT_EQ(pixel(96, 20), texel(TextureId::Win, 0, 64));
-    EXPECT_EQ(pixel(101, 41), texel(TextureId::Win, 5, 85)) << "no face";
+    EXPECT_EQ(pixel(96, 34), texel(TextureId::Win, 0, 64));
+    EXPECT_EQ(pixel(101, 55), texel(TextureId::Win, 5, 85)) << "no face";
 }
 
 // Players caught some time apart: once caught, a player is out of the

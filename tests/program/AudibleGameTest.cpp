@@ -130,7 +130,7 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
         // Intro 3.6 s, then 5 s of countdown with the tune, with time to
         // spare; a minute at most should the sound stop.
         if (confirmedAt >= 0.0 && (streamSeconds() - confirmedAt > 8.6 || SDL_GetTicks() - confirmTick > 60000))
-            pressEscape();
+            closeWindow();
     });
     EXPECT_EQ(runProgram(), 0);
     setFrameObserver(nullptr);
@@ -154,11 +154,14 @@ std::thread focusThread;
 double readyAt = -1.0;
 bool focusLost = false;
 std::atomic<double> focusBackAt{-1.0};
+double resumedAt = -1.0;
+bool pausedOnReturn = false;
 
 }  // namespace
 
 // No frames run while the window is inactive, and the tune holds too: it
-// goes silent at once and plays on when the window is back.
+// goes silent at once; the window back, the match is paused, and the tune
+// plays on once the players resume.
 TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
 {
     const DiskAudio audio;
@@ -167,6 +170,8 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
     readyAt = -1.0;
     focusLost = false;
     focusBackAt = -1.0;
+    resumedAt = -1.0;
+    pausedOnReturn = false;
     setFrameObserver([](long frame, const MatchState& match) {
         if (frame == 100)
             script.keys[KeyCode::R] = KeyDown;
@@ -185,8 +190,15 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
                 pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
             });
         }
-        if (focusBackAt >= 0.0 && streamSeconds() - focusBackAt > 1.5)
-            pressEscape();
+        if (focusBackAt >= 0.0 && resumedAt < 0.0 && streamSeconds() - focusBackAt > 0.5) {
+            pausedOnReturn = match.pause.shown();
+            script.keys[KeyCode::Escape] = KeyDown;
+            resumedAt = streamSeconds();
+        } else if (resumedAt >= 0.0) {
+            script.keys[KeyCode::Escape] = 0;
+        }
+        if (resumedAt >= 0.0 && streamSeconds() - resumedAt > 1.5)
+            closeWindow();
     });
     EXPECT_EQ(runProgram(), 0);
     if (focusThread.joinable())
@@ -210,7 +222,8 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
     bool heardAgain = false;
     for (size_t k = back; k < peaks.size(); ++k)
         heardAgain = heardAgain || peaks[k] > 1000;
-    EXPECT_TRUE(heardAgain) << "the tune once the window was back";
+    EXPECT_TRUE(pausedOnReturn) << "the match paused when the window went";
+    EXPECT_TRUE(heardAgain) << "the tune once the match was resumed";
 }
 
 namespace {
@@ -266,7 +279,7 @@ struct BusyMatches {
         last = match.scene.current();
         const bool lastOver = matchesStarted == Stages && match.scene.is(SceneState::Result);
         if (lastOver || std::chrono::steady_clock::now() - started > std::chrono::seconds(240)) {
-            pressEscape();
+            closeWindow();
             escaped = true;
             return;
         }

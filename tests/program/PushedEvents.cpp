@@ -10,6 +10,13 @@ void pressEscape()
     SDL_PushEvent(&event);
 }
 
+void closeWindow()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
 void pushFocus(Uint8 change)
 {
     SDL_Event event{};

@@ -33,6 +33,7 @@ std::atomic<long> framesRun{0};
 InputScript script;
 SceneState sceneBeforeEscape = SceneState::Title;
 SceneState lastScene = SceneState::Title;
+bool pausedAfterEscape = false;
 
 class WholeProgram : public ::testing::Test {
 protected:
@@ -79,7 +80,7 @@ TEST_F(WholeProgram, StartsOnTheTitleRunsFramesAndEndsOnEscape)
     EXPECT_FALSE(lockHeldIn(runtimeDir_)) << "the lock goes with the window";
 }
 
-TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
+TEST_F(WholeProgram, EscapeInAMatchPausesItAndClosingTheWindowEndsTheGame)
 {
     InputDevices::useScript(&script);
     setFrameObserver([](long frame, const MatchState& match) {
@@ -90,12 +91,19 @@ TEST_F(WholeProgram, EscapeEndsTheGameInTheMiddleOfAMatch)
             script.keys[KeyCode::R] = 0;
         if (frame == 700) {
             sceneBeforeEscape = match.scene.current();
-            pressEscape();
+            script.keys[KeyCode::Escape] = KeyDown;
         }
+        if (frame == 702) {
+            pausedAfterEscape = match.pause.shown();
+            script.keys[KeyCode::Escape] = 0;
+        }
+        if (frame == 720)
+            closeWindow();
     });
     EXPECT_EQ(runProgram(), 0);
-    EXPECT_GE(framesRun, 700);
+    EXPECT_GE(framesRun, 720);
     EXPECT_NE(sceneBeforeEscape, SceneState::Title);
+    EXPECT_TRUE(pausedAfterEscape);
 }
 
 namespace {

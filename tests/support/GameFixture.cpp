@@ -19,12 +19,13 @@ struct PictureSize {
 
 // Large enough for every rectangle the game draws from each picture.
 constexpr PictureSize pictureSizes[] = {
-    {TextureId::Title, 320, 240},  {TextureId::Stage1, 400, 240}, {TextureId::Stage2, 400, 240},
-    {TextureId::Stage3, 400, 240}, {TextureId::Stage4, 400, 240}, {TextureId::Stage5, 400, 240},
-    {TextureId::Item, 64, 96},     {TextureId::Icon, 128, 128},   {TextureId::Win, 128, 128},
-    {TextureId::Conti, 80, 64},    {TextureId::Eye, 320, 240},    {TextureId::EyeNum, 400, 80},
-    {TextureId::Ready, 128, 128},  {TextureId::Hurry, 256, 64},   {TextureId::Man, 256, 120},
-    {TextureId::Dan, 64, 128},
+    {TextureId::Title, 320, 240},   {TextureId::Stage1, 400, 240},   {TextureId::Stage2, 400, 240},
+    {TextureId::Stage3, 400, 240},  {TextureId::Stage4, 400, 240},   {TextureId::Stage5, 400, 240},
+    {TextureId::Item, 64, 96},      {TextureId::Icon, 128, 128},     {TextureId::Win, 128, 128},
+    {TextureId::Conti, 80, 64},     {TextureId::Eye, 320, 240},      {TextureId::EyeNum, 400, 80},
+    {TextureId::Ready, 128, 128},   {TextureId::Hurry, 256, 64},     {TextureId::Man, 256, 120},
+    {TextureId::Dan, 64, 128},      {TextureId::Font, 128, 60},      {TextureId::Menu, 320, 424},
+    {TextureId::Options, 320, 240}, {TextureId::Champion, 320, 240},
 };
 
 }  // namespace
@@ -91,7 +92,7 @@ void GameTest::frame(uint32_t ms)
 void GameTest::runFrame()
 {
     heardNow();
-    ::runFrame(testMatch, inputSystem);
+    ::runFrame(testMatch, inputSystem, Clock::tick());
     heardNow();
 }
 

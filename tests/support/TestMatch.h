@@ -40,7 +40,8 @@ PlayerSurroundings playerSurroundings();
 // The controls of play on the test match, as the frame step runs them.
 inline void updateMatchInput(InputSystem& devices)
 {
-    ::updateMatchInput(devices, testMatch.inputs, testMatch.seating, playerRoster, cpuPlayers, arena, fieldObjects);
+    ::updateMatchInput(devices, testMatch.inputs, testMatch.seating, testMatch.options.keys, playerRoster, cpuPlayers,
+                       arena, fieldObjects);
 }
 
 }  // namespace game_test

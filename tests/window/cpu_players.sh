@@ -70,7 +70,7 @@ done
 [ $bombs = yes ] || wt_fail "no bomb or blast was seen"
 
 wt_focus "$game"
-xdotool key Escape
+wt_quit_match
 wt_wait_exit
-[ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
+[ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after quitting from the pause menu"
 echo PASS

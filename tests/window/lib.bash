@@ -225,6 +225,17 @@ wt_focus() {
     sleep 0.2
 }
 
+# wt_quit_match: in a match, Escape pauses it; the first key set then picks
+# the menu's last entry, Quit (W from Resume wraps round to it), and answers
+# its question with Yes (W from No).
+wt_quit_match() {
+    local key
+    for key in Escape w r w r; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+}
+
 # wt_title_shown ID: composes the title frame and waits until the window
 # shows it, so that a key reaches the title menu, not a game still starting.
 wt_title_shown() {

@@ -18,9 +18,9 @@ sleep 0.2
 xdotool keyup r
 sleep 14
 wt_focus "$game"
-xdotool key Escape
+wt_quit_match
 wt_wait_exit
-[ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape"
+[ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after quitting from the pause menu"
 unset BLASTPIT_FRAME_LOG
 
 shopt -s nullglob

@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     match.seating.totalPlayers = 4;
 
     match.titleScreen.init();
-    runFrame(match, inputSystem);
+    runFrame(match, inputSystem, Clock::tick());
     if (!writePpm(out + "title.ppm", grabFrame()))
         return 1;
 
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     match.scene.restore(SceneState::Intro);
     while (!match.scene.is(SceneState::Play)) {
         Clock::advance(FrameMs);
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         AudioLog::clear();
     }
 
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
             w.step(dice);
         pressButtons(script, players);
         Clock::advance(FrameMs);
-        runFrame(match, inputSystem);
+        runFrame(match, inputSystem, Clock::tick());
         AudioLog::clear();
         if (f < FramesBeforeRecording)
             continue;

@@ -9,7 +9,8 @@
 #include "flow/GameFlow.h"
 #include "flow/MatchState.h"
 #include "flow/TitleScreen.h"
-#include "platform/InputSystem.h"
+#include "platform//InputSystem.h"
+#include "platform/Clock.h"
 #include "platform/Renderer.h"
 
 namespace {
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
         return 1;
     }
     match.titleScreen.init();
-    runFrame(match, inputSystem);
+    runFrame(match, inputSystem, Clock::tick());
 
     constexpr int W = SpriteBatch::FrameWidth, H = SpriteBatch::FrameHeight;
     std::vector<uint32_t> doubled(static_cast<size_t>(W) * H * 4);

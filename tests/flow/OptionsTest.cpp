@@ -1,0 +1,164 @@
+#include "flow/Scene.h"
+#include "support/GameFixture.h"
+
+#include "core/GameOptions.h"
+
+namespace game_test {
+namespace {
+
+// The title's options and keys screens, and the championship they set,
+// played with the keyboard's first set (W up, S down, A left, D right, R
+// confirm, F back).
+class OptionsTest : public GameTest {
+protected:
+    void press(uint8_t key)
+    {
+        setKey(key, true);
+        frame();
+        setKey(key, false);
+        frame();
+    }
+    void openOptions()
+    {
+        press(KeyCode::S);
+        press(KeyCode::R);
+        ASSERT_EQ(scene.current(), SceneState::Options);
+    }
+    // Down to a row of the options screen from its first.
+    void goToRow(int row)
+    {
+        for (int i = 0; i < row; ++i)
+            press(KeyCode::S);
+    }
+};
+
+TEST_F(OptionsTest, LeftAndRightChangeEachRowWithinItsRange)
+{
+    openOptions();
+    struct Case {
+        const char* name;
+        int row;
+        uint8_t key;
+        int presses;
+        GameOptions expected;
+    };
+    GameOptions quieter;
+    quieter.musicVolume = 5;
+    GameOptions silentEffects;
+    silentEffects.effectsVolume = 0;
+    GameOptions loudest;
+    loudest.musicVolume = GameOptions::MaxVolume;
+    GameOptions three;
+    three.winsNeeded = 3;
+    GameOptions endlessAgain;
+    GameOptions windowed;
+    windowed.fullScreen = false;
+    const Case cases[] = {
+        {"music down", 0, KeyCode::A, 3, quieter},
+        {"effects stop at silence", 1, KeyCode::A, 12, silentEffects},
+        {"music stops at ten", 0, KeyCode::D, 5, loudest},
+        {"three wins take the cup", 2, KeyCode::D, 3, three},
+        {"past nine wins comes endless", 2, KeyCode::D, 10, endlessAgain},
+        {"window", 3, KeyCode::D, 1, windowed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testMatch.options = GameOptions{};
+        testMatch.optionsScreen.open();
+        goToRow(c.row);
+        for (int i = 0; i < c.presses; ++i)
+            press(c.key);
+        EXPECT_EQ(testMatch.options, c.expected);
+    }
+    press(KeyCode::F);
+    EXPECT_EQ(scene.current(), SceneState::Title);
+}
+
+TEST_F(OptionsTest, AKeyIsReboundRefusedWhenTakenAndTheDefaultsComeBack)
+{
+    openOptions();
+    goToRow(4);
+    press(KeyCode::R);
+    ASSERT_EQ(scene.current(), SceneState::Keys);
+    ASSERT_EQ(testMatch.keysScreen.keySet(), 0);
+
+    // Up becomes T.
+    press(KeyCode::R);
+    ASSERT_TRUE(testMatch.keysScreen.waitingForKey());
+    press(0x14);  // T
+    EXPECT_EQ(testMatch.options.keys[0].up, 0x14);
+    EXPECT_EQ(testMatch.keysScreen.said(), KeysScreen::Said::Set);
+
+    // Left cannot have set 2's bomb key.
+    press(KeyCode::S);
+    press(KeyCode::R);
+    press(KeyCode::P);
+    EXPECT_EQ(testMatch.options.keys[0].left, KeyCode::A);
+    EXPECT_EQ(testMatch.keysScreen.said(), KeysScreen::Said::Taken);
+
+    // Escape keeps the old key.
+    press(KeyCode::R);
+    press(KeyCode::Escape);
+    EXPECT_FALSE(testMatch.keysScreen.waitingForKey());
+    EXPECT_EQ(scene.current(), SceneState::Keys);
+    EXPECT_EQ(testMatch.options.keys[0].left, KeyCode::A);
+
+    // Restore the defaults: six rows down from left's.
+    for (int i = 0; i < 5; ++i)
+        press(KeyCode::S);
+    press(KeyCode::R);
+    EXPECT_EQ(testMatch.options.keys[0], keySets[0]);
+    EXPECT_EQ(testMatch.keysScreen.said(), KeysScreen::Said::Restored);
+}
+
+TEST_F(OptionsTest, AReboundKeyWalksThePlayerAndTheOldOneNoLonger)
+{
+    testMatch.options.keys[0].right = 0x2D;  // X
+    startNewGameFromTitle();
+    while (!scene.is(SceneState::Play))
+        frame();
+    const double x = playerRoster.players[0].x;
+    setKey(KeyCode::D, true);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    setKey(KeyCode::D, false);
+    EXPECT_EQ(playerRoster.players[0].x, x) << "D walks no more";
+    setKey(0x2D, true);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_GT(playerRoster.players[0].x, x);
+}
+
+TEST_F(OptionsTest, TheFirstToTheWinsNeededIsChampionThenTheTitleAndTheCountsStartAgain)
+{
+    testMatch.options.winsNeeded = 2;
+    struct Round {
+        int winner;
+        SceneState after;
+    };
+    const Round rounds[] = {{1, SceneState::Intro}, {0, SceneState::Intro}, {1, SceneState::Champion}};
+    startNewGameFromTitle();
+    for (const Round& r : rounds) {
+        scene.restore(SceneState::Result);
+        playerRoster.restoreOutcome(r.winner);
+        frame();  // the menu sees the last confirm let go
+        press(KeyCode::R);
+        ASSERT_EQ(scene.current(), r.after) << "after a win of player " << r.winner + 1;
+    }
+    EXPECT_EQ(testMatch.championScreen.champion(), 1);
+    press(KeyCode::R);
+    EXPECT_EQ(scene.current(), SceneState::Champion) << "a press meant for the result does not skip it";
+    for (int i = 0; i < 150; ++i)
+        frame();
+    press(KeyCode::R);
+    ASSERT_EQ(scene.current(), SceneState::Title);
+
+    press(KeyCode::R);
+    ASSERT_EQ(scene.current(), SceneState::Intro);
+    EXPECT_EQ(testMatch.matchCount.ones(), 1);
+    for (const Player& p : playerRoster.players)
+        EXPECT_EQ(p.winsOnes + p.winsTens, 0);
+}
+
+}  // namespace
+}  // namespace game_test
