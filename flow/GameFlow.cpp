@@ -220,6 +220,8 @@ bool runFrame(MatchState& m, InputSystem& devices, uint32_t tick)
 {
     // What this frame asks to be heard, and nothing a frame before it asked.
     m.sounds.clear();
+    if (readScreenSwitch(devices, m.inputs))
+        m.options.fullScreen = !m.options.fullScreen;
     if (inMatch(m.scene.current()) && !m.pause.shown() && readPauseKeys(devices, m.inputs, m.seating)) {
         m.pause.open();
         // The picture the pause stands over, before the frame draws another.

@@ -144,8 +144,8 @@ void KeysScreen::draw(SpriteBatch& batch, const GameOptions& options) const
     case Said::Nothing: line = "FIRST BUTTON: CHANGE   SECOND: BACK"; break;
     case Said::PressAKey: line = "PRESS THE NEW KEY   ESCAPE: KEEP THE OLD"; break;
     case Said::Taken:
-        line = "TAKEN: SET " + std::to_string(takenSet_ + 1) + " " + actionNames[static_cast<std::size_t>(takenAction_)] +
-               " HAS IT";
+        line = "TAKEN: SET " + std::to_string(takenSet_ + 1) + " " +
+               actionNames[static_cast<std::size_t>(takenAction_)] + " HAS IT";
         colour = Warning;
         break;
     case Said::Set: line = "SET"; break;

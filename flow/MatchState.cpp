@@ -32,7 +32,8 @@ uint64_t MatchState::hash() const
     addLatches(h, inputs.toggle);
     addLatches(h, inputs.sideways);
     addLatches(h, inputs.start);
-    h.add(inputs.escape.down, inputs.escape.armed, inputs.windowBack.down, inputs.windowBack.armed);
+    h.add(inputs.escape.down, inputs.escape.armed, inputs.windowBack.down, inputs.windowBack.armed,
+          inputs.screenSwitch.down, inputs.screenSwitch.armed);
     h.add(inputs.menuLatchesPending);
     h.add(options.musicVolume, options.effectsVolume, options.winsNeeded, options.fullScreen);
     for (const KeySet& set : options.keys)

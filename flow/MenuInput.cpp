@@ -94,6 +94,15 @@ bool readPauseKeys(InputSystem& devices, InputState& in, const Seating& seating)
     return asked || escape || back;
 }
 
+bool readScreenSwitch(InputSystem& devices, InputState& in)
+{
+    if (devices.readKeyboard(in.keyState)) {
+        const bool alt = isDown(in.keyState[KeyCode::LeftAlt]) || isDown(in.keyState[KeyCode::RightAlt]);
+        in.screenSwitch.down = isDown(in.keyState[KeyCode::F11]) || (alt && isDown(in.keyState[KeyCode::Return]));
+    }
+    return in.screenSwitch.pressedNow();
+}
+
 int32_t moveMenuCursor(const MenuPresses& presses, int32_t entries, int32_t& cursor, bool& moved)
 {
     moved = false;

@@ -35,6 +35,9 @@ MenuPresses readMenuInput(InputSystem& devices, InputState& inputs, const Seatin
 // return. The players' own buttons are left to the match.
 bool readPauseKeys(InputSystem& devices, InputState& inputs, const Seating& seating);
 
+// F11 or Alt+Return pressed in this frame, whatever the screen.
+bool readScreenSwitch(InputSystem& devices, InputState& inputs);
+
 // The cursor of a menu of `entries` lines, moved by the presses up to the
 // first confirm; wraps at the ends. Returns the entry confirmed, or -1.
 int32_t moveMenuCursor(const MenuPresses& presses, int32_t entries, int32_t& cursor, bool& moved);

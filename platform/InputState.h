@@ -23,6 +23,8 @@ struct InputState {
     // focus, which the loop reports as a key of its own.
     ButtonLatch escape;
     ButtonLatch windowBack;
+    // F11, or Alt with Return: full screen or window, at any time.
+    ButtonLatch screenSwitch;
     // Set by the match: the next menu frame takes what is still held as already used.
     bool menuLatchesPending = false;
 };

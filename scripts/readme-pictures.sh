@@ -21,6 +21,7 @@ mkdir -p "$tmp/frames" "$tmp/docs/items"
 # the same frames always give the same files.
 png() { convert "$1" -sample "$2" -strip -define png:exclude-chunks=date,time "$3"; }
 png "$tmp/frames/title.ppm" 200% "$tmp/docs/title.png"
+png "$tmp/frames/options.ppm" 200% "$tmp/docs/options.png"
 png "$tmp/frames/screenshot.ppm" 200% "$tmp/docs/screenshot.png"
 for item in "$tmp"/frames/item_*.pam; do
     name=$(basename "$item" .pam)

@@ -1,6 +1,8 @@
 #include "flow/Scene.h"
 #include "support/GameFixture.h"
 
+#include <vector>
+
 #include "core/GameOptions.h"
 
 namespace game_test {
@@ -72,6 +74,35 @@ TEST_F(OptionsTest, LeftAndRightChangeEachRowWithinItsRange)
     }
     press(KeyCode::F);
     EXPECT_EQ(scene.current(), SceneState::Title);
+}
+
+TEST_F(OptionsTest, F11OrAltWithReturnSwitchTheScreenModeOnAnyScreen)
+{
+    struct Case {
+        const char* name;
+        SceneState scene;
+        std::vector<uint8_t> keys;
+        bool switches;
+    };
+    const Case cases[] = {
+        {"F11 on the title", SceneState::Title, {KeyCode::F11}, true},
+        {"left Alt and Return in play", SceneState::Play, {KeyCode::LeftAlt, KeyCode::Return}, true},
+        {"right Alt and Return on the options", SceneState::Options, {KeyCode::RightAlt, KeyCode::Return}, true},
+        {"Return alone", SceneState::Title, {KeyCode::Return}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.scene == SceneState::Play)
+            startNewGameFromTitle();
+        scene.restore(c.scene);
+        for (uint8_t key : c.keys)
+            setKey(key, true);
+        frame();
+        frame();
+        EXPECT_EQ(testMatch.options.fullScreen, !c.switches) << "held, it switches once";
+        TearDown();
+    }
 }
 
 TEST_F(OptionsTest, AKeyIsReboundRefusedWhenTakenAndTheDefaultsComeBack)

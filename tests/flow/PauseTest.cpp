@@ -44,8 +44,8 @@ protected:
         const uint32_t now = testMatch.time.now();
         const Bomb& bomb = fieldObjects.normalBombs.front();
         const Ghost& ghost = playerRoster.ghosts.front();
-        return {ticksBetween(bomb.placedAt, now), matchClock.minutes * 60 + matchClock.secondTens * 10 +
-                                                      matchClock.secondOnes,
+        return {ticksBetween(bomb.placedAt, now),
+                matchClock.minutes * 60 + matchClock.secondTens * 10 + matchClock.secondOnes,
                 ticksBetween(ghost.animStart, now), ghost.x};
     }
 };

@@ -183,6 +183,24 @@ int main(int argc, char** argv)
     if (!writePpm(out + "title.ppm", grabFrame()))
         return 1;
 
+    // The options screen, its cursor on the wins that take the cup.
+    match.optionsScreen.open();
+    match.scene.restore(SceneState::Options);
+    match.options.winsNeeded = 3;
+    script.keys[match.options.keys[0].down] = 0x80;
+    for (int pushes = 0; pushes < 2; ++pushes) {
+        for (uint8_t held : {uint8_t{0x80}, uint8_t{0}}) {
+            script.keys[match.options.keys[0].down] = held;
+            Clock::advance(FrameMs);
+            runFrame(match, inputSystem, Clock::tick());
+        }
+    }
+    AudioLog::clear();
+    if (!writePpm(out + "options.ppm", grabFrame()))
+        return 1;
+    match.options = GameOptions{};
+    match.scene.restore(SceneState::Title);
+
     for (int type = 0; type <= static_cast<int>(ItemType::Surprise); ++type)
         if (!writeItemPam(out + "item_" + ItemNames[type] + ".pam", static_cast<ItemType>(type)))
             return 1;
