@@ -96,10 +96,8 @@ bool readPauseKeys(InputSystem& devices, InputState& in, const Seating& seating)
 
 bool readScreenSwitch(InputSystem& devices, InputState& in)
 {
-    if (devices.readKeyboard(in.keyState)) {
-        const bool alt = isDown(in.keyState[KeyCode::LeftAlt]) || isDown(in.keyState[KeyCode::RightAlt]);
-        in.screenSwitch.down = isDown(in.keyState[KeyCode::F11]) || (alt && isDown(in.keyState[KeyCode::Return]));
-    }
+    if (devices.readKeyboard(in.keyState))
+        in.screenSwitch.down = isDown(in.keyState[KeyCode::F11]);
     return in.screenSwitch.pressedNow();
 }
 

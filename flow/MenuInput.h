@@ -35,7 +35,8 @@ MenuPresses readMenuInput(InputSystem& devices, InputState& inputs, const Seatin
 // return. The players' own buttons are left to the match.
 bool readPauseKeys(InputSystem& devices, InputState& inputs, const Seating& seating);
 
-// F11 or Alt+Return pressed in this frame, whatever the screen.
+// F11 pressed in this frame, whatever the screen (the window reports
+// Alt+Return as F11).
 bool readScreenSwitch(InputSystem& devices, InputState& inputs);
 
 // The cursor of a menu of `entries` lines, moved by the presses up to the

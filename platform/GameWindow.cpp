@@ -41,11 +41,29 @@ void watchForLostDisplay(SDL_Window* window)
         DisplayLoss::watchGameConnection(info.info.x11.display);
 }
 
+// Twice the frame, until the player makes it another size.
 constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
+// One whole picture.
+constexpr int SmallestWidth = 320;
+constexpr int SmallestHeight = 240;
 }  // namespace
 
+GameWindow::GameWindow() : windowedWidth_(WindowWidth), windowedHeight_(WindowHeight) {}
+
 GameWindow::~GameWindow() { destroy(); }
+
+void GameWindow::setWindowedSize(int width, int height)
+{
+    if (width < SmallestWidth || height < SmallestHeight)
+        return;
+    SDL_Rect usable{0, 0, 0, 0};
+    const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 && (width > usable.w || height > usable.h))
+        return;
+    windowedWidth_ = width;
+    windowedHeight_ = height;
+}
 
 bool GameWindow::create(const char* title)
 {
@@ -82,10 +100,14 @@ void GameWindow::placeWindowed()
     if (window_ == nullptr)
         return;
     watchForLostDisplay(window_);
+    fullScreen_ = false;
+    if (presenter_ != nullptr)
+        presenter_->setWholeFactor(true);
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowResizable(window_, SDL_FALSE);
-    SDL_SetWindowSize(window_, WindowWidth, WindowHeight);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowMinimumSize(window_, SmallestWidth, SmallestHeight);
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
@@ -96,6 +118,9 @@ void GameWindow::placeFullScreen()
     if (window_ == nullptr)
         return;
     watchForLostDisplay(window_);
+    fullScreen_ = true;
+    if (presenter_ != nullptr)
+        presenter_->setWholeFactor(false);
     // Desktop full screen: the display keeps its own mode and the picture
     // is scaled into it. The window is first made as large as the display
     // itself and put on it, because without a window manager nobody else
@@ -169,11 +194,19 @@ WindowEvent GameWindow::pumpOne()
             return WindowEvent::FocusLost;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             destroy();
+        // The size the player gives the window is the one it comes back to.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullScreen_ &&
+            (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0)
+            setWindowedSize(event.window.data1, event.window.data2);
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_ESCAPE && escapeCloses_)
             destroy();
         InputDevices::noteKeyDown(event.key.keysym.scancode);
+        // Alt+Return asks what F11 asks. Taken as one key at its press, the
+        // two cannot fall on either side of a frame's read of the keys.
+        if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)
+            InputDevices::noteKeyDown(SDL_SCANCODE_F11);
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

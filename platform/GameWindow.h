@@ -17,13 +17,21 @@ class ScreenPresenter;
 // The one top-level window and its event pump.
 class GameWindow {
 public:
+    GameWindow();
     ~GameWindow();
 
     // Creates the window hidden; false when no video service can start.
     bool create(const char* title);
     void setIcon(const uint32_t* argb, int width, int height);
+    // A resizable window of the last windowed size, the picture at the
+    // largest whole factor; or the whole display.
     void placeWindowed();
     void placeFullScreen();
+    // The window mode's size, as the player last left it or as remembered;
+    // a size below one whole picture or beyond the display is not taken.
+    void setWindowedSize(int width, int height);
+    int windowedWidth() const { return windowedWidth_; }
+    int windowedHeight() const { return windowedHeight_; }
     void keepHidden();
     void destroy();
     bool exists() const { return window_ != nullptr; }
@@ -48,4 +56,7 @@ private:
     ScreenPresenter* presenter_ = nullptr;
     bool quitPosted_ = false;
     bool escapeCloses_ = false;
+    bool fullScreen_ = false;
+    int windowedWidth_;
+    int windowedHeight_;
 };

@@ -16,9 +16,6 @@ constexpr uint8_t J = 0x24;
 constexpr uint8_t K = 0x25;
 constexpr uint8_t L = 0x26;
 constexpr uint8_t Semicolon = 0x27;
-constexpr uint8_t Return = 0x1C;
-constexpr uint8_t LeftAlt = 0x38;
-constexpr uint8_t RightAlt = 0xB8;
 constexpr uint8_t F11 = 0x57;
 // No key has it: the loop sets it for the first frame after the window had lost the focus.
 constexpr uint8_t WindowBack = 0xFF;

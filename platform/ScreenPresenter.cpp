@@ -130,7 +130,7 @@ bool ScreenPresenter::createSoftwareRenderer()
 bool ScreenPresenter::finishRenderer()
 {
     if (SDL_RenderSetLogicalSize(renderer_, SpriteBatch::FrameWidth, SpriteBatch::FrameHeight) != 0 ||
-        SDL_RenderSetIntegerScale(renderer_, SDL_FALSE) != 0) {
+        SDL_RenderSetIntegerScale(renderer_, wholeFactor_ ? SDL_TRUE : SDL_FALSE) != 0) {
         destroyRendererAndTexture();
         return false;
     }
@@ -157,45 +157,92 @@ bool ScreenPresenter::openDirect()
     return true;
 }
 
-// The same fit as the renderer's logical size: the largest 4:3 rectangle,
-// centred, each of its pixels showing the frame pixel under its centre.
+ScreenPresenter::Fit ScreenPresenter::fit(int w, int h, bool wholeFactor)
+{
+    constexpr int W = SpriteBatch::FrameWidth;
+    constexpr int H = SpriteBatch::FrameHeight;
+    Fit f;
+    const int whole = std::min(w / W, h / H);
+    if (wholeFactor && whole >= 1) {
+        f.width = W * whole;
+        f.height = H * whole;
+    } else {
+        // As the renderer's logical size fits it: the largest 4:3 rectangle.
+        const float wanted = static_cast<float>(W) / H;
+        const float real = static_cast<float>(w) / static_cast<float>(h);
+        f.width = w;
+        f.height = h;
+        if (std::fabs(wanted - real) >= 0.0001f) {
+            if (wanted > real)
+                f.height = static_cast<int>(std::floor(H * (static_cast<float>(w) / W)));
+            else
+                f.width = static_cast<int>(std::floor(W * (static_cast<float>(h) / H)));
+        }
+    }
+    if (f.width % W == 0 && f.height == f.width / W * H)
+        f.factor = f.width / W;
+    f.x = (w - f.width) / 2;
+    f.y = (h - f.height) / 2;
+    return f;
+}
+
+void ScreenPresenter::setWholeFactor(bool whole)
+{
+    wholeFactor_ = whole;
+    if (renderer_ != nullptr)
+        SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+    fitted_ = nullptr;
+}
+
+// Each pixel of the output shows the frame pixel under its centre.
 void ScreenPresenter::fitToSurface(SDL_Surface* surface)
 {
     constexpr int W = SpriteBatch::FrameWidth;
     constexpr int H = SpriteBatch::FrameHeight;
-    const int w = surface->w;
-    const int h = surface->h;
-    const float wanted = static_cast<float>(W) / H;
-    const float real = static_cast<float>(w) / static_cast<float>(h);
-    int width = w;
-    int height = h;
-    int across = W;  // frame pixels across `along` surface pixels
-    int along = w;
-    if (std::fabs(wanted - real) >= 0.0001f) {
-        if (wanted > real) {
-            height = static_cast<int>(std::floor(H * (static_cast<float>(w) / W)));
-        } else {
-            width = static_cast<int>(std::floor(W * (static_cast<float>(h) / H)));
-            across = H;
-            along = h;
-        }
+    picture_ = fit(surface->w, surface->h, wholeFactor_);
+    sourceColumn_.clear();
+    sourceRow_.clear();
+    if (picture_.factor == 0) {
+        // Spanning the whole width, the picture is scaled by it, else by the height.
+        const bool byWidth = picture_.width == surface->w;
+        const int across = byWidth ? W : H;  // frame pixels across `along` output pixels
+        const int along = byWidth ? picture_.width : picture_.height;
+        const auto source = [across, along](int i, int last) {
+            return static_cast<uint16_t>(std::min((2 * i + 1) * across / (2 * along), last));
+        };
+        sourceColumn_.resize(static_cast<size_t>(std::max(picture_.width, 0)));
+        for (int x = 0; x < picture_.width; ++x)
+            sourceColumn_[static_cast<size_t>(x)] = source(x, W - 1);
+        sourceRow_.resize(static_cast<size_t>(std::max(picture_.height, 0)));
+        for (int y = 0; y < picture_.height; ++y)
+            sourceRow_[static_cast<size_t>(y)] = source(y, H - 1);
     }
-    pictureX_ = (w - width) / 2;
-    pictureY_ = (h - height) / 2;
-    const auto source = [across, along](int i, int last) {
-        return static_cast<uint16_t>(std::min((2 * i + 1) * across / (2 * along), last));
-    };
-    sourceColumn_.resize(static_cast<size_t>(std::max(width, 0)));
-    for (int x = 0; x < width; ++x)
-        sourceColumn_[static_cast<size_t>(x)] = source(x, W - 1);
-    sourceRow_.resize(static_cast<size_t>(std::max(height, 0)));
-    for (int y = 0; y < height; ++y)
-        sourceRow_[static_cast<size_t>(y)] = source(y, H - 1);
 
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
     fitted_ = surface;
-    fittedWidth_ = w;
-    fittedHeight_ = h;
+    fittedWidth_ = surface->w;
+    fittedHeight_ = surface->h;
+}
+
+// A whole factor needs no table: each frame row is widened once and copied
+// down the rows it covers.
+void ScreenPresenter::replicate(const uint32_t* frame, SDL_Surface* surface) const
+{
+    const int k = picture_.factor;
+    const size_t pitch = static_cast<size_t>(surface->pitch);
+    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture_.y) * pitch;
+    const size_t rowBytes = static_cast<size_t>(picture_.width) * sizeof(uint32_t);
+    for (int y = 0; y < SpriteBatch::FrameHeight; ++y) {
+        const uint32_t* in = frame + static_cast<size_t>(y) * SpriteBatch::FrameWidth;
+        uint32_t* out = reinterpret_cast<uint32_t*>(row) + picture_.x;
+        for (int x = 0; x < SpriteBatch::FrameWidth; ++x)
+            for (int i = 0; i < k; ++i)
+                *out++ = in[x];
+        const uint8_t* widened = row + static_cast<size_t>(picture_.x) * sizeof(uint32_t);
+        row += pitch;
+        for (int copy = 1; copy < k; ++copy, row += pitch)
+            std::memcpy(row + static_cast<size_t>(picture_.x) * sizeof(uint32_t), widened, rowBytes);
+    }
 }
 
 void ScreenPresenter::presentDirect(const uint32_t* frame)
@@ -208,22 +255,26 @@ void ScreenPresenter::presentDirect(const uint32_t* frame)
         fitToSurface(surface);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
-    const size_t width = sourceColumn_.size();
-    uint8_t* const top = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(pictureY_) * surface->pitch;
-    const uint32_t* previous = nullptr;
-    int previousRow = -1;
-    for (size_t y = 0; y < sourceRow_.size(); ++y) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(top + y * static_cast<size_t>(surface->pitch)) + pictureX_;
-        const int row = sourceRow_[y];
-        if (row == previousRow) {
-            std::memcpy(out, previous, width * sizeof(uint32_t));
-        } else {
-            const uint32_t* in = frame + static_cast<size_t>(row) * SpriteBatch::FrameWidth;
-            for (size_t x = 0; x < width; ++x)
-                out[x] = in[sourceColumn_[x]];
-            previousRow = row;
+    if (picture_.factor > 0) {
+        replicate(frame, surface);
+    } else {
+        const size_t width = sourceColumn_.size();
+        uint8_t* const top = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture_.y) * surface->pitch;
+        const uint32_t* previous = nullptr;
+        int previousRow = -1;
+        for (size_t y = 0; y < sourceRow_.size(); ++y) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(top + y * static_cast<size_t>(surface->pitch)) + picture_.x;
+            const int row = sourceRow_[y];
+            if (row == previousRow) {
+                std::memcpy(out, previous, width * sizeof(uint32_t));
+            } else {
+                const uint32_t* in = frame + static_cast<size_t>(row) * SpriteBatch::FrameWidth;
+                for (size_t x = 0; x < width; ++x)
+                    out[x] = in[sourceColumn_[x]];
+                previousRow = row;
+            }
+            previous = out;
         }
-        previous = out;
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);

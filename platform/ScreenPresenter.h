@@ -7,8 +7,9 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 
-// Shows the composed 320 x 240 frame in the window: an exact 2x in window
-// mode, the largest 4:3 nearest-neighbour fit, letterboxed, in full screen.
+// Shows the composed 320 x 240 frame in the window: in window mode at the
+// largest whole factor that fits, centred; in full screen the largest 4:3
+// nearest-neighbour fit, letterboxed.
 //
 // With a GPU the frame goes through an accelerated renderer. Without one
 // (no accelerated renderer, or only a software rasteriser behind OpenGL)
@@ -18,6 +19,19 @@ struct SDL_Surface;
 class ScreenPresenter {
 public:
     enum class Path { None, Direct, Renderer };
+
+    // Where the picture lies in an output of the given size.
+    struct Fit {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        // Output pixels per frame pixel when that is whole, else 0.
+        int factor = 0;
+    };
+    // Whole factors only when asked and when the output holds at least one;
+    // a smaller output gets the plain fit rather than a cut picture.
+    static Fit fit(int outputWidth, int outputHeight, bool wholeFactor);
 
     ~ScreenPresenter();
 
@@ -35,6 +49,8 @@ public:
     Path path() const { return path_; }
     // Set by the window's event pump when the render targets were reset.
     void markLost() { lost_ = true; }
+    // Window mode scales by whole factors; kept across open and restore.
+    void setWholeFactor(bool whole);
 
 private:
     bool openPath();
@@ -43,6 +59,7 @@ private:
     bool finishRenderer();
     bool openDirect();
     void fitToSurface(SDL_Surface* surface);
+    void replicate(const uint32_t* frame, SDL_Surface* surface) const;
     void presentDirect(const uint32_t* frame);
     void destroyRendererAndTexture();
 
@@ -51,15 +68,15 @@ private:
     SDL_Texture* texture_ = nullptr;
     Path path_ = Path::None;
     bool lost_ = false;
+    bool wholeFactor_ = false;
 
     // The direct path: the surface the picture was fitted to, where the
-    // picture lies in it, and the frame column and row of each of its
-    // columns and rows.
+    // picture lies in it, and, for a fit that is not whole, the frame column
+    // and row of each of its columns and rows.
     SDL_Surface* fitted_ = nullptr;
     int fittedWidth_ = 0;
     int fittedHeight_ = 0;
-    int pictureX_ = 0;
-    int pictureY_ = 0;
+    Fit picture_;
     std::vector<uint16_t> sourceColumn_;
     std::vector<uint16_t> sourceRow_;
 };

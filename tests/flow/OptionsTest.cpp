@@ -76,7 +76,7 @@ TEST_F(OptionsTest, LeftAndRightChangeEachRowWithinItsRange)
     EXPECT_EQ(scene.current(), SceneState::Title);
 }
 
-TEST_F(OptionsTest, F11OrAltWithReturnSwitchTheScreenModeOnAnyScreen)
+TEST_F(OptionsTest, F11SwitchesTheScreenModeOnAnyScreen)
 {
     struct Case {
         const char* name;
@@ -86,9 +86,10 @@ TEST_F(OptionsTest, F11OrAltWithReturnSwitchTheScreenModeOnAnyScreen)
     };
     const Case cases[] = {
         {"F11 on the title", SceneState::Title, {KeyCode::F11}, true},
-        {"left Alt and Return in play", SceneState::Play, {KeyCode::LeftAlt, KeyCode::Return}, true},
-        {"right Alt and Return on the options", SceneState::Options, {KeyCode::RightAlt, KeyCode::Return}, true},
-        {"Return alone", SceneState::Title, {KeyCode::Return}, false},
+        {"F11 in play", SceneState::Play, {KeyCode::F11}, true},
+        {"F11 on the options", SceneState::Options, {KeyCode::F11}, true},
+        {"F11 with the first set's keys", SceneState::Play, {KeyCode::F11, keySets[0].bomb, keySets[0].up}, true},
+        {"no key", SceneState::Title, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

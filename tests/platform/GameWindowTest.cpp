@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/GameWindow.h"
+#include "platform/InputDevices.h"
+#include "platform/KeyCodes.h"
 
 namespace {
 
@@ -40,6 +42,42 @@ TEST(GameWindowTest, FocusChangesAreReportedAsEvents)
     EXPECT_EQ(nextEvent(window), WindowEvent::Handled);
     EXPECT_FALSE(window.exists());
     EXPECT_EQ(window.pumpOne(), WindowEvent::Quit);
+}
+
+// Alt+Return reaches the game as F11, even when both keys are let go
+// before the next frame reads the keyboard.
+TEST(GameWindowTest, AltWithReturnIsReadAsF11)
+{
+    struct Case {
+        SDL_Scancode key;
+        Uint16 modifiers;
+        bool f11;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_RETURN, KMOD_LALT, true},  {SDL_SCANCODE_RETURN, KMOD_RALT, true},
+        {SDL_SCANCODE_RETURN, KMOD_NONE, false}, {SDL_SCANCODE_RETURN, KMOD_LCTRL, false},
+        {SDL_SCANCODE_A, KMOD_LALT, false},
+    };
+    GameWindow window;
+    ASSERT_TRUE(window.create("BLASTPIT"));
+    int joypads = 0;
+    ASSERT_TRUE(InputDevices::open(joypads));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.key) << " with modifiers " << c.modifiers);
+        while (window.pumpOne() != WindowEvent::None) {}
+        uint8_t keys[256];
+        InputDevices::readKeyboard(keys);
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = SDL_GetWindowID(window.handle());
+        event.key.keysym.scancode = c.key;
+        event.key.keysym.mod = c.modifiers;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        nextEvent(window);
+        ASSERT_TRUE(InputDevices::readKeyboard(keys));
+        EXPECT_EQ(keys[KeyCode::F11] != 0, c.f11);
+    }
+    InputDevices::close();
 }
 
 }  // namespace

@@ -145,19 +145,27 @@ std::vector<uint32_t> numberedFrame()
 }
 
 // Without a GPU the frame is scaled into the window's own surface, fitted
-// as the renderer's logical size fits it: the largest 4:3 picture, centred
-// between black bars, each frame pixel filling its band.
+// as the renderer's logical size fits it: in full screen the largest 4:3
+// picture, in a window the largest whole factor; centred between black
+// bars, each frame pixel filling its band.
 TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
 {
     struct Case {
+        bool whole;         // window mode
         int width, height;  // the window
         int x, y, w, h;     // where the picture lies in it
     };
     const Case cases[] = {
-        {640, 480, 0, 0, 640, 480},     // the window mode's exact 2x
-        {1024, 600, 112, 0, 800, 600},  // full screen on a wide display: 2.5x, bars left and right
-        {640, 600, 0, 60, 640, 480},    // a tall one: bars above and below
-        {1280, 960, 0, 0, 1280, 960},   // 4x
+        {false, 640, 480, 0, 0, 640, 480},      // exact 2x
+        {false, 1024, 600, 112, 0, 800, 600},   // full screen on a wide display: 2.5x, bars left and right
+        {false, 640, 600, 0, 60, 640, 480},     // a tall one: bars above and below
+        {false, 1280, 960, 0, 0, 1280, 960},    // 4x
+        {true, 640, 480, 0, 0, 640, 480},       // the window's first size
+        {true, 1000, 700, 180, 110, 640, 480},  // resized: still 2x, centred
+        {true, 960, 730, 0, 5, 960, 720},       // 3x with a sliver above and below
+        {true, 500, 300, 90, 30, 320, 240},     // below 2x: one to one
+        {true, 1024, 600, 192, 60, 640, 480},   // maximised on a wide display
+        {false, 960, 730, 0, 5, 960, 720},      // full screen happens to be whole: the same picture
     };
     const std::vector<uint32_t> frame = numberedFrame();
     GameWindow window;
@@ -166,7 +174,8 @@ TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
     ASSERT_TRUE(presenter.open(window.handle()));
     ASSERT_EQ(presenter.path(), ScreenPresenter::Path::Direct);  // the dummy display has no GPU
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.whole ? " window" : " full screen"));
+        presenter.setWholeFactor(c.whole);
         SDL_SetWindowSize(window.handle(), c.width, c.height);
         ASSERT_TRUE(presenter.present(frame.data()));
         const SDL_Surface* surface = SDL_GetWindowSurface(window.handle());
