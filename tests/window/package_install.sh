@@ -18,6 +18,22 @@ for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libpng16-16 libgtk-3-0 timgm6mb-
     [[ "$depends" == *"$needed"* ]] || wt_fail "the package does not depend on $needed ($depends)"
 done
 
+# A distribution's reviewers run lintian first: no error, no warning, and
+# none of its notes on an unhardened or unstripped executable.
+lintian -I --pedantic "$deb" >"$WT_TMP/lintian.log" 2>&1 || true
+grep -v 'running with root privileges' "$WT_TMP/lintian.log" >"$WT_TMP/lintian-tags.log" || true
+if grep -qE '^(E|W): |hardening-no-|binary-has-unneeded-section|no-copyright-file|no-changelog' "$WT_TMP/lintian-tags.log"; then
+    cat "$WT_TMP/lintian-tags.log" >&2
+    wt_fail "lintian finds faults in the package"
+fi
+grep -q 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/blastpit/copyright) \
+    || wt_fail "the copyright file is not in the machine-readable format"
+changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/blastpit/changelog.gz | gzip -dc |
+    sed -n '1s/^blastpit (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] \
+    || wt_fail "the changelog's newest entry is $changelog_version, the package $(dpkg-deb -f "$deb" Version)"
+
 root=$WT_TMP/root
 dpkg-deb -x "$deb" "$root"
 game=$root/usr/games/blastpit
