@@ -1,6 +1,7 @@
 #include "platform/GameWindow.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include "platform/Clock.h"
 #include "platform/DisplayLoss.h"
@@ -67,8 +68,11 @@ void GameWindow::setWindowedSize(int width, int height)
 
 bool GameWindow::create(const char* title)
 {
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", WindowClass);
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass);
+    // The desktop matches the window to blastpit.desktop and its icon by
+    // this name, whatever the executable is called. This SDL reads it from
+    // the environment only, before the video starts.
+    setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     // Shown only once the start-up options say how.

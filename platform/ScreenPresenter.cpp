@@ -58,6 +58,15 @@ bool graphicsDevicePresent()
     return false;
 }
 
+// Wayland gives a window no memory of its own to draw into: SDL makes the
+// window's surface a texture of an OpenGL renderer, which needs the window
+// made for OpenGL and the framebuffer's acceleration left on.
+bool onWayland()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
 // The frame's own byte order, whatever the top byte means.
 bool takesFramePixels(const SDL_Surface* surface)
 {
@@ -71,6 +80,8 @@ ScreenPresenter::~ScreenPresenter() { close(); }
 
 uint32_t ScreenPresenter::windowFlags()
 {
+    if (onWayland())
+        return SDL_WINDOW_OPENGL;
     switch (chosenPath()) {
     case Choice::Direct: return 0;
     case Choice::Accelerated: return SDL_WINDOW_OPENGL;
@@ -101,7 +112,10 @@ bool ScreenPresenter::openPath()
     case Choice::Accelerated: return createRenderer(true);
     case Choice::Automatic: break;
     }
-    return (graphicsDevicePresent() && createRenderer(false)) || openDirect() || createSoftwareRenderer();
+    // On Wayland every path ends in OpenGL, and the renderer scales a frame
+    // cheaper there than the whole window's surface is uploaded.
+    return (graphicsDevicePresent() && createRenderer(false)) || (onWayland() && createRenderer(true)) ||
+           openDirect() || createSoftwareRenderer();
 }
 
 bool ScreenPresenter::createRenderer(bool acceptSoftRasteriser)
@@ -147,8 +161,8 @@ bool ScreenPresenter::finishRenderer()
 bool ScreenPresenter::openDirect()
 {
     // Straight to the window system's shared memory, not through yet
-    // another OpenGL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // another OpenGL texture, where the window system has such memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, onWayland() ? "1" : "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || !takesFramePixels(surface))
         return false;

@@ -37,6 +37,6 @@ TEST_PACKAGES=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick openbox
     clang libclang-rt-14-dev
-    dpkg-dev file desktop-file-utils appstream man-db lintian
+    dpkg-dev file desktop-file-utils appstream man-db lintian weston
     clang-format
 )

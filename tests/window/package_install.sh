@@ -34,6 +34,9 @@ changelog_version=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/bla
 [ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] \
     || wt_fail "the changelog's newest entry is $changelog_version, the package $(dpkg-deb -f "$deb" Version)"
 
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *libdecor-0-plugin-1-cairo* ]] \
+    || wt_fail "the package does not recommend the window-decoration plugin"
+
 root=$WT_TMP/root
 dpkg-deb -x "$deb" "$root"
 game=$root/usr/games/blastpit
