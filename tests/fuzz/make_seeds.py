@@ -96,3 +96,13 @@ write("replay", "quiet-second.replay", replay(b"\x20\x10" + b"\x00" * 61 + b"\x4
 write("replay", "pads-and-keys.replay",
       replay(b"\x23\x08" + pad + pad + b"\x10\x02\x11\x13\x00" + b"\x11" + pad + b"\x30\x64\x01\x11\x00"))
 write("replay", "cut-short.replay", replay(b"\x21\x08" + pad[:5]))
+
+write("settings", "every-value.ini",
+      b"# kept as it is\n[sound]\nmusic=3\neffects=0\n\n[match]\nwins-needed=9\n\n[screen]\nwidth=1280\n"
+      b"height=960\nfull-screen=false\n\n[dialog]\nkeyboard-players=1\ncomputer-players=3\nask=false\n\n"
+      b"[keys1]\nup=UP\nleft=LEFT\ndown=DOWN\nright=RIGHT\nbomb=RIGHT CTRL\ntrigger=PAD *\n\n"
+      b"[keys2]\nup=S\nleft=D\ndown=W\nright=A\nbomb=F\ntrigger=LEFT SHIFT\n")
+write("settings", "out-of-range-and-unknown.ini",
+      b"[sound]\nmusic=11\neffects=loud\nbalance=left\n[screen]\nfull-screen=maybe\nwidth=-1\n"
+      b"[network]\nhost=example\n[keys1]\nup[ja]=\xe4\xb8\x8a\nbomb=ESCAPE\n")
+write("settings", "clashing-keys.ini", b"[keys1]\nup=I\nleft=Z\ndown=Z\n[keys2]\nup=L\nbomb=W\n")
