@@ -19,4 +19,7 @@ public:
     double fallY = -16.0;
     double fallSpeed = 0.0;
     bool falling = true;
+
+private:
+    void drawShadow() const;
 };

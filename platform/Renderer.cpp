@@ -12,7 +12,7 @@ const PictureFile pictureFiles[TextureCount] = {
     {"img/item.png", 64, 96},      {"img/icon.png", 128, 128},     {"img/win.png", 128, 128},
     {"img/conti.png", 80, 64},     {"img/eye.png", 320, 240},      {"img/eyeNum.png", 400, 80},
     {"img/ready.png", 128, 128},   {"img/hurry.png", 256, 64},     {"img/boomman.png", 256, 120},
-    {"img/boomdan.png", 64, 128},  {"img/font.png", 128, 60},      {"img/menu.png", 320, 424},
+    {"img/boomdan.png", 64, 144},  {"img/font.png", 128, 60},      {"img/menu.png", 320, 424},
     {"img/options.png", 320, 240}, {"img/champion.png", 320, 240},
 };
 

@@ -49,6 +49,31 @@ TEST_F(FallingBombTest, FallsFromAboveTheFieldOntoItsCell)
     }
 }
 
+// Everybody can see where it will land: a half see-through shadow on the
+// landing cell that grows, smallest to largest, as the bomb comes down.
+TEST_F(FallingBombTest, ItsShadowGrowsOnTheLandingCellAsItFalls)
+{
+    constexpr uint32_t Black = 0xFF000000u;
+    auto halfOverBlack = [](uint32_t texelValue) { return tinted(texelValue, 0xFF808080u); };
+    const FallingBomb& b = drop(5, 8);
+    std::vector<int> sizes;
+    while (b.falling) {
+        renderer.sprite().clear(Black);
+        step();
+        if (b.drawPos.y + 16.0f > static_cast<float>(cellTop(8)))
+            break;  // the bomb itself now covers the cell
+        int size = -1;
+        for (int k = 0; k < 4; ++k)
+            if (cellPixel(5, 8, 8, 11) == halfOverBlack(texel(TextureId::Dan, 16 * k + 8, 139)))
+                size = k;
+        ASSERT_GE(size, 0) << "no shadow on the landing cell at y " << b.drawPos.y;
+        EXPECT_EQ(cellPixel(4, 8, 8, 11), Black) << "nothing on the cell beside it";
+        if (sizes.empty() || sizes.back() != size)
+            sizes.push_back(size);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST_F(FallingBombTest, FuseStartsAtTheLanding)
 {
     const FallingBomb& b = drop(4, 10);

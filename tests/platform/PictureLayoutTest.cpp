@@ -128,11 +128,17 @@ TEST(PictureLayout, EveryFrameTheGameDrawsHasContent)
     for (int t = 0; t < 4; ++t)
         blockTiles.emplace_back(20 + t, 0);  // intact and the first three break frames
 
+    // The hurry bomb's shadows, one row below the mines.
+    std::vector<std::pair<int, int>> shadows;
+    for (int k = 0; k < 4; ++k)
+        shadows.emplace_back(k, 8);
+
     const FrameGrid grids[] = {
         {"img/boomman.png", 16, 24, players},     {"img/boomdan.png", 16, 16, allCells(4, 7)},
         {"img/item.png", 16, 16, allCells(4, 6)}, {"img/icon.png", 8, 16, clockGlyphs},
         {"img/icon.png", 16, 16, icons},          {"img/eyeNum.png", 40, 80, allCells(10, 1)},
         {"img/stage01.png", 16, 16, blockTiles},  {"img/stage05.png", 16, 16, blockTiles},
+        {"img/boomdan.png", 16, 16, shadows},
     };
     for (const FrameGrid& grid : grids) {
         const Decoded picture = decode(grid.path);

@@ -24,7 +24,7 @@ constexpr PictureSize pictureSizes[] = {
     {TextureId::Item, 64, 96},      {TextureId::Icon, 128, 128},     {TextureId::Win, 128, 128},
     {TextureId::Conti, 80, 64},     {TextureId::Eye, 320, 240},      {TextureId::EyeNum, 400, 80},
     {TextureId::Ready, 128, 128},   {TextureId::Hurry, 256, 64},     {TextureId::Man, 256, 120},
-    {TextureId::Dan, 64, 128},      {TextureId::Font, 128, 60},      {TextureId::Menu, 320, 424},
+    {TextureId::Dan, 64, 144},      {TextureId::Font, 128, 60},      {TextureId::Menu, 320, 424},
     {TextureId::Options, 320, 240}, {TextureId::Champion, 320, 240},
 };
 
