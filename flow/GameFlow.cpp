@@ -5,6 +5,7 @@
 #include "flow/MenuInput.h"
 #include "platform/Clock.h"
 #include "platform/Renderer.h"
+#include "platform/TuneId.h"
 #include "players/MatchControls.h"
 
 namespace {
@@ -34,7 +35,9 @@ void returnToTitle(MatchState& m)
     for (CpuPlayer& cpu : m.cpuPlayers)
         cpu.resetForMatch();
     m.titleScreen.init();
+    // The title's own tune loads while nothing plays, ready for its first frame.
     m.sounds.stopTunes();
+    m.sounds.prepareTune(Tune::Title);
     m.scene.change(SceneState::Title);
 }
 
@@ -60,6 +63,10 @@ void continueAfterResult(MatchState& m)
 
 void runTitle(MatchState& m, InputSystem& devices)
 {
+    if (m.titleScreen.tunePending) {
+        m.sounds.playTune(Tune::Title);
+        m.titleScreen.tunePending = false;
+    }
     note(m, "updateMenuInput");
     const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
     if (presses.escape) {

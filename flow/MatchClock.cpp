@@ -19,6 +19,7 @@
 #include "platform/Renderer.h"
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
+#include "platform/TuneId.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
 
@@ -81,7 +82,7 @@ bool MatchClock::update(const Scene& scene, const Arena& arena, const PlayerRost
 {
     if (musicPending && scene.is(SceneState::Ready)) {
         if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
-            sounds.playTune(arena.currentStage - 1);
+            sounds.playTune(Tune::forStage(arena.currentStage));
         musicPending = false;
     }
     now = Clock::tick();

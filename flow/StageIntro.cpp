@@ -10,6 +10,7 @@
 #include "platform/Renderer.h"
 #include "platform/SoundEffectId.h"
 #include "platform/TextureId.h"
+#include "platform/TuneId.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void StageIntro::begin(const Arena& arena, FrameSounds& sounds)
     // The match was set up before the intro; its tune loads while the intro
     // runs, so the countdown does not start with a long frame.
     if (arena.currentStage >= 1 && arena.currentStage <= arena.stageCount)
-        sounds.prepareTune(arena.currentStage - 1);
+        sounds.prepareTune(Tune::forStage(arena.currentStage));
 }
 
 void StageIntro::drawOpening(FrameSounds& sounds)

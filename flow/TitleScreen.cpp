@@ -9,6 +9,7 @@ void TitleScreen::init()
 {
     sprite = &renderer.sprite();
     cursor = Start;
+    tunePending = true;
 }
 
 void TitleScreen::draw()
@@ -25,4 +26,4 @@ void TitleScreen::draw()
     sprite->draw(*texture, &arrow, &arrowPos, Untinted);
 }
 
-void TitleScreen::hashInto(StateHash& h) const { h.add(cursor); }
+void TitleScreen::hashInto(StateHash& h) const { h.add(cursor, tunePending); }

@@ -19,6 +19,9 @@ public:
     void hashInto(StateHash& h) const;
 
     int32_t cursor = Start;
+    // The title's tune starts with the title's first frame, and plays on
+    // under the menus reached from it.
+    bool tunePending = true;
     SpriteBatch* sprite = nullptr;
     const Texture* texture = nullptr;
 };

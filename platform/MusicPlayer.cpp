@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/AudioDevice.h"
@@ -38,14 +39,17 @@ bool chooseSoundFont()
     return false;
 }
 
-std::string tunePath(int tune)
-{
-    char name[] = "bgm/BGM00.mid";
-    name[8] = static_cast<char>('1' + tune);
-    return DataPath::resolve(name);
-}
+// By TuneId: the stages' in their order, then the title's.
+constexpr std::array<const char*, TuneCount> tuneFiles = {
+    "bgm/BGM01.mid", "bgm/BGM02.mid", "bgm/BGM03.mid", "bgm/BGM04.mid", "bgm/BGM05.mid", "bgm/BGM00.mid",
+};
 
 }  // namespace
+
+const char* MusicPlayer::fileName(TuneId tune)
+{
+    return tune >= 0 && tune < TuneCount ? tuneFiles[static_cast<size_t>(tune)] : "";
+}
 
 MusicPlayer::~MusicPlayer() { shutdown(); }
 
@@ -65,7 +69,7 @@ bool MusicPlayer::init()
     if (!chooseSoundFont())
         return false;
     for (int i = 0; i < TuneCount; ++i) {
-        paths_[static_cast<size_t>(i)] = tunePath(i);
+        paths_[static_cast<size_t>(i)] = DataPath::resolve(fileName(i));
         std::string why;
         if (!MidiFile::validateFile(paths_[static_cast<size_t>(i)].c_str(), why)) {
             reportProblem(paths_[static_cast<size_t>(i)], why);
@@ -73,15 +77,16 @@ bool MusicPlayer::init()
         }
     }
     // The synthesiser takes every file that passes the check alike, so one
-    // of them loaded proves the rest.
-    if (!load(0)) {
-        reportProblem(paths_[0], std::string("the synthesizer cannot load it: ") + Mix_GetError());
+    // of them loaded proves the rest; the title's is the one heard first.
+    if (!load(Tune::Title)) {
+        reportProblem(paths_[static_cast<size_t>(Tune::Title)],
+                      std::string("the synthesizer cannot load it: ") + Mix_GetError());
         return false;
     }
     return true;
 }
 
-bool MusicPlayer::load(int tune)
+bool MusicPlayer::load(TuneId tune)
 {
     if (loaded_ == tune)
         return music_ != nullptr;
@@ -105,7 +110,7 @@ void MusicPlayer::unload()
     loaded_ = -1;
 }
 
-void MusicPlayer::prepare(int tune)
+void MusicPlayer::prepare(TuneId tune)
 {
     if (tune < 0 || tune >= TuneCount)
         return;
@@ -135,7 +140,7 @@ void MusicPlayer::finishPreparing()
     preparing_ = -1;
 }
 
-void MusicPlayer::play(int tune)
+void MusicPlayer::play(TuneId tune)
 {
     AudioLog::record(AudioEvent::Kind::Music, tune);
     if (tune < 0 || tune >= TuneCount)

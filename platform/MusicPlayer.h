@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "platform/TuneId.h"
 #include "platform/TuneLoader.h"
 
 struct _Mix_Music;
@@ -9,24 +10,26 @@ struct _Mix_Music;
 // One background tune at a time, looping until replaced or stopped.
 //
 // Each loaded tune holds a synthesiser with the whole soundfont, so only the
-// tune playing is held: start-up checks every file and loads the first
-// stage's tune, and prepare() or play() loads any other when its stage comes.
+// tune playing is held: start-up checks every file and loads the title's
+// tune, which plays first, and prepare() or play() loads any other when its
+// stage comes.
 class MusicPlayer {
 public:
-    static constexpr int TuneCount = 5;
-
     ~MusicPlayer();
+
+    // The data file a tune is read from, as DataPath resolves it.
+    static const char* fileName(TuneId tune);
 
     bool init();
     // Drops the held tune and starts loading this one, so that play() finds
     // it ready instead of loading it in the middle of a frame.
     // Meant for when nothing plays: building a synthesiser takes up to a
     // fifth of a second.
-    void prepare(int tune);
+    void prepare(TuneId tune);
     // Waits for the tune prepare() is loading, if any; play() and
     // shutdown() wait by themselves.
     void finishPreparing();
-    void play(int tune);
+    void play(TuneId tune);
     void stopAll();
     // The tune holds where it is until resume(), even one play() starts
     // meanwhile; a tune stopped meanwhile stays stopped.
@@ -36,13 +39,13 @@ public:
     void setVolume(int level);
     void shutdown();
     // The tune play() last started, -1 after stopAll or before any.
-    int currentTune() const { return current_; }
+    TuneId currentTune() const { return current_; }
     // The tune prepare() last asked for, kept without a mixer too.
-    int preparedTune() const { return asked_; }
+    TuneId preparedTune() const { return asked_; }
     bool paused() const { return paused_; }
 
 private:
-    bool load(int tune);
+    bool load(TuneId tune);
     void unload();
 
     std::array<std::string, TuneCount> paths_{};

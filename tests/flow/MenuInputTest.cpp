@@ -130,7 +130,9 @@ TEST_F(MenuInputTest, QuitEndsTheProgramWithoutASound)
     frame();
     EXPECT_TRUE(quitRequested());
     EXPECT_EQ(scene.current(), SceneState::Title);
-    EXPECT_TRUE(AudioLog::events().empty());
+    // Only the title's tune, which its first frame starts.
+    ASSERT_EQ(AudioLog::events().size(), 1u);
+    EXPECT_EQ(AudioLog::count(AudioEvent::Kind::Music, Tune::Title), 1);
 }
 
 TEST_F(MenuInputTest, ConfirmHeldIntoTheResultDoesNotActUntilPushedAgain)

@@ -106,6 +106,35 @@ TEST_F(OptionsTest, F11SwitchesTheScreenModeOnAnyScreen)
     }
 }
 
+// The title's tune starts with the title and plays on, once, under the
+// options and keys screens; the match's intro stops it for the stage's.
+TEST_F(OptionsTest, TheTitlesTunePlaysOnUnderItsMenusUntilTheMatch)
+{
+    frame();
+    EXPECT_EQ(musicPlayer.currentTune(), Tune::Title);
+    openOptions();
+    goToRow(static_cast<int>(OptionsScreen::Row::KeySet1));
+    press(KeyCode::R);
+    ASSERT_EQ(scene.current(), SceneState::Keys);
+    press(KeyCode::F);
+    ASSERT_EQ(scene.current(), SceneState::Options);
+    press(KeyCode::F);
+    ASSERT_EQ(scene.current(), SceneState::Title);
+    frame();
+    EXPECT_EQ(AudioLog::count(AudioEvent::Kind::Music, Tune::Title), 1);
+    EXPECT_EQ(AudioLog::count(AudioEvent::Kind::MusicStopAll, -1), 0);
+    EXPECT_EQ(musicPlayer.currentTune(), Tune::Title);
+
+    press(KeyCode::W);
+    press(KeyCode::R);
+    ASSERT_EQ(scene.current(), SceneState::Intro);
+    EXPECT_EQ(musicPlayer.currentTune(), -1) << "the intro is the stage's";
+    EXPECT_EQ(musicPlayer.preparedTune(), Tune::forStage(1));
+    framesUntilSceneChanges(1000);
+    frame();
+    EXPECT_EQ(musicPlayer.currentTune(), Tune::forStage(1));
+}
+
 TEST_F(OptionsTest, AKeyIsReboundRefusedWhenTakenAndTheDefaultsComeBack)
 {
     openOptions();
@@ -184,6 +213,7 @@ TEST_F(OptionsTest, TheFirstToTheWinsNeededIsChampionThenTheTitleAndTheCountsSta
         frame();
     press(KeyCode::R);
     ASSERT_EQ(scene.current(), SceneState::Title);
+    EXPECT_EQ(musicPlayer.currentTune(), Tune::Title) << "the title's tune again";
 
     press(KeyCode::R);
     ASSERT_EQ(scene.current(), SceneState::Intro);

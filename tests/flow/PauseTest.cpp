@@ -109,13 +109,16 @@ TEST_F(PauseTest, TheMenuResumesGoesBackToTheTitleAndAsksBeforeQuitting)
     }
 }
 
-TEST_F(PauseTest, BackToTheTitleStartsTheWinsAndMatchesAgain)
+TEST_F(PauseTest, BackToTheTitleStartsTheWinsMatchesAndTheTitlesTuneAgain)
 {
     playerRoster.players[0].winsOnes = 3;
     press(KeyCode::Escape);
+    EXPECT_TRUE(musicPlayer.paused());
     press(KeyCode::S);
     press(KeyCode::R);
     ASSERT_EQ(scene.current(), SceneState::Title);
+    EXPECT_EQ(musicPlayer.currentTune(), Tune::Title);
+    EXPECT_FALSE(musicPlayer.paused()) << "the stage's tune was held, the title's is not";
     press(KeyCode::R);
     ASSERT_EQ(scene.current(), SceneState::Intro);
     EXPECT_EQ(testMatch.matchCount.ones(), 1);

@@ -26,12 +26,7 @@ std::string effectName(int id)
     return name;
 }
 
-std::string tuneName(int i)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "bgm/BGM%02d.mid", i + 1);
-    return name;
-}
+std::string tuneName(TuneId tune) { return MusicPlayer::fileName(tune); }
 
 // A data folder of long effects and short tunes, entered as the working directory.
 class AudioFolderTest : public ::testing::Test {
@@ -42,7 +37,7 @@ protected:
         const auto wave = platform_fixtures::shortWave(22050 * 5);
         for (int id = 0; id < SoundEffectCount; ++id)
             folder.write(effectName(id), wave);
-        for (int i = 0; i < MusicPlayer::TuneCount; ++i)
+        for (int i = 0; i < TuneCount; ++i)
             folder.write(tuneName(i), platform_fixtures::shortMidi());
         folder.write("img/.keep", {});
     }
@@ -101,20 +96,22 @@ TEST(AudioLog, RecordsEveryCallWithItsTickWhileOnEvenWithoutAMixer)
     Clock::useSystemTime();
 }
 
-TEST(MusicPlayer, OnlyTunesZeroToFourReplaceTheCurrentOne)
+TEST(MusicPlayer, OnlyTheStagesAndTheTitlesTunesReplaceTheCurrentOne)
 {
     MusicPlayer music;  // no mixer: the choice of tune is still kept
     music.play(2);
     music.prepare(3);
-    music.prepare(5);
+    music.prepare(TuneCount);
     EXPECT_EQ(music.preparedTune(), 3);
     EXPECT_EQ(music.currentTune(), 2) << "a prepared tune is not playing";
-    for (int outside : {-1, 5, 100}) {
+    for (int outside : {-1, TuneCount, 100}) {
         music.play(outside);
         EXPECT_EQ(music.currentTune(), 2) << outside;
     }
     music.play(4);
     EXPECT_EQ(music.currentTune(), 4);
+    music.play(Tune::Title);
+    EXPECT_EQ(music.currentTune(), Tune::Title);
     music.stopAll();
     EXPECT_EQ(music.currentTune(), -1);
 }
@@ -203,7 +200,7 @@ TEST_F(AudioFolderTest, MusicLoopsTheChosenTuneAndStops)
     EXPECT_FALSE(AudioDevice::isOpen());
 }
 
-// A stage's tune is read when it is played: start-up holds only the first.
+// A stage's tune is read when it is played: start-up holds only the title's.
 // One that has gone since start-up plays nothing and stops what played.
 TEST_F(AudioFolderTest, TunesAreReadWhenTheyArePlayed)
 {
@@ -211,8 +208,8 @@ TEST_F(AudioFolderTest, TunesAreReadWhenTheyArePlayed)
     ASSERT_TRUE(music.init());
     const auto keep = platform_fixtures::readAll(tuneName(3));
     std::remove(tuneName(3).c_str());
-    std::remove(tuneName(0).c_str());
-    music.play(0);
+    std::remove(tuneName(Tune::Title).c_str());
+    music.play(Tune::Title);
     EXPECT_EQ(Mix_PlayingMusic(), 1);  // held since start-up
     music.play(3);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
@@ -241,9 +238,9 @@ TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
         {"another played", {3}, -1, false, 1, true},
         {"prepared twice, the last played", {2, 4}, -1, false, 4, true},
         {"prepared twice, the first played", {2, 4}, -1, false, 2, true},
-        {"the first stage's, held since start-up", {0}, -1, false, 0, true},
+        {"the title's, held since start-up", {Tune::Title}, -1, false, Tune::Title, true},
         {"prepared the same twice", {3, 3}, -1, false, 3, true},
-        {"outside the tunes", {-1, 5}, -1, false, 2, true},
+        {"outside the tunes", {-1, TuneCount}, -1, false, 2, true},
         {"a failed load is silence", {3}, 3, false, 3, false},
         {"a failed load, another played", {3}, 3, false, 1, true},
         {"started again before playing", {3}, -1, true, 3, true},
@@ -425,7 +422,8 @@ TEST_F(AudioFolderTest, MusicStartFailsOnAMissingOrBrokenTune)
     cutTrack.resize(cutTrack.size() - 2);
     const Case cases[] = {
         {"first missing", 0, {}, true},
-        {"last missing", 4, {}, true},
+        {"last stage's missing", 4, {}, true},
+        {"title's missing", Tune::Title, {}, true},
         {"empty", 2, {}, false},
         {"track cut short", 3, cutTrack, false},
         {"not a MIDI file", 1, platform_fixtures::shortWave(10), false},

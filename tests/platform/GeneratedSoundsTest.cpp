@@ -290,10 +290,23 @@ Midi readMidi(const std::string& path)
     return midi;
 }
 
+// The title's tune and the stages'. A match lasts three minutes: a stage's
+// tune runs a minute or more before it comes round again; the title's is
+// heard for a while between matches.
+struct TuneFile {
+    const char* path;
+    double shortestSeconds;
+    double longestSeconds;
+};
+constexpr TuneFile tuneFiles[] = {
+    {"bgm/BGM00.mid", 30.0, 65.0},  {"bgm/BGM01.mid", 60.0, 120.0}, {"bgm/BGM02.mid", 60.0, 120.0},
+    {"bgm/BGM03.mid", 60.0, 120.0}, {"bgm/BGM04.mid", 60.0, 120.0}, {"bgm/BGM05.mid", 60.0, 120.0},
+};
+
 TEST(GeneratedTunes, EveryFileIsAWellFormedStandardMidiFile)
 {
-    for (int n = 1; n <= 5; ++n) {
-        const std::string path = "bgm/BGM0" + std::to_string(n) + ".mid";
+    for (const TuneFile& tune : tuneFiles) {
+        const std::string path = tune.path;
         SCOPED_TRACE(path);
         const Midi midi = readMidi(path);
         ASSERT_TRUE(midi.headerValid);
@@ -323,8 +336,8 @@ double secondsAt(const Midi& midi, uint32_t tick)
 
 TEST(GeneratedTunes, EveryTuneLoopsOnABarLineWithNothingLeftSounding)
 {
-    for (int n = 1; n <= 5; ++n) {
-        const std::string path = "bgm/BGM0" + std::to_string(n) + ".mid";
+    for (const TuneFile& tune : tuneFiles) {
+        const std::string path = tune.path;
         SCOPED_TRACE(path);
         const Midi midi = readMidi(path);
         ASSERT_TRUE(midi.tracksValid);
@@ -339,9 +352,8 @@ TEST(GeneratedTunes, EveryTuneLoopsOnABarLineWithNothingLeftSounding)
         }
         EXPECT_EQ(end % barTicks, 0u);
         EXPECT_EQ(midi.hangingNotes, 0);
-        // A match lasts three minutes: the tune runs a minute before it comes round again.
-        EXPECT_GE(secondsAt(midi, end), 60.0);
-        EXPECT_LE(secondsAt(midi, end), 120.0);
+        EXPECT_GE(secondsAt(midi, end), tune.shortestSeconds);
+        EXPECT_LE(secondsAt(midi, end), tune.longestSeconds);
         // No gap at the join: it sounds from its first beat to its last bar.
         EXPECT_LT(midi.firstNoteOn, midi.division);
         EXPECT_GT(midi.lastNoteOff + barTicks, end);
@@ -350,8 +362,8 @@ TEST(GeneratedTunes, EveryTuneLoopsOnABarLineWithNothingLeftSounding)
 
 TEST(GeneratedTunes, EveryTuneHasItsTempoDrumsAndParts)
 {
-    for (int n = 1; n <= 5; ++n) {
-        const std::string path = "bgm/BGM0" + std::to_string(n) + ".mid";
+    for (const TuneFile& tune : tuneFiles) {
+        const std::string path = tune.path;
         SCOPED_TRACE(path);
         const Midi midi = readMidi(path);
         ASSERT_GT(midi.tempo, 0u);

@@ -44,17 +44,6 @@ std::vector<int> halfSecondPeaks(const std::string& path)
     return peaks;
 }
 
-// The first loud half second, the confirm: found in the sound itself rather
-// than predicted from the clock, so audio lagging behind on a busy machine
-// changes nothing. peaks.size() when none is loud.
-size_t confirmHeardAt(const std::vector<int>& peaks)
-{
-    size_t confirm = 0;
-    while (confirm < peaks.size() && peaks[confirm] <= 3000)
-        ++confirm;
-    return confirm;
-}
-
 std::vector<int16_t> allSamples(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -110,9 +99,9 @@ struct DiskAudio {
 }  // namespace
 
 // The real mixer, synthesizer and soundfont, written to a file instead of a
-// sound card: the title is silent, the intro's effects and the stage tune
-// are heard.
-TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
+// sound card: the title's tune, then the intro's effects without it, then
+// the stage tune are heard.
+TEST(AudibleGame, TheTitlesTuneTheIntroAndTheStageTuneAreHeard)
 {
     const DiskAudio audio;
     script = InputScript{};
@@ -120,12 +109,12 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     static double confirmedAt = -1.0;
     static uint32_t confirmTick = 0;
     setFrameObserver([](long frame, const MatchState&) {
-        if (frame == 100) {
+        if (frame == 200) {
             script.keys[KeyCode::R] = KeyDown;
             confirmedAt = streamSeconds();
             confirmTick = SDL_GetTicks();
         }
-        if (frame == 104)
+        if (frame == 204)
             script.keys[KeyCode::R] = 0;
         // Intro 3.6 s, then 5 s of countdown with the tune, with time to
         // spare; a minute at most should the sound stop.
@@ -137,13 +126,20 @@ TEST(AudibleGame, TheIntroIsHeardAndTheStageTunePlays)
     InputDevices::useScript(nullptr);
 
     const std::vector<int> peaks = halfSecondPeaks(audio.output);
-    const size_t confirm = confirmHeardAt(peaks);
-    ASSERT_LT(confirm, peaks.size()) << "the confirm and the intro were never heard";
-    EXPECT_GE(confirm, 1u) << "the title ran for a while before the confirm";
-    for (size_t i = 0; i < confirm; ++i)
-        EXPECT_LT(peaks[i], 16) << "the title has no tune: half second " << i;
-    // The tune starts 3.6 s after the confirm and sounds without a gap.
+    // The title's tune sounds from the first frame on, so the confirm is
+    // placed by the sound written when it was pressed, not by its loudness.
+    ASSERT_GE(confirmedAt, 1.0) << "the title ran for a while before the confirm";
+    const size_t confirm = static_cast<size_t>(confirmedAt * 2.0);
+    ASSERT_LT(confirm, peaks.size()) << "the title was never heard";
+    for (size_t i = confirm - 2; i < confirm; ++i)
+        EXPECT_GT(peaks[i], 1000) << "the title's tune, half second " << i;
+    // It stops for the intro, whose effects end well before its 3.6 s do.
     ASSERT_GE(peaks.size(), confirm + 12) << "the audio ran well into the countdown";
+    bool quietIntro = false;
+    for (size_t i = confirm + 1; i < confirm + 8; ++i)
+        quietIntro = quietIntro || peaks[i] < 16;
+    EXPECT_TRUE(quietIntro) << "a silent half second in the intro";
+    // The stage tune starts 3.6 s after the confirm and sounds without a gap.
     for (size_t i = confirm + 9; i < confirm + 14 && i < peaks.size(); ++i)
         EXPECT_GT(peaks[i], 1000) << "the stage tune, half second " << i - confirm << " after the confirm";
 }
@@ -207,8 +203,10 @@ TEST(AudibleGame, TheTuneHoldsWhileTheWindowIsInactive)
     InputDevices::useScript(nullptr);
 
     const std::vector<int> peaks = halfSecondPeaks(audio.output);
-    const size_t confirm = confirmHeardAt(peaks);
-    const size_t tune = confirm + 9;  // past the intro's 3.6 s
+    // The title has a tune of its own: the stage's is timed by the sound
+    // written when the countdown began.
+    ASSERT_GE(readyAt, 0.0) << "the countdown began";
+    const size_t tune = static_cast<size_t>(readyAt * 2.0) + 1;
     ASSERT_LT(tune, peaks.size()) << "the audio ran into the countdown";
     // From the tune on: where it first falls silent, and for how long.
     size_t quiet = tune;

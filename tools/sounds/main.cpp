@@ -1,4 +1,5 @@
-// Turns the tune and effect sources into bgm/BGM0n.mid and se/SEnn.wav.
+// Turns the tune and effect sources into bgm/BGM0n.mid and se/SEnn.wav:
+// BGM00 is the title's tune, BGM01 to BGM05 the stages'.
 // Usage: blastpit_sound_tool <assets/sounds> <output folder>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int TuneCount = 5;
+constexpr int LastTune = 5;
 constexpr int EffectCount = 16;
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(output / "se", error);
 
     bool ok = true;
-    for (int n = 1; n <= TuneCount; ++n) {
+    for (int n = 0; n <= LastTune; ++n) {
         const std::string name = "BGM" + twoDigits(n);
         ok = makeTune((sources / "tunes" / (name + ".tune")).string(), (output / "bgm" / (name + ".mid")).string()) &&
              ok;
