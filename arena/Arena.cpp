@@ -65,8 +65,9 @@ const Texture* stagePicture(int32_t stage, const Texture* current)
 
 Arena::Arena()
 {
-    blocks.reserve(128);
-    items.reserve(8);
+    // A block or an item takes a cell of its own: room enough for any match.
+    blocks.reserve(CellCount);
+    items.reserve(CellCount);
 }
 
 void Arena::clearBlocks() { blocks.clear(); }

@@ -93,12 +93,14 @@ void allFourThinkInOneFrame(benchmark::State& state)
     holdFuses();
     static CpuView views[4];
     static CpuPlanner planners[4];
+    static CpuPlanner::Plan plans[4];
     std::minstd_rand dice(1);
     for (auto _ : state) {
         for (int32_t id = 1; id <= 4; ++id) {
             CpuView& view = views[id - 1];
             view.capture(CpuSight{match.arena, match.fieldObjects, match.playerRoster}, id, 16);
-            const CpuPlanner::Plan plan = planners[id - 1].plan(view, 16, dice);
+            CpuPlanner::Plan& plan = plans[id - 1];
+            planners[id - 1].plan(view, 16, dice, plan);
             benchmark::DoNotOptimize(plan.path.data());
         }
     }

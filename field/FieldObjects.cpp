@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "core/GridGeometry.h"
 #include "field/BombSurroundings.h"
 
 namespace {
@@ -46,11 +47,13 @@ void runInOrder(std::vector<Record>& records, Step step)
 
 FieldObjects::FieldObjects()
 {
-    normalBombs.reserve(8);
-    piercingBombs.reserve(8);
-    remoteBombs.reserve(8);
-    mines.reserve(2);
-    fallingBombs.reserve(16);
+    // Every bomb takes a cell of its own, so none of the lists ever needs
+    // more room than this in the middle of a match.
+    normalBombs.reserve(CellCount);
+    piercingBombs.reserve(CellCount);
+    remoteBombs.reserve(CellCount);
+    mines.reserve(CellCount);
+    fallingBombs.reserve(CellCount);
 }
 
 std::vector<Bomb>& FieldObjects::bombsOf(BombKind kind)

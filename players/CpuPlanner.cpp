@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <queue>
 
 #include "arena/ItemType.h"
 #include "core/Direction.h"
@@ -154,6 +153,19 @@ double itemValue(int8_t seen, double speed)
 
 }  // namespace
 
+CpuPlanner::Scratch::Scratch()
+{
+    // Room for what a field can hold: a bomb in every cell, each blast
+    // covering a good many of the others, every cell queued from each side,
+    // an item and a drop weighed in each cell.
+    earliest.reserve(CellCount);
+    latest.reserve(CellCount);
+    nextAt.reserve(CellCount);
+    covers.reserve(16 * CellCount);
+    open.reserve(4 * CellCount + 1);
+    candidates.reserve(2 * CellCount);
+}
+
 int32_t CpuPlanner::Danger::earliest() const
 {
     int32_t first = Never;
@@ -229,12 +241,14 @@ bool CpuPlanner::Danger::overBy(int32_t time) const
     return true;
 }
 
-void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
+void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out, Scratch& scratch)
 {
     out.fill(Danger{});
     const std::size_t n = view.bombs.size();
-    std::vector<int32_t> earliest(n, Never);
-    std::vector<int32_t> latest(n, Never);
+    std::vector<int32_t>& earliest = scratch.earliest;
+    std::vector<int32_t>& latest = scratch.latest;
+    earliest.assign(n, Never);
+    latest.assign(n, Never);
     for (std::size_t i = 0; i < n; ++i) {
         const CpuView::SeenBomb& b = view.bombs[i];
         if (b.blasting)
@@ -269,7 +283,8 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
     // Who covers whom is found once, through the bombs lying in each cell.
     std::array<int32_t, CellCount> firstAt;
     firstAt.fill(-1);
-    std::vector<int32_t> nextAt(n, -1);
+    std::vector<int32_t>& nextAt = scratch.nextAt;
+    nextAt.assign(n, -1);
     for (std::size_t j = 0; j < n; ++j) {
         const CpuView::SeenBomb& b = view.bombs[j];
         if (b.blasting || b.inAir)
@@ -278,20 +293,23 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
         nextAt[j] = firstAt[at(cell)];
         firstAt[at(cell)] = static_cast<int32_t>(j);
     }
-    std::vector<std::pair<std::size_t, std::size_t>> covers;
+    std::vector<std::pair<int32_t, int32_t>>& covers = scratch.covers;
+    covers.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const CpuView::SeenBomb& a = view.bombs[i];
         if (a.blasting)
             continue;
         forEachCovered(view, a.col, a.row, a.range, a.kind == BombKind::Piercing, [&](int32_t cell) {
-            for (int32_t j = firstAt[at(cell)]; j >= 0; j = nextAt[static_cast<std::size_t>(j)])
-                if (static_cast<std::size_t>(j) != i)
-                    covers.emplace_back(i, static_cast<std::size_t>(j));
+            for (int32_t j = firstAt[at(cell)]; j >= 0; j = nextAt[at(j)])
+                if (at(j) != i)
+                    covers.emplace_back(static_cast<int32_t>(i), j);
         });
     }
     for (bool changed = true; changed;) {
         changed = false;
-        for (const auto& [i, j] : covers) {
+        for (const auto& [ci, cj] : covers) {
+            const std::size_t i = at(ci);
+            const std::size_t j = at(cj);
             if (earliest[i] >= Never || (earliest[i] >= earliest[j] && latest[i] >= latest[j]))
                 continue;
             earliest[j] = std::min(earliest[j], earliest[i]);
@@ -320,21 +338,27 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
             widen(out[at(cell)], 0, slack);
 }
 
-void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walker& walker, Reach& out)
+void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walker& walker, Reach& out, Scratch& scratch)
 {
     out.arrive.fill(Never);
     out.leavePrev.fill(Never);
     out.prev.fill(NoCell);
     const int32_t mpf = walker.msPerFrame;
     const int32_t slack = margin(mpf);
-    using Entry = std::pair<int32_t, int32_t>;  // arrival, cell
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    // A heap kept as a priority queue keeps it, earliest arrival first.
+    std::vector<std::pair<int32_t, int32_t>>& open = scratch.open;
+    open.clear();
+    const auto push = [&open](int32_t arrival, int32_t cell) {
+        open.emplace_back(arrival, cell);
+        std::push_heap(open.begin(), open.end(), std::greater<>());
+    };
     std::array<bool, CellCount> done{};
     out.arrive[at(walker.startCell)] = walker.startMs;
-    open.push({walker.startMs, walker.startCell});
+    push(walker.startMs, walker.startCell);
     while (!open.empty()) {
-        const auto [tu, u] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), std::greater<>());
+        const auto [tu, u] = open.back();
+        open.pop_back();
         if (done[at(u)])
             continue;
         done[at(u)] = true;
@@ -370,7 +394,7 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
                 out.arrive[at(v)] = ta;
                 out.leavePrev[at(v)] = leave;
                 out.prev[at(v)] = static_cast<int16_t>(u);
-                open.push({ta, v});
+                push(ta, v);
             }
         }
     }
@@ -398,8 +422,8 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     if (mine)
         bomb.range = 0;
     whatIf_.bombs.push_back(bomb);
-    assess(whatIf_, walker.msPerFrame, whatIfDanger_);
-    reach(whatIf_, whatIfDanger_, walker, whatIfReach_);
+    assess(whatIf_, walker.msPerFrame, whatIfDanger_, scratch_);
+    reach(whatIf_, whatIfDanger_, walker, whatIfReach_, scratch_);
     int32_t room = 0;
     bool way = false;
     for (int32_t c = 0; c < CellCount; ++c) {
@@ -417,7 +441,7 @@ bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, in
     whatIf_ = view;
     const CpuView::SeenBomb& b = view.bombs[bombIndex];
     whatIf_.codes[at(CpuView::cellAt(b.col, b.row))] = CellCode::BlastCentre;
-    assess(whatIf_, 17, whatIfDanger_);
+    assess(whatIf_, 17, whatIfDanger_, scratch_);
     for (const int32_t cell : {here, next})
         if (whatIfDanger_[at(cell)].overlaps(0, BlastMs + 1000))
             return false;
@@ -441,9 +465,24 @@ int32_t CpuPlanner::detonationHits(const CpuView& view, std::size_t bombIndex)
     return hits;
 }
 
-CpuPlanner::Plan CpuPlanner::pathTo(int32_t goal, Aim aim, const Walker& walker) const
+void CpuPlanner::Plan::clear()
 {
-    Plan p;
+    aim = Aim::Stay;
+    path.clear();
+    leaveAt.clear();
+    dropAtGoal = false;
+    pushDir = -1;
+}
+
+void CpuPlanner::Plan::stayIn(int32_t cell)
+{
+    clear();
+    path.push_back(cell);
+}
+
+void CpuPlanner::pathTo(int32_t goal, Aim aim, const Walker& walker, Plan& p) const
+{
+    p.clear();
     p.aim = aim;
     for (int32_t c = goal; c != NoCell; c = reach_.prev[at(c)]) {
         p.path.push_back(c);
@@ -453,10 +492,9 @@ CpuPlanner::Plan CpuPlanner::pathTo(int32_t goal, Aim aim, const Walker& walker)
     std::reverse(p.path.begin(), p.path.end());
     for (std::size_t i = 1; i < p.path.size(); ++i)
         p.leaveAt.push_back(reach_.leavePrev[at(p.path[i])]);
-    return p;
 }
 
-CpuPlanner::Plan CpuPlanner::escapePlan(const CpuView& view, const Walker& walker) const
+void CpuPlanner::escapePlan(const CpuView& view, const Walker& walker, Plan& out) const
 {
     int32_t best = NoCell;
     int32_t bestTime = Never;
@@ -484,8 +522,9 @@ CpuPlanner::Plan CpuPlanner::escapePlan(const CpuView& view, const Walker& walke
         }
     }
     if (best == NoCell)
-        return pathTo(walker.startCell, Aim::Stay, walker);
-    return pathTo(best, Aim::Escape, walker);
+        pathTo(walker.startCell, Aim::Stay, walker, out);
+    else
+        pathTo(best, Aim::Escape, walker, out);
 }
 
 double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
@@ -580,20 +619,20 @@ int32_t CpuPlanner::kickDirection(const CpuView& view, const Walker& walker) con
     return -1;
 }
 
-CpuPlanner::Plan CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice)
+void CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out)
 {
-    Plan p = choose(view, msPerFrame, dice);
-    lastGoal_ = p.path.empty() ? -1 : p.path.back();
-    lastAim_ = p.aim;
-    return p;
+    choose(view, msPerFrame, dice, out);
+    lastGoal_ = out.path.empty() ? -1 : out.path.back();
+    lastAim_ = out.aim;
 }
 
-CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice)
+void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out)
 {
     const CpuView::Figure* me = view.player(view.selfId);
-    Plan stay;
-    if (me == nullptr || !me->alive)
-        return stay;
+    if (me == nullptr || !me->alive) {
+        out.clear();
+        return;
+    }
     Walker walker;
     walker.startCell = CpuView::cellAt(me->col, me->row);
     walker.x = me->x;
@@ -601,21 +640,22 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
     walker.exact = true;
     walker.step = view.self.slowed ? timing::SlowedSpeed : view.self.speed;
     walker.msPerFrame = msPerFrame;
-    stay.path.push_back(walker.startCell);
 
-    assess(view, msPerFrame, danger_);
-    reach(view, danger_, walker, reach_);
+    assess(view, msPerFrame, danger_, scratch_);
+    reach(view, danger_, walker, reach_, scratch_);
     if (view.self.canKick) {
         const int32_t dir = kickDirection(view, walker);
         if (dir >= 0) {
-            Plan kick = stay;
-            kick.aim = Aim::Kick;
-            kick.pushDir = dir;
-            return kick;
+            out.stayIn(walker.startCell);
+            out.aim = Aim::Kick;
+            out.pushDir = dir;
+            return;
         }
     }
-    if (danger_[at(walker.startCell)].any())
-        return escapePlan(view, walker);
+    if (danger_[at(walker.startCell)].any()) {
+        escapePlan(view, walker, out);
+        return;
+    }
     // A ghost that catches him slows him to a crawl: keep well away.
     if (ghostDistance(view, walker.startCell) <= GhostKeepAway) {
         int32_t best = NoCell;
@@ -631,8 +671,10 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
                 bestCost = cost;
             }
         }
-        if (best != NoCell)
-            return pathTo(best, Aim::Escape, walker);
+        if (best != NoCell) {
+            pathTo(best, Aim::Escape, walker, out);
+            return;
+        }
     }
 
     // Blocks that a ticking bomb will break anyway are nobody's target.
@@ -648,12 +690,8 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
         });
     }
 
-    struct Candidate {
-        double score;
-        int32_t cell;
-        Aim aim;
-    };
-    std::vector<Candidate> candidates;
+    std::vector<Scratch::Candidate>& candidates = scratch_.candidates;
+    candidates.clear();
     std::uniform_real_distribution<double> jitter(0.85, 1.15);
     const bool canDrop = view.self.bombsOnField < view.self.bombCapacity ||
                          (view.self.bombKind == BombKind::Mine && !view.self.mineOut);
@@ -675,11 +713,13 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
         }
     }
     std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+              [](const Scratch::Candidate& a, const Scratch::Candidate& b) { return a.score > b.score; });
     int checks = 0;
-    for (const Candidate& cand : candidates) {
-        if (cand.aim == Aim::Item)
-            return pathTo(cand.cell, Aim::Item, walker);
+    for (const Scratch::Candidate& cand : candidates) {
+        if (cand.aim == Aim::Item) {
+            pathTo(cand.cell, Aim::Item, walker, out);
+            return;
+        }
         if (checks++ >= 6)
             break;
         Walker there = walker;
@@ -690,9 +730,9 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
             there.step = view.self.speed;
         }
         if (dropLeavesEscape(view, cand.cell, there)) {
-            Plan p = pathTo(cand.cell, Aim::Drop, walker);
-            p.dropAtGoal = true;
-            return p;
+            pathTo(cand.cell, Aim::Drop, walker, out);
+            out.dropAtGoal = true;
+            return;
         }
     }
 
@@ -703,8 +743,10 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
             (prey == nullptr || manhattan(CpuView::cellAt(p.col, p.row), walker.startCell) <
                                     manhattan(CpuView::cellAt(prey->col, prey->row), walker.startCell)))
             prey = &p;
-    if (prey == nullptr)
-        return stay;
+    if (prey == nullptr) {
+        out.stayIn(walker.startCell);
+        return;
+    }
     const int32_t target = CpuView::cellAt(prey->col, prey->row);
     int32_t best = walker.startCell;
     double bestCost = manhattan(best, target);
@@ -718,5 +760,5 @@ CpuPlanner::Plan CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std
             best = c;
         }
     }
-    return pathTo(best, Aim::Hunt, walker);
+    pathTo(best, Aim::Hunt, walker, out);
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "players/CpuView.h"
@@ -70,10 +71,38 @@ public:
         bool dropAtGoal = false;
         // For a kick: the direction to push in (left, right, up, down).
         int32_t pushDir = -1;
+
+        // No aim and no path; the sequences keep their room for the next plan.
+        void clear();
+        void stayIn(int32_t cell);
     };
 
-    // Decides what the view's own player does next.
-    Plan plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice);
+    // What thinking works in, kept from call to call so that a warm planner
+    // allocates nothing. Nothing in it outlives a call: a copy starts empty,
+    // with room of its own, and assigning one leaves it as it is.
+    struct Scratch {
+        struct Candidate {
+            double score;
+            int32_t cell;
+            Aim aim;
+        };
+
+        Scratch();
+        Scratch(const Scratch&) : Scratch() {}
+        Scratch& operator=(const Scratch&) { return *this; }
+
+        std::vector<int32_t> earliest;
+        std::vector<int32_t> latest;
+        std::vector<int32_t> nextAt;
+        // Bomb i's blast covers bomb j.
+        std::vector<std::pair<int32_t, int32_t>> covers;
+        // The search's queue: arrival, cell.
+        std::vector<std::pair<int32_t, int32_t>> open;
+        std::vector<Candidate> candidates;
+    };
+
+    // Decides what the view's own player does next, into `out`.
+    void plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out);
     // A new match: no goal to stick to.
     void forgetGoal() { lastGoal_ = -1; }
     // The goal the next plan sticks to, unless another is clearly better.
@@ -81,8 +110,13 @@ public:
     Aim lastAim() const { return lastAim_; }
 
     // The blast windows of every bomb and blast in the view, chains included.
-    static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out);
-    static void reach(const CpuView& view, const DangerMap& danger, const Walker& walker, Reach& out);
+    static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out, Scratch& scratch);
+    static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
+    {
+        Scratch scratch;
+        assess(view, msPerFrame, out, scratch);
+    }
+    static void reach(const CpuView& view, const DangerMap& danger, const Walker& walker, Reach& out, Scratch& scratch);
     // Whether a cell reached at arrivalMs can be stayed in for good.
     static bool safeToStay(const DangerMap& danger, int32_t cell, int32_t arrivalMs, const Walker& walker);
     // Whether a bomb of his own dropped in the cell at dropMs still leaves a
@@ -98,12 +132,13 @@ public:
     const DangerMap& danger() const { return danger_; }
 
 private:
-    Plan choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice);
+    void choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out);
     int32_t kickDirection(const CpuView& view, const Walker& walker) const;
-    Plan escapePlan(const CpuView& view, const Walker& walker) const;
-    Plan pathTo(int32_t goal, Aim aim, const Walker& walker) const;
+    void escapePlan(const CpuView& view, const Walker& walker, Plan& out) const;
+    void pathTo(int32_t goal, Aim aim, const Walker& walker, Plan& out) const;
     double dropValue(const CpuView& view, int32_t cell) const;
 
+    Scratch scratch_;
     DangerMap danger_{};
     Reach reach_{};
     // Scratch for the what-if of a drop.

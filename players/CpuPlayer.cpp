@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
@@ -73,11 +72,17 @@ const Player* playerWithId(const PlayerRoster& roster, int32_t id)
 
 }  // namespace
 
+CpuPlayer::CpuPlayer()
+{
+    plan_.path.reserve(CellCount);
+    plan_.leaveAt.reserve(CellCount);
+}
+
 void CpuPlayer::seed(uint32_t value) { dice_.seed(value == 0 ? 1u : value); }
 
 void CpuPlayer::resetForMatch()
 {
-    plan_ = CpuPlanner::Plan{};
+    plan_.clear();
     planner_.forgetGoal();
     thinkPending_ = true;
     bombPressPending_ = false;
@@ -172,11 +177,14 @@ void CpuPlayer::think(const CpuSight& sight, int32_t playerId, uint32_t now)
         }
         std::array<int16_t, CellCount> firstDir;
         firstDir.fill(-1);
-        std::deque<int32_t> open{start};
+        // Each cell joins the queue once at most.
+        std::array<int32_t, CellCount> open;
+        std::size_t head = 0;
+        std::size_t tail = 0;
+        open[tail++] = start;
         firstDir[static_cast<std::size_t>(start)] = 4;
-        while (!open.empty()) {
-            const int32_t u = open.front();
-            open.pop_front();
+        while (head < tail) {
+            const int32_t u = open[head++];
             for (const CpuView::Figure& p : view_.players)
                 if (p.alive && CpuView::cellAt(p.col, p.row) == u) {
                     ghostDir_ = u == start ? -1 : firstDir[static_cast<std::size_t>(u)];
@@ -192,12 +200,12 @@ void CpuPlayer::think(const CpuSight& sight, int32_t playerId, uint32_t now)
                     continue;
                 firstDir[static_cast<std::size_t>(v)] = static_cast<int16_t>(
                     u == start ? static_cast<int32_t>(d) : firstDir[static_cast<std::size_t>(u)]);
-                open.push_back(v);
+                open[tail++] = v;
             }
         }
         return;
     }
-    plan_ = planner_.plan(view_, msPerFrame(), dice_);
+    planner_.plan(view_, msPerFrame(), dice_, plan_);
     const int32_t here = CpuView::cellAt(me->col, me->row);
     considerDetonating(here, plan_.path.size() > 1 ? plan_.path[1] : here);
 }

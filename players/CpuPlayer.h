@@ -14,6 +14,8 @@ struct CpuSight;
 // the buttons of a joypad of its own, as a person at a pad would.
 class CpuPlayer {
 public:
+    // With room for the longest way across the field in its plan.
+    CpuPlayer();
     // Its own dice, apart from the game's, so that a seeded game without
     // computer players draws exactly what it always drew.
     void seed(uint32_t value);

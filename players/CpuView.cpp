@@ -9,6 +9,7 @@
 #include "arena/Item.h"
 #include "core/CellCode.h"
 #include "core/GridGeometry.h"
+#include "core/PlayerCells.h"
 #include "core/Timings.h"
 #include "field/Bomb.h"
 #include "field/BombKind.h"
@@ -61,6 +62,14 @@ CpuView::Figure figureOf(const Player& p, bool alive)
 }
 
 }  // namespace
+
+CpuView::CpuView()
+{
+    // One more bomb than cells: the what-if of a drop adds one.
+    bombs.reserve(CellCount + 1);
+    players.reserve(PlayerCells::Capacity);
+    ghosts.reserve(PlayerCells::Capacity);
+}
 
 void CpuView::capture(const CpuSight& sight, int32_t ownId, int32_t msPerFrame)
 {

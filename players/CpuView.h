@@ -59,6 +59,10 @@ public:
         bool canKick = false;
     };
 
+    // With room for a bomb in every cell and every player and ghost, so
+    // that reading the field allocates nothing.
+    CpuView();
+
     // Reads the field as it stands now. msPerFrame turns the visible fall of
     // a hurry bomb into the time until it lands.
     void capture(const CpuSight& sight, int32_t selfId, int32_t msPerFrame);
