@@ -1,25 +1,33 @@
-// The game's own work in its worst frames: four players, over a hundred
-// bombs, blasts all over the field and the hurry in its last phase, bombs
-// falling every 150 ms with a range across the field. Times each frame
-// in CPU time (update and draw of every object, nothing presented) and counts the heap
+// The game's own work in its worst frames: four computer players on a
+// field that keeps its soft blocks, a hundred bombs and more going off in
+// chains, blasts over most of the open cells and the hurry in its last
+// phase, its bombs falling every 150 ms with a range across the field.
+// Times each frame in CPU time (update and draw of every object and the
+// computer players' thinking, nothing presented) and counts the heap
 // allocations made inside the frames.
 //
 // Then, on that field, what rewinding costs: the size of the match's state,
 // and the time to save it, to restore it and to take its digest; a rewind
 // restores once and plays up to 15 frames again inside one 8 ms frame.
 //
-// usage: blastpit_worst_frame [FRAMES]   (run in the build folder, beside img/)
+// usage: blastpit_worst_frame [FRAMES]   (run in the build folder, beside img/,
+// ideally pinned to one core with taskset)
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
+#include "core/GridGeometry.h"
 #include "core/ProgramValues.h"
 #include "core/Random.h"
+#include "core/Timings.h"
+#include "field/Bomb.h"
 #include "field/BombKind.h"
 #include "field/FieldObjects.h"
 #include "flow/GameFlow.h"
@@ -30,6 +38,7 @@
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
 #include "platform/Renderer.h"
+#include "players/CpuPlayer.h"
 #include "players/PlayerRoster.h"
 
 namespace {
@@ -55,6 +64,16 @@ MatchState match;
 
 InputScript script;
 
+constexpr int BombsKept = 100;
+// New bombs go off within this much of being laid, so that the chains never stop.
+constexpr int32_t LongestFuseLeftMs = 1000;
+// With the bombs first, soft blocks grow back on the stage's own block cells
+// where room is left, this many a frame.
+constexpr int BlocksGrownPerFrame = 2;
+
+// The cells that held a soft block when the stage was built.
+std::array<bool, CellCount> blockCell{};
+
 // The CPU time of this thread: the frame's own work, whatever else the
 // machine is busy with.
 double threadMicros()
@@ -71,32 +90,78 @@ int bombsOnField()
                             match.fieldObjects.fallingBombs.size());
 }
 
-int blastCells()
+int cellsWith(bool (*test)(CellCode))
 {
     int n = 0;
     for (int c = 0; c < GridColumns; ++c)
-        for (int r = 0; r < GridRows; ++r) {
-            const CellCode code = match.arena.grid.codeAt(c, r);
-            n += code == CellCode::BlastCentre || code == CellCode::BlastMiddle || code == CellCode::BlastTip;
-        }
+        for (int r = 0; r < GridRows; ++r)
+            n += test(match.arena.grid.codeAt(c, r)) ? 1 : 0;
     return n;
 }
 
-// Keeps the field at its worst between frames: bombs laid on empty cells up
-// to 120, the players shielded so that all four stay in, the clock held in
-// the hurry's last phase, the joypads pushed about at random.
-void keepItWorst(uint32_t frame)
+bool nearAPlayer(int col, int row)
+{
+    for (const Player& p : match.playerRoster.players)
+        if (std::abs(p.col - col) + std::abs(p.row - row) <= 1)
+            return true;
+    return false;
+}
+
+// Which comes first on the free cells between frames.
+enum class Field {
+    // Soft blocks grow back wherever they stood, bombs go where room is left.
+    BlocksKept,
+    // A hundred bombs, soft blocks growing back where room is left.
+    BombsFirst,
+};
+
+void growBlocks(int most)
+{
+    const int from = match.random.below(CellCount);
+    for (int i = 0, grown = 0; i < CellCount && grown < most; ++i) {
+        const int cell = (from + i) % CellCount;
+        const int col = cell / GridRows;
+        const int row = cell % GridRows;
+        if (!blockCell[static_cast<std::size_t>(cell)] || match.arena.grid.codeAt(col, row) != CellCode::Empty ||
+            nearAPlayer(col, row))
+            continue;
+        match.arena.blocks.push_back(Block(match.arena.grid, match.arena.stageTexture, col, row));
+        ++grown;
+    }
+}
+
+void layBombs()
 {
     static constexpr BombKind kinds[] = {BombKind::Normal, BombKind::Normal, BombKind::Piercing, BombKind::Remote};
-    for (int tries = 0; bombsOnField() < 120 && tries < 400; ++tries) {
+    for (int tries = 0; bombsOnField() < BombsKept && tries < 400; ++tries) {
         const int col = match.random.below(GridColumns);
         const int row = match.random.below(GridRows);
         if (match.arena.grid.codeAt(col, row) != CellCode::Empty)
             continue;
         const int owner = match.random.below(4) + 1;
-        match.fieldObjects.create(match.arena.grid, kinds[match.random.below(4)], owner, col, row,
-                                  2 + match.random.below(4));
-        match.arena.grid.setCode(col, row, CellCode::Bomb);
+        const BombKind kind = kinds[match.random.below(4)];
+        match.fieldObjects.create(match.arena.grid, kind, owner, col, row, 2 + match.random.below(4));
+        if (kind != BombKind::Remote) {
+            Bomb& laid = kind == BombKind::Piercing ? match.fieldObjects.piercingBombs.back()
+                                                    : match.fieldObjects.normalBombs.back();
+            const int32_t left = 1 + match.random.below(LongestFuseLeftMs);
+            laid.placedAt = Clock::tick() - static_cast<uint32_t>(timing::FuseMs - left);
+        }
+    }
+}
+
+// Keeps the field at its worst between frames: soft blocks grown back and
+// bombs laid on empty cells up to a hundred, each going off within a second
+// unless a chain sets it off first; the players shielded so that all four
+// stay in; the clock held in the hurry's last phase.
+void keepItWorst(Field field)
+{
+    if (field == Field::BlocksKept) {
+        growBlocks(CellCount);
+        layBombs();
+    } else {
+        layBombs();
+        growBlocks(BlocksGrownPerFrame);
     }
     for (Player& p : match.playerRoster.players) {
         p.hasShield = true;
@@ -108,27 +173,19 @@ void keepItWorst(uint32_t frame)
     match.matchClock.secondTens = 1;
     match.matchClock.secondOnes = 5;
     match.scene.restore(SceneState::Play);
-    for (int k = 0; k < 4; ++k) {
-        if ((frame + static_cast<uint32_t>(k) * 7) % 24 == 0) {
-            static constexpr int32_t steps[4][2] = {{-1000, 0}, {1000, 0}, {0, -1000}, {0, 1000}};
-            const auto& step = steps[match.random.below(4)];
-            script.joypads[k].x = step[0];
-            script.joypads[k].y = step[1];
-        }
-        script.joypads[k].buttons[0] = frame % 16 == static_cast<uint32_t>(k) ? 0x80 : 0;
-    }
 }
 
-// The bytes of the state: the value itself and what its sequences hold.
+// The bytes of the state: the value itself and what its sequences hold (a
+// copy takes what they hold, not the room kept for more).
 std::size_t stateBytes(const MatchState& m)
 {
     std::size_t bytes = sizeof(MatchState);
-    bytes += m.arena.blocks.capacity() * sizeof(Block) + m.arena.items.capacity() * sizeof(Item);
+    bytes += m.arena.blocks.size() * sizeof(Block) + m.arena.items.size() * sizeof(Item);
     for (const std::vector<Bomb>* bombs : {&m.fieldObjects.normalBombs, &m.fieldObjects.piercingBombs,
                                            &m.fieldObjects.remoteBombs, &m.fieldObjects.mines})
-        bytes += bombs->capacity() * sizeof(Bomb);
-    bytes += m.fieldObjects.fallingBombs.capacity() * sizeof(FallingBomb);
-    bytes += m.playerRoster.players.capacity() * sizeof(Player) + m.playerRoster.ghosts.capacity() * sizeof(Ghost);
+        bytes += bombs->size() * sizeof(Bomb);
+    bytes += m.fieldObjects.fallingBombs.size() * sizeof(FallingBomb);
+    bytes += m.playerRoster.players.size() * sizeof(Player) + m.playerRoster.ghosts.size() * sizeof(Ghost);
     return bytes;
 }
 
@@ -164,46 +221,52 @@ void reportRewinds(double frameMedian, double frameP99)
                 RewindFrames, rewind, worstRewind);
 }
 
-}  // namespace
+struct FieldTally {
+    long bombs = 0;
+    long blasts = 0;
+    long blocks = 0;
+    long items = 0;
+    long playersIn = 0;
 
-int main(int argc, char** argv)
-{
-    const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
-    script.joypadCount = 4;
-    InputDevices::useScript(&script);
-    Clock::useManualTime(1000000);
-    match.random.seed(2026);
-    if (!renderer.loadTextures() || !inputSystem.init()) {
-        std::fprintf(stderr, "run from the build folder, beside img/\n");
-        return 1;
+    void add()
+    {
+        bombs += bombsOnField();
+        blasts += cellsWith(isBlast);
+        blocks += cellsWith([](CellCode c) { return c == CellCode::SoftBlock; });
+        items += static_cast<long>(match.arena.items.size());
+        for (const Player& p : match.playerRoster.players)
+            playersIn += p.inPlay ? 1 : 0;
     }
-    match.seating.totalPlayers = 4;
-    match.seating.joypadCount = 4;
-    match.seating.keyboardPlayers = 0;
-    match.seating.computerPlayers = 0;
+};
+
+// Plays a new match on the field kept at its worst, and prints what its
+// frames cost. Returns the median and the p99 in microseconds.
+std::pair<double, double> measure(Field field, const char* name, int frames)
+{
+    for (std::size_t k = 0; k < match.cpuPlayers.size(); ++k)
+        match.cpuPlayers[k].seed(2026u * 31u + static_cast<uint32_t>(k));
     newGame(match);
-    // An open field: every soft block gone, so that blasts run the whole way.
-    match.arena.clearBlocks();
     for (int c = 0; c < GridColumns; ++c)
         for (int r = 0; r < GridRows; ++r)
-            if (match.arena.grid.codeAt(c, r) == CellCode::SoftBlock)
-                match.arena.grid.setCode(c, r, CellCode::Empty);
+            blockCell[static_cast<std::size_t>(c * GridRows + r)] = match.arena.grid.codeAt(c, r) ==
+                                                                    CellCode::SoftBlock;
     match.matchClock.hurryStart = Clock::tick();
 
     std::vector<double> micros;
     micros.reserve(static_cast<size_t>(frames));
-    long bombs = 0;
-    long blasts = 0;
-    const int warmUp = 2000;
-    for (int f = 0; f < warmUp + frames; ++f) {
-        keepItWorst(static_cast<uint32_t>(f));
+    FieldTally tally;
+    allocations = 0;
+    long warmUpAllocations = 0;
+    constexpr int WarmUp = 2000;
+    for (int f = 0; f < WarmUp + frames; ++f) {
+        keepItWorst(field);
         Clock::advance(8);
-        const bool measured = f >= warmUp;
-        if (measured) {
-            bombs += bombsOnField();
-            blasts += blastCells();
-        }
-        countingAllocations = measured;
+        const bool measured = f >= WarmUp;
+        if (measured)
+            tally.add();
+        if (f == WarmUp)
+            warmUpAllocations = allocations;
+        countingAllocations = true;
         const double start = threadMicros();
         runFrame(match, inputSystem, Clock::tick());
         const double end = threadMicros();
@@ -215,11 +278,40 @@ int main(int argc, char** argv)
     const auto at = [&micros](double q) {
         return micros[static_cast<size_t>(q * static_cast<double>(micros.size() - 1))];
     };
-    std::printf("worst-case frame: %d frames, on average %.0f bombs and %.0f of 187 cells ablaze\n", frames,
-                static_cast<double>(bombs) / frames, static_cast<double>(blasts) / frames);
+    const auto mean = [frames](long total) { return static_cast<double>(total) / frames; };
+    int open = 0;
+    for (int c = 0; c < GridColumns; ++c)
+        for (int r = 0; r < GridRows; ++r)
+            open += match.arena.grid.codeAt(c, r) != CellCode::Pillar ? 1 : 0;
+    std::printf("%s: %d frames, four computer players; on average %.0f bombs, %.0f of %d open cells ablaze,\n"
+                "  %.0f soft blocks, %.0f items, %.1f players in\n",
+                name, frames, mean(tally.bombs), mean(tally.blasts), open, mean(tally.blocks), mean(tally.items),
+                mean(tally.playersIn));
     std::printf("  median %.1f us   p99 %.1f us   max %.1f us\n", at(0.5), at(0.99), micros.back());
-    std::printf("  heap allocations inside the frames: %ld\n", allocations);
-    reportRewinds(at(0.5), at(0.99));
+    std::printf("  heap allocations inside the measured frames: %ld (in the %d frames of warm-up: %ld)\n",
+                allocations - warmUpAllocations, WarmUp, warmUpAllocations);
+    return {at(0.5), at(0.99)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
+    InputDevices::useScript(&script);
+    Clock::useManualTime(1000000);
+    match.random.seed(2026);
+    if (!renderer.loadTextures() || !inputSystem.init()) {
+        std::fprintf(stderr, "run from the build folder, beside img/\n");
+        return 1;
+    }
+    match.seating.totalPlayers = 4;
+    match.seating.joypadCount = 0;
+    match.seating.keyboardPlayers = 0;
+    match.seating.computerPlayers = 4;
+    measure(Field::BlocksKept, "worst-case frame, soft blocks kept", frames);
+    const auto [median, p99] = measure(Field::BombsFirst, "worst-case frame, a hundred bombs first", frames);
+    reportRewinds(median, p99);
     InputDevices::useScript(nullptr);
     Clock::useSystemTime();
     return 0;
