@@ -31,6 +31,8 @@ public:
     // The music holds where it is while the game is paused, and goes on after.
     void holdTunes() { events_.push_back({Event::Kind::HoldTunes, -1}); }
     void resumeTunes() { events_.push_back({Event::Kind::ResumeTunes, -1}); }
+    // One asked before, as a frame played again passes on what it had not yet been heard.
+    void add(const Event& e) { events_.push_back(e); }
 
     const std::vector<Event>& events() const { return events_; }
     void clear() { events_.clear(); }

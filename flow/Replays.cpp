@@ -52,11 +52,17 @@ void Replays::startSession(MatchState& match, const ReplayHeader& header)
 
 bool Replays::step(MatchState& match, const InputScript& inputs, uint32_t tick)
 {
+    const bool ran = stepUnheard(match, inputs, tick);
+    match.sounds.playOn(soundBank, musicPlayer);
+    return ran;
+}
+
+bool Replays::stepUnheard(MatchState& match, const InputScript& inputs, uint32_t tick)
+{
     InputScript frame = inputs;
     InputScript* const devices = InputDevices::currentScript();
     InputDevices::useScript(&frame);
     const bool ran = runFrame(match, inputSystem, tick);
-    match.sounds.playOn(soundBank, musicPlayer);
     InputDevices::useScript(devices);
     return ran;
 }

@@ -23,6 +23,9 @@ public:
     // what it asked to be heard is played. False when it could not be drawn
     // and so moved nothing on.
     static bool step(MatchState& match, const InputScript& inputs, uint32_t tick);
+    // The same frame, with what it asked to be heard left in the match's
+    // sounds: a session that plays frames again decides what is heard.
+    static bool stepUnheard(MatchState& match, const InputScript& inputs, uint32_t tick);
     // Plays the file headless as fast as it can and checks every digest;
     // prints the outcome and returns the exit status: 0 verified, 1 a digest
     // differs, 2 the file is no replay of this version or is damaged.

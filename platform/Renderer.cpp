@@ -61,7 +61,7 @@ void Renderer::endFrame() { sprite_.end(); }
 
 void Renderer::present()
 {
-    if (!presenter_.isOpen())
+    if (!presenter_.isOpen() || skipPresent)
         return;
     if (!presenter_.present(sprite_.pixels()))
         deviceLost = true;

@@ -42,6 +42,8 @@ public:
     bool deviceLost = false;
     // Lets tests make the next beginFrame fail, as a scene that cannot begin.
     bool failNextBegin = false;
+    // Frames composed but not shown: those a session plays again to catch up.
+    bool skipPresent = false;
 
 private:
     SpriteBatch sprite_;

@@ -1,0 +1,192 @@
+#include "support/GameFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/ReplayReader.h"
+#include "flow/Replays.h"
+#include "support/OnlineRig.h"
+
+namespace game_test {
+namespace {
+
+using EventCounts = std::map<std::pair<int, int32_t>, long>;
+
+EventCounts countOf(const std::vector<FrameSounds::Event>& events)
+{
+    EventCounts counts;
+    for (const FrameSounds::Event& e : events)
+        ++counts[{static_cast<int>(e.kind), e.id}];
+    return counts;
+}
+
+// Machines playing online in one process, each recording its replay into a
+// folder of the test's own.
+class RollbackTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("blastpit-rollback-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(folder_);
+        GameTest::TearDown();
+    }
+
+    static std::string bytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Everything the replay's frames ask to be heard, played through once as a single machine would.
+    static std::vector<FrameSounds::Event> soundsOfReplay(const std::string& path)
+    {
+        ReplayReader reader;
+        std::string error;
+        EXPECT_TRUE(reader.open(path, "rig", error)) << error;
+        const auto match = std::make_unique<MatchState>();
+        Replays::startSession(*match, reader.header());
+        std::vector<FrameSounds::Event> events;
+        for (ReplayReader::Step step = reader.next(); step.kind == ReplayReader::Step::Kind::Frame ||
+                                                      step.kind == ReplayReader::Step::Kind::Digest;
+             step = reader.next()) {
+            if (step.kind != ReplayReader::Step::Kind::Frame)
+                continue;
+            Replays::stepUnheard(*match, reader.inputs(), step.tick);
+            events.insert(events.end(), match->sounds.events().begin(), match->sounds.events().end());
+        }
+        return events;
+    }
+
+    std::filesystem::path folder_;
+};
+
+OnlineSeats seatsOf(int32_t machines, std::array<int32_t, 4> people, int32_t computers)
+{
+    OnlineSeats seats;
+    seats.machines = machines;
+    seats.people = people;
+    seats.computerPlayers = computers;
+    return seats;
+}
+
+struct OnlineCase {
+    RigCase rig;
+    bool rewinds;  // the link is slow enough that the machines must rewind
+};
+
+void PrintTo(const OnlineCase& c, std::ostream* os) { *os << c.rig.name; }
+
+class OnlineMatchTest : public RollbackTest, public ::testing::WithParamInterface<OnlineCase> {};
+
+// Whatever the link does to the packets, every machine ends with the same
+// match, tells the others the same digests, and writes the same replay, a
+// replay that plays again to the same end; the people's matches are played.
+TEST_P(OnlineMatchTest, EveryMachineEndsWithTheSameMatchAndReplay)
+{
+    const RigCase& rig = GetParam().rig;
+    OnlineRig online(rig, folder_.string());
+    ASSERT_TRUE(online.run()) << "every machine confirmed every frame in time";
+    const uint64_t hash = online.machine(0).match().hash();
+    const std::string replay = bytesOf(online.replayPath(0));
+    ASSERT_FALSE(replay.empty());
+    for (int k = 0; k < online.machines(); ++k) {
+        SCOPED_TRACE("machine " + std::to_string(k));
+        const RollbackSession& session = online.machine(k);
+        EXPECT_EQ(session.frame(), rig.frames);
+        EXPECT_EQ(session.match().hash(), hash);
+        EXPECT_FALSE(session.statesDiffer());
+        EXPECT_EQ(bytesOf(online.replayPath(k)), replay) << "the same replay, byte for byte";
+        if (GetParam().rewinds)
+            EXPECT_GT(session.stats().rewinds, 0u);
+        else
+            EXPECT_EQ(session.stats().rewinds, 0u);
+    }
+    ::testing::internal::CaptureStdout();
+    auto ending = std::make_unique<MatchState>();
+    EXPECT_EQ(Replays::verify(online.replayPath(1), "rig", ending.get()), 0);
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ending->hash(), hash) << said;
+    EXPECT_EQ(said.find(" 0 matches"), std::string::npos) << "the people played: " << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, OnlineMatchTest,
+    ::testing::Values(
+        // Each end hears the other's commands a frame before it needs them.
+        OnlineCase{{"instant", seatsOf(2, {1, 1}, 0), {}, 1, {8000, 8000}, 1500, 11}, false},
+        OnlineCase{{"lan", seatsOf(2, {2, 1}, 1), {2, 1, 0.02, 0.0}, 0, {8000, 8000}, 1500, 12}, true},
+        // A far link that loses and reorders packets, to a machine whose clock runs fast.
+        OnlineCase{{"far", seatsOf(2, {1, 1}, 2), {75, 10, 0.1, 0.1}, 3, {8000, 7900}, 1500, 13}, true},
+        // Four machines, the joiners hearing one another through the host.
+        OnlineCase{{"four", seatsOf(4, {1, 1, 1, 1}, 0), {25, 8, 0.05, 0.05}, 2, {8000, 7950, 8050, 8000}, 1000, 14},
+                   true},
+        OnlineCase{{"three", seatsOf(3, {2, 1, 1}, 0), {10, 20, 0.2, 0.2}, 1, {8000, 8000, 8000}, 1000, 15}, true}),
+    [](const ::testing::TestParamInfo<OnlineCase>& param) { return std::string(param.param.rig.name); });
+
+TEST_F(RollbackTest, DifferentStatesAreFoundByEveryMachineAtTheFirstDigest)
+{
+    RigCase rig{"differ", seatsOf(2, {1, 1}, 0), {5, 0, 0.0, 0.0}, 1, {8000, 8000}, 400, 21};
+    OnlineRig online(rig);
+    online.giveOtherDice(1);
+    ASSERT_TRUE(online.run());
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(online.machine(k).statesDiffer()) << "machine " << k;
+        EXPECT_EQ(online.machine(k).differingFrame(), RollbackSession::HashEvery) << "machine " << k;
+    }
+}
+
+// What is heard follows the confirmed match: with nothing to rewind exactly
+// its sounds; with rewinds every one of them still, an effect heard as
+// predicted not played again, and few heard that the match then did not have.
+TEST_F(RollbackTest, SoundsFollowTheConfirmedMatch)
+{
+    struct Case {
+        RigCase rig;
+        bool exact;
+    };
+    const Case cases[] = {
+        {{"instant", seatsOf(2, {1, 1}, 0), {}, 1, {8000, 8000}, 1500, 31}, true},
+        {{"far", seatsOf(2, {1, 1}, 1), {60, 10, 0.1, 0.1}, 2, {8000, 8000}, 1500, 32}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rig.name);
+        std::filesystem::create_directories(folder_ / c.rig.name);
+        OnlineRig online(c.rig, (folder_ / c.rig.name).string());
+        ASSERT_TRUE(online.run());
+        const std::vector<FrameSounds::Event> confirmed = soundsOfReplay(online.replayPath(0));
+        ASSERT_FALSE(confirmed.empty());
+        const EventCounts wanted = countOf(confirmed);
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE("machine " + std::to_string(k));
+            if (c.exact) {
+                EXPECT_EQ(online.heard(k), confirmed);
+                continue;
+            }
+            EXPECT_GT(online.machine(k).stats().rewinds, 0u);
+            const EventCounts heard = countOf(online.heard(k));
+            long extra = 0;
+            for (const auto& [event, count] : wanted) {
+                const auto it = heard.find(event);
+                const long got = it == heard.end() ? 0 : it->second;
+                EXPECT_GE(got, count) << "event " << event.first << "/" << event.second;
+                extra += got > count ? got - count : 0;
+            }
+            EXPECT_LE(extra, static_cast<long>(confirmed.size() / 10 + 5)) << "heard twice or mispredicted";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game_test

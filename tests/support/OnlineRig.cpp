@@ -1,0 +1,104 @@
+#include "support/OnlineRig.h"
+
+#include <chrono>
+
+#include "flow/Replays.h"
+
+namespace {
+
+constexpr uint32_t RigStartTick = 1000;
+
+}  // namespace
+
+OnlineRig::OnlineRig(const RigCase& rig, const std::string& replayFolder)
+    : rig_(rig), folder_(replayFolder), link_(rig.faults, rig.seed), dice_(rig.seed)
+{
+    for (int k = 0; k < rig_.seats.machines; ++k) {
+        sessions_.push_back(std::make_unique<RollbackSession>());
+        writers_.push_back(std::make_unique<ReplayWriter>());
+    }
+}
+
+std::string OnlineRig::replayPath(int k) const { return folder_ + "/machine-" + std::to_string(k) + ".replay"; }
+
+std::array<PadCommand, NetPacket::MaxSlots> OnlineRig::push(int machine)
+{
+    // Each person turns now and then and presses the buttons at random; Start never, so no one pauses.
+    static constexpr uint8_t Turns[5] = {0, PadCommand::Up, PadCommand::Down, PadCommand::Left, PadCommand::Right};
+    auto& hands = holding_[static_cast<std::size_t>(machine)];
+    for (int s = 0; s < rig_.seats.people[static_cast<std::size_t>(machine)]; ++s) {
+        PadCommand& c = hands[static_cast<std::size_t>(s)];
+        uint8_t walk = c.bits & (PadCommand::Up | PadCommand::Down | PadCommand::Left | PadCommand::Right);
+        if (dice_() % 12 == 0)
+            walk = Turns[dice_() % 5];
+        c.bits = static_cast<uint8_t>(walk | (dice_() % 9 == 0 ? PadCommand::Bomb : 0) |
+                                      (dice_() % 15 == 0 ? PadCommand::Detonate : 0));
+    }
+    return hands;
+}
+
+void OnlineRig::pass(int k, uint64_t nowUs)
+{
+    RollbackSession& session = machine(k);
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& [from, packet] : link_.deliver(nowUs, k))
+        session.receive(from, packet);
+    if (session.frame() < rig_.frames)
+        session.advance(push(k));
+    else
+        session.settle();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+    passTimeUs_[static_cast<std::size_t>(k)] += us;
+    worstPassUs_[static_cast<std::size_t>(k)] = std::max(worstPassUs_[static_cast<std::size_t>(k)], us);
+    ++passes_[static_cast<std::size_t>(k)];
+    for (const FrameSounds::Event& e : session.sounds().events())
+        heard_[static_cast<std::size_t>(k)].push_back(e);
+    session.sounds().clear();
+    const std::vector<NetPacket> hashes = session.takeHashes();
+    for (const int32_t end : session.links()) {
+        link_.send(nowUs, k, end, session.commandsFor(end));
+        for (const NetPacket& hash : hashes)
+            link_.send(nowUs, k, end, hash);
+    }
+}
+
+bool OnlineRig::run()
+{
+    const OnlineSeats& seats = rig_.seats;
+    for (int k = 0; k < seats.machines; ++k) {
+        const uint32_t seed = rig_.seed + (k == otherDice_ ? 1u : 0u);
+        const ReplayHeader header = Replays::headerFor("rig", seats.seating(), GameOptions{}, seed, RigStartTick);
+        machine(k).start(header, seats, k, rig_.inputDelay);
+        if (!folder_.empty()) {
+            std::string error;
+            if (!writers_[static_cast<std::size_t>(k)]->open(replayPath(k), header, error))
+                return false;
+            machine(k).record(writers_[static_cast<std::size_t>(k)].get());
+        }
+    }
+    // The joiners start as the host's start reaches them.
+    std::array<uint64_t, 4> next{};
+    for (int k = 1; k < seats.machines; ++k)
+        next[static_cast<std::size_t>(k)] = 1000ull * rig_.faults.delayMs;
+    const uint64_t limitUs = 3ull * rig_.frames * 8000ull + 10'000'000ull;
+    for (;;) {
+        int k = 0;
+        for (int m = 1; m < seats.machines; ++m)
+            if (next[static_cast<std::size_t>(m)] < next[static_cast<std::size_t>(k)])
+                k = m;
+        const uint64_t now = next[static_cast<std::size_t>(k)];
+        if (now > limitUs)
+            return false;
+        pass(k, now);
+        next[static_cast<std::size_t>(k)] += rig_.passUs[static_cast<std::size_t>(k)];
+        bool done = true;
+        for (int m = 0; m < seats.machines; ++m)
+            done = done && machine(m).confirmedFrame() >= rig_.frames;
+        if (done)
+            break;
+    }
+    for (auto& writer : writers_)
+        if (writer->isOpen())
+            writer->finish();
+    return true;
+}

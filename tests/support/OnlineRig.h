@@ -1,0 +1,67 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/FrameSounds.h"
+#include "flow/OnlineSeats.h"
+#include "flow/ReplayWriter.h"
+#include "flow/RollbackSession.h"
+#include "support/SimLink.h"
+
+// Two to four machines playing one session online inside one process, each
+// with its own game loop and clock, their packets carried by a SimLink.
+// Their people push sticks and buttons at random, as the replay tests' do.
+struct RigCase {
+    const char* name = "";
+    OnlineSeats seats;
+    LinkFaults faults;
+    int32_t inputDelay = 0;
+    // Each machine's time between passes, in microseconds: a machine whose
+    // clock runs fast has a shorter one.
+    std::array<uint32_t, 4> passUs{8000, 8000, 8000, 8000};
+    uint32_t frames = 2000;
+    uint32_t seed = 1;
+};
+
+class OnlineRig {
+public:
+    // With a folder, every machine records its replay there as machine-K.replay.
+    explicit OnlineRig(const RigCase& rig, const std::string& replayFolder = "");
+    // This machine starts from other dice, as a build of another game would.
+    void giveOtherDice(int machine) { otherDice_ = machine; }
+    // Plays until every machine has played the case's frames and confirmed
+    // them all; false when that took longer than it could (a hang).
+    bool run();
+
+    RollbackSession& machine(int k) { return *sessions_[static_cast<std::size_t>(k)]; }
+    int machines() const { return rig_.seats.machines; }
+    // Every event a machine played, in the order it played them.
+    const std::vector<FrameSounds::Event>& heard(int k) const { return heard_[static_cast<std::size_t>(k)]; }
+    std::string replayPath(int k) const;
+    // The processor time of the passes, in microseconds.
+    double passTimeUs(int k) const { return passTimeUs_[static_cast<std::size_t>(k)]; }
+    double worstPassUs(int k) const { return worstPassUs_[static_cast<std::size_t>(k)]; }
+    uint64_t passes(int k) const { return passes_[static_cast<std::size_t>(k)]; }
+    const SimLink& link() const { return link_; }
+
+private:
+    std::array<PadCommand, NetPacket::MaxSlots> push(int machine);
+    void pass(int k, uint64_t nowUs);
+
+    RigCase rig_;
+    std::string folder_;
+    int otherDice_ = -1;
+    SimLink link_;
+    std::vector<std::unique_ptr<RollbackSession>> sessions_;
+    std::vector<std::unique_ptr<ReplayWriter>> writers_;
+    std::array<std::vector<FrameSounds::Event>, 4> heard_;
+    std::array<std::array<PadCommand, NetPacket::MaxSlots>, 4> holding_{};
+    std::array<double, 4> passTimeUs_{};
+    std::array<double, 4> worstPassUs_{};
+    std::array<uint64_t, 4> passes_{};
+    std::mt19937 dice_;
+};
