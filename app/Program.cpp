@@ -265,11 +265,13 @@ int runProgram(const LaunchOptions& launch)
         showErrorMessage(GraphicsFailedMessage);
         return StartupFailedStatus;
     }
-    if (!musicPlayer.init()) {
+    // Without a device or a soundfont the game plays on silently, as said
+    // on standard error and on the title; broken data is refused.
+    if (musicPlayer.init() == AudioStart::Refused) {
         showErrorMessage(MusicFailedMessage);
         return StartupFailedStatus;
     }
-    if (!soundBank.init()) {
+    if (soundBank.init() == AudioStart::Refused) {
         showErrorMessage(SoundFailedMessage);
         return StartupFailedStatus;
     }

@@ -2,8 +2,15 @@
 
 #include "core/StateHash.h"
 
+#include "flow/TextWriter.h"
+#include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
+#include "platform/SoundBank.h"
 #include "platform/TextureId.h"
+
+namespace {
+constexpr uint32_t NoteColour = 0xFFB8B8C8u;
+}  // namespace
 
 void TitleScreen::init()
 {
@@ -24,6 +31,11 @@ void TitleScreen::draw()
     // Beside the entries' text, which stands 20 pixels apart from y = 166.
     const DrawPos arrowPos{110.0f, 165.0f + 20.0f * static_cast<float>(cursor)};
     sprite->draw(*texture, &arrow, &arrowPos, Untinted);
+
+    // Said at start-up on standard error too, with the cause.
+    const char* note = soundBank.silent() ? "NO SOUND" : musicPlayer.silent() ? "NO MUSIC" : nullptr;
+    if (note != nullptr)
+        TextWriter::write(*sprite, renderer.texture(TextureId::Font), 4.0f, 228.0f, note, NoteColour);
 }
 
 void TitleScreen::hashInto(StateHash& h) const { h.add(cursor, tunePending); }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/StartupReport.h"
@@ -14,6 +15,19 @@
 namespace {
 
 int users = 0;
+
+// Said once, though the music and the effects each try.
+void reportNoDevice(const char* why)
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    reportProblem("audio", std::string("no audio device could be opened (") + why +
+                               "); the game plays without sound. Check that the desktop's sound server runs "
+                               "(Debian packages pipewire-pulse or pulseaudio), or pick an output with "
+                               "SDL_AUDIODRIVER=pulseaudio, pipewire or alsa");
+}
 
 // Lives for the whole process: the helper thread may still be waiting in it
 // when the program ends.
@@ -98,9 +112,12 @@ bool AudioDevice::open()
     }
     if (stuck())
         return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reportNoDevice(SDL_GetError());
         return false;
+    }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        reportNoDevice(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

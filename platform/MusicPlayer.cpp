@@ -11,6 +11,7 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioLog.h"
+#include "platform/AudioStart.h"
 #include "platform/DataPath.h"
 #include "platform/MidiFile.h"
 #include "platform/StartupReport.h"
@@ -35,7 +36,8 @@ bool chooseSoundFont()
         }
     }
     reportProblem("music", "no General MIDI soundfont found in /usr/share/sounds/sf2 (TimGM6mb.sf2, default-GM.sf2 or "
-                           "FluidR3_GM.sf2); the Debian package timgm6mb-soundfont or fluid-soundfont-gm provides one");
+                           "FluidR3_GM.sf2), so the game plays without music; the Debian package "
+                           "timgm6mb-soundfont or fluid-soundfont-gm provides one");
     return false;
 }
 
@@ -53,37 +55,46 @@ const char* MusicPlayer::fileName(TuneId tune)
 
 MusicPlayer::~MusicPlayer() { shutdown(); }
 
-bool MusicPlayer::init()
+AudioStart MusicPlayer::init()
 {
     shutdown();
-    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
-        reportProblem("music", std::string("the mixer cannot play MIDI: ") + Mix_GetError());
-        return false;
-    }
-    mixInit_ = true;
-    if (!AudioDevice::open()) {
-        reportProblem("audio", std::string("no audio device could be opened: ") + SDL_GetError());
-        return false;
-    }
-    audioOpen_ = true;
-    if (!chooseSoundFont())
-        return false;
+    silent_ = false;
+    // The data first: a broken tune is refused whether or not it could be heard.
     for (int i = 0; i < TuneCount; ++i) {
         paths_[static_cast<size_t>(i)] = DataPath::resolve(fileName(i));
         std::string why;
         if (!MidiFile::validateFile(paths_[static_cast<size_t>(i)].c_str(), why)) {
             reportProblem(paths_[static_cast<size_t>(i)], why);
-            return false;
+            return AudioStart::Refused;
         }
     }
+    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
+        reportProblem("music", std::string("the mixer cannot play MIDI (") + Mix_GetError() +
+                                   "), so the game plays without music; the Debian package libsdl2-mixer-2.0-0 "
+                                   "with its FluidSynth library plays it");
+        return fallSilent();
+    }
+    mixInit_ = true;
+    if (!AudioDevice::open())
+        return fallSilent();
+    audioOpen_ = true;
+    if (!chooseSoundFont())
+        return fallSilent();
     // The synthesiser takes every file that passes the check alike, so one
     // of them loaded proves the rest; the title's is the one heard first.
     if (!load(Tune::Title)) {
         reportProblem(paths_[static_cast<size_t>(Tune::Title)],
                       std::string("the synthesizer cannot load it: ") + Mix_GetError());
-        return false;
+        return AudioStart::Refused;
     }
-    return true;
+    return AudioStart::Playing;
+}
+
+AudioStart MusicPlayer::fallSilent()
+{
+    shutdown();
+    silent_ = true;
+    return AudioStart::Silent;
 }
 
 bool MusicPlayer::load(TuneId tune)

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "platform/AudioStart.h"
 #include "platform/TuneId.h"
 #include "platform/TuneLoader.h"
 
@@ -20,7 +21,11 @@ public:
     // The data file a tune is read from, as DataPath resolves it.
     static const char* fileName(TuneId tune);
 
-    bool init();
+    // Checks every tune, then opens the device and the synthesiser.
+    AudioStart init();
+    // The device or the synthesiser could not be had at start-up: nothing
+    // is heard, all else goes on.
+    bool silent() const { return silent_; }
     // Drops the held tune and starts loading this one, so that play() finds
     // it ready instead of loading it in the middle of a frame.
     // Meant for when nothing plays: building a synthesiser takes up to a
@@ -45,6 +50,7 @@ public:
     bool paused() const { return paused_; }
 
 private:
+    AudioStart fallSilent();
     bool load(TuneId tune);
     void unload();
 
@@ -58,6 +64,7 @@ private:
     int failed_ = -1;
     bool audioOpen_ = false;
     bool mixInit_ = false;
+    bool silent_ = false;
     bool paused_ = false;
     int current_ = -1;
     int asked_ = -1;

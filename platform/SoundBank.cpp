@@ -24,18 +24,20 @@ std::string effectPath(int id)
     return DataPath::resolve(name);
 }
 
-Mix_Chunk* loadEffect(const std::string& path)
+// The effect's samples under a plain header, once they are checked; empty
+// when the file is refused, which is said.
+std::vector<uint8_t> checkEffect(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     WaveFile wave;
     std::string why;
     if (!readFileBytes(path.c_str(), bytes, SoundBank::MaxFileBytes, why)) {
         reportProblem(path, why);
-        return nullptr;
+        return {};
     }
     if (!WaveFile::parse(bytes.data(), bytes.size(), wave)) {
         reportProblem(path, "not a plain PCM wave file whose chunks all lie inside it");
-        return nullptr;
+        return {};
     }
     // The mixer holds each effect converted to its own rate and channels,
     // so it is the length that costs memory, whatever the file's rate.
@@ -43,10 +45,14 @@ Mix_Chunk* loadEffect(const std::string& path)
         reportProblem(path, "plays for " + std::to_string(static_cast<long>(wave.seconds())) +
                                 " seconds, longer than any effect of the game (" +
                                 std::to_string(SoundBank::MaxEffectSeconds) + " seconds at most)");
-        return nullptr;
+        return {};
     }
-    // The mixer only ever sees the samples we checked, under a plain header.
-    const std::vector<uint8_t> plain = wave.canonical(bytes.data());
+    // The mixer only ever sees the samples we checked.
+    return wave.canonical(bytes.data());
+}
+
+Mix_Chunk* loadEffect(const std::string& path, const std::vector<uint8_t>& plain)
+{
     SDL_RWops* rw = SDL_RWFromConstMem(plain.data(), static_cast<int>(plain.size()));
     if (rw == nullptr)
         return nullptr;
@@ -60,26 +66,34 @@ Mix_Chunk* loadEffect(const std::string& path)
 
 SoundBank::~SoundBank() { release(); }
 
-bool SoundBank::init()
+AudioStart SoundBank::init()
 {
     release();
-    if (!AudioDevice::open()) {
-        reportProblem("audio", std::string("no audio device could be opened: ") + SDL_GetError());
-        return false;
-    }
-    audioOpen_ = true;
+    silent_ = false;
+    // Whether or not a device opens, a broken effect is refused; the checked
+    // samples wait for the device only while the next file is read.
+    const bool device = AudioDevice::open();
+    audioOpen_ = device;
     int channels = 0;
-    if (!AudioDevice::underLock([&channels] { channels = Mix_AllocateChannels(SoundEffectCount); }) ||
-        channels < SoundEffectCount) {
-        reportProblem("audio", "the mixer has no channel for every effect");
-        return false;
+    if (device && (!AudioDevice::underLock([&channels] { channels = Mix_AllocateChannels(SoundEffectCount); }) ||
+                   channels < SoundEffectCount)) {
+        reportProblem("audio", "the mixer has no channel for every effect, so the game plays without its effects");
+        release();
     }
     for (int id = 0; id < SoundEffectCount; ++id) {
-        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id));
+        const std::vector<uint8_t> plain = checkEffect(effectPath(id));
+        if (plain.empty())
+            return AudioStart::Refused;
+        if (!audioOpen_)
+            continue;
+        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id), plain);
         if (chunks_[static_cast<size_t>(id)] == nullptr)
-            return false;
+            return AudioStart::Refused;
     }
-    return true;
+    if (audioOpen_)
+        return AudioStart::Playing;
+    silent_ = true;
+    return AudioStart::Silent;
 }
 
 void SoundBank::play(SoundEffectId id)

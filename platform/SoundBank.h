@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/AudioStart.h"
 #include "platform/SoundEffectId.h"
 
 struct Mix_Chunk;
@@ -19,7 +20,10 @@ public:
 
     ~SoundBank();
 
-    bool init();
+    // Checks every effect, then loads them into the device when one opens.
+    AudioStart init();
+    // No device could be had at start-up: nothing is heard, all else goes on.
+    bool silent() const { return silent_; }
     void play(SoundEffectId id);
     void stopAll();
     // 0 silent to 10 full, as the options screen sets it.
@@ -29,6 +33,7 @@ public:
 private:
     std::array<Mix_Chunk*, SoundEffectCount> chunks_{};
     bool audioOpen_ = false;
+    bool silent_ = false;
 };
 
 extern SoundBank soundBank;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "PlatformFixtures.h"
@@ -119,7 +120,7 @@ TEST(MusicPlayer, OnlyTheStagesAndTheTitlesTunesReplaceTheCurrentOne)
 TEST_F(AudioFolderTest, EffectRestartsOnItsOwnChannelWhileOthersOverlap)
 {
     SoundBank sounds;
-    ASSERT_TRUE(sounds.init());
+    ASSERT_EQ(sounds.init(), AudioStart::Playing);
     for (auto& n : finishedOnChannel)
         n = 0;
     Mix_ChannelFinished(countFinished);
@@ -172,21 +173,21 @@ TEST_F(AudioFolderTest, SoundStartFailsOnAMissingOrMalformedEffect)
         else
             folder.write(effectName(c.id), c.bytes);
         SoundBank sounds;
-        EXPECT_FALSE(sounds.init());
+        EXPECT_EQ(sounds.init(), AudioStart::Refused);
         sounds.release();
         EXPECT_FALSE(AudioDevice::isOpen());
         folder.write(effectName(c.id), keep);
     }
     folder.write(effectName(4), platform_fixtures::shortWave(22050 * SoundBank::MaxEffectSeconds));
     SoundBank sounds;
-    EXPECT_TRUE(sounds.init()) << "ten seconds are still an effect";
+    EXPECT_EQ(sounds.init(), AudioStart::Playing) << "ten seconds are still an effect";
     sounds.release();
 }
 
 TEST_F(AudioFolderTest, MusicLoopsTheChosenTuneAndStops)
 {
     MusicPlayer music;
-    ASSERT_TRUE(music.init());
+    ASSERT_EQ(music.init(), AudioStart::Playing);
     music.play(2);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     EXPECT_EQ(music.currentTune(), 2);
@@ -205,7 +206,7 @@ TEST_F(AudioFolderTest, MusicLoopsTheChosenTuneAndStops)
 TEST_F(AudioFolderTest, TunesAreReadWhenTheyArePlayed)
 {
     MusicPlayer music;
-    ASSERT_TRUE(music.init());
+    ASSERT_EQ(music.init(), AudioStart::Playing);
     const auto keep = platform_fixtures::readAll(tuneName(3));
     std::remove(tuneName(3).c_str());
     std::remove(tuneName(Tune::Title).c_str());
@@ -249,7 +250,7 @@ TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MusicPlayer music;
-        ASSERT_TRUE(music.init());
+        ASSERT_EQ(music.init(), AudioStart::Playing);
         std::vector<uint8_t> keep;
         if (c.missingWhilePreparing >= 0) {
             keep = platform_fixtures::readAll(tuneName(c.missingWhilePreparing));
@@ -263,7 +264,7 @@ TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
             folder.write(tuneName(c.missingWhilePreparing), keep);
         }
         if (c.startedAgain) {
-            ASSERT_TRUE(music.init());
+            ASSERT_EQ(music.init(), AudioStart::Playing);
         }
         if (c.played >= 0) {
             music.play(c.played);
@@ -281,7 +282,7 @@ TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
 TEST_F(AudioFolderTest, TuneLoaderHandsOverWhatItLoaded)
 {
     MusicPlayer music;  // opens the mixer and chooses the soundfont
-    ASSERT_TRUE(music.init());
+    ASSERT_EQ(music.init(), AudioStart::Playing);
     TuneLoader loader;
     EXPECT_EQ(loader.finish(), nullptr) << "nothing begun";
 
@@ -304,7 +305,7 @@ TEST_F(AudioFolderTest, TuneLoaderHandsOverWhatItLoaded)
 TEST_F(AudioFolderTest, APausedTuneHoldsUntilResumedEvenIfReplaced)
 {
     MusicPlayer music;
-    ASSERT_TRUE(music.init());
+    ASSERT_EQ(music.init(), AudioStart::Playing);
     music.play(1);
     EXPECT_EQ(Mix_PausedMusic(), 0);
     music.pause();
@@ -340,13 +341,13 @@ TEST_F(AudioFolderTest, PauseAndResumeWithNothingToHoldAreHarmless)
          }},
         {"nothing played yet",
          [](MusicPlayer& m) {
-             ASSERT_TRUE(m.init());
+             ASSERT_EQ(m.init(), AudioStart::Playing);
              m.pause();
              m.resume();
          }},
         {"stopped before the pause",
          [](MusicPlayer& m) {
-             ASSERT_TRUE(m.init());
+             ASSERT_EQ(m.init(), AudioStart::Playing);
              m.play(1);
              m.stopAll();
              m.pause();
@@ -354,7 +355,7 @@ TEST_F(AudioFolderTest, PauseAndResumeWithNothingToHoldAreHarmless)
          }},
         {"stopped while paused",
          [](MusicPlayer& m) {
-             ASSERT_TRUE(m.init());
+             ASSERT_EQ(m.init(), AudioStart::Playing);
              m.play(1);
              m.pause();
              m.stopAll();
@@ -362,7 +363,7 @@ TEST_F(AudioFolderTest, PauseAndResumeWithNothingToHoldAreHarmless)
          }},
         {"paused and resumed twice",
          [](MusicPlayer& m) {
-             ASSERT_TRUE(m.init());
+             ASSERT_EQ(m.init(), AudioStart::Playing);
              m.pause();
              m.pause();
              m.resume();
@@ -370,14 +371,14 @@ TEST_F(AudioFolderTest, PauseAndResumeWithNothingToHoldAreHarmless)
          }},
         {"prepared while paused",
          [](MusicPlayer& m) {
-             ASSERT_TRUE(m.init());
+             ASSERT_EQ(m.init(), AudioStart::Playing);
              m.pause();
              m.prepare(3);
              m.resume();
          }},
         {"shut down while paused",
          [](MusicPlayer& m) {
-             ASSERT_TRUE(m.init());
+             ASSERT_EQ(m.init(), AudioStart::Playing);
              m.play(1);
              m.pause();
              m.shutdown();
@@ -400,8 +401,8 @@ TEST_F(AudioFolderTest, MusicAndSoundShareOneMixerDevice)
 {
     MusicPlayer music;
     SoundBank sounds;
-    ASSERT_TRUE(music.init());
-    ASSERT_TRUE(sounds.init());
+    ASSERT_EQ(music.init(), AudioStart::Playing);
+    ASSERT_EQ(sounds.init(), AudioStart::Playing);
     sounds.release();
     EXPECT_TRUE(AudioDevice::isOpen());
     music.play(1);
@@ -436,11 +437,61 @@ TEST_F(AudioFolderTest, MusicStartFailsOnAMissingOrBrokenTune)
         else
             folder.write(tuneName(c.tune), c.bytes);
         MusicPlayer music;
-        EXPECT_FALSE(music.init());
+        EXPECT_EQ(music.init(), AudioStart::Refused);
         music.shutdown();
         EXPECT_FALSE(AudioDevice::isOpen());
         folder.write(tuneName(c.tune), keep);
     }
+}
+
+// Without an audio device the game plays on without sound: the music and
+// the effects come up silent and play nothing, but a broken data file is
+// still refused.
+TEST_F(AudioFolderTest, NoDeviceIsSilenceButBrokenDataIsStillRefused)
+{
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-output", 1);
+    {
+        MusicPlayer music;
+        SoundBank sounds;
+        EXPECT_EQ(music.init(), AudioStart::Silent);
+        EXPECT_EQ(sounds.init(), AudioStart::Silent);
+        EXPECT_TRUE(music.silent());
+        EXPECT_TRUE(sounds.silent());
+        EXPECT_FALSE(AudioDevice::isOpen());
+        music.play(Tune::Title);
+        sounds.play(0);
+        music.setVolume(3);
+        music.pause();
+        music.resume();
+        music.shutdown();
+        sounds.release();
+    }
+    const struct {
+        const char* name;
+        std::string file;
+        bool music;
+    } broken[] = {{"a tune", tuneName(2), true}, {"an effect", effectName(5), false}};
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        const auto keep = platform_fixtures::readAll(b.file);
+        folder.write(b.file, {});
+        MusicPlayer music;
+        SoundBank sounds;
+        EXPECT_EQ(b.music ? music.init() : sounds.init(), AudioStart::Refused);
+        music.shutdown();
+        sounds.release();
+        folder.write(b.file, keep);
+    }
+    if (before != nullptr)
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    MusicPlayer music;
+    EXPECT_EQ(music.init(), AudioStart::Playing) << "a device that is back is used again";
+    EXPECT_FALSE(music.silent());
+    music.shutdown();
 }
 
 // The data the build generated, in the build folder the tests run in.
@@ -454,8 +505,8 @@ TEST(GeneratedAudio, AllTunesAndEffectsLoad)
     }
     MusicPlayer music;
     SoundBank sounds;
-    EXPECT_TRUE(music.init());
-    EXPECT_TRUE(sounds.init());
+    EXPECT_EQ(music.init(), AudioStart::Playing);
+    EXPECT_EQ(sounds.init(), AudioStart::Playing);
     sounds.release();
     music.shutdown();
 }
@@ -483,8 +534,8 @@ TEST_F(AudioFolderTest, AnAudioThreadThatNeverReturnsCannotHoldTheGame)
 {
     SoundBank sounds;
     MusicPlayer music;
-    ASSERT_TRUE(music.init());
-    ASSERT_TRUE(sounds.init());
+    ASSERT_EQ(music.init(), AudioStart::Playing);
+    ASSERT_EQ(sounds.init(), AudioStart::Playing);
     holdAudioThread = true;
     audioThreadHeld = false;
     Mix_SetPostMix(holdInCallback, nullptr);

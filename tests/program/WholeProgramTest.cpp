@@ -15,7 +15,9 @@
 #include "flow/Scene.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
+#include "platform/MusicPlayer.h"
 #include "platform/Renderer.h"
+#include "platform/SoundBank.h"
 #include "platform/TextureId.h"
 #include "program/ProgramProcess.h"
 #include "program/PushedEvents.h"
@@ -104,6 +106,44 @@ TEST_F(WholeProgram, EscapeInAMatchPausesItAndClosingTheWindowEndsTheGame)
     EXPECT_GE(framesRun, 720);
     EXPECT_NE(sceneBeforeEscape, SceneState::Title);
     EXPECT_TRUE(pausedAfterEscape);
+}
+
+namespace {
+SceneState sceneWithoutSound = SceneState::Title;
+}  // namespace
+
+// No audio output at all: the game says so, shows it on the title and plays
+// a match all the same.
+TEST_F(WholeProgram, WithoutAnAudioDeviceTheGamePlaysSilently)
+{
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-output", 1);
+    InputDevices::useScript(&script);
+    setFrameObserver([](long frame, const MatchState& match) {
+        framesRun = frame;
+        if (frame == 5)
+            script.keys[KeyCode::R] = KeyDown;  // confirm START
+        if (frame == 8)
+            script.keys[KeyCode::R] = 0;
+        // The intro and the countdown take some nine seconds.
+        if (frame == 1500) {
+            sceneWithoutSound = match.scene.current();
+            closeWindow();
+        }
+    });
+    const int status = runProgram();
+    const bool musicSilent = musicPlayer.silent();
+    const bool soundSilent = soundBank.silent();
+    if (before != nullptr)
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(framesRun, 1500);
+    EXPECT_EQ(sceneWithoutSound, SceneState::Play);
+    EXPECT_TRUE(musicSilent);
+    EXPECT_TRUE(soundSilent);
 }
 
 namespace {
