@@ -86,9 +86,8 @@ void readIntegers(GKeyFile* file, Values& values, std::vector<std::string>& prob
             v.field(values) = number;
             continue;
         }
-        problems.push_back(where(v.group, v.key) + " is not a whole number from " + std::to_string(v.least) +
-                           " to " + std::to_string(v.most) + "; " + std::to_string(v.field(defaults)) +
-                           " is used instead");
+        problems.push_back(where(v.group, v.key) + " is not a whole number from " + std::to_string(v.least) + " to " +
+                           std::to_string(v.most) + "; " + std::to_string(v.field(defaults)) + " is used instead");
     }
 }
 

@@ -22,8 +22,5 @@ struct OnlineSeats {
         return slot;
     }
     int32_t totalPeople() const { return firstSlot(machines); }
-    Seating seating() const
-    {
-        return Seating{totalPeople() + computerPlayers, totalPeople(), 0, computerPlayers};
-    }
+    Seating seating() const { return Seating{totalPeople() + computerPlayers, totalPeople(), 0, computerPlayers}; }
 };

@@ -230,8 +230,8 @@ void RollbackSession::rewind()
     const std::vector<Player>& after = state(frame_).playerRoster.players;
     for (std::size_t k = 0; k < before.size() && k < after.size(); ++k)
         if (before[k].id == after[k].id)
-            stats_.largestCorrection =
-                std::max(stats_.largestCorrection, std::hypot(after[k].x - before[k].x, after[k].y - before[k].y));
+            stats_.largestCorrection = std::max(stats_.largestCorrection,
+                                                std::hypot(after[k].x - before[k].x, after[k].y - before[k].y));
 }
 
 bool RollbackSession::aheadOfOthers() const

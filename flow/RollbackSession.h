@@ -39,9 +39,9 @@ public:
         uint64_t framesPlayed = 0;    // frames stepped for the first time
         uint64_t framesReplayed = 0;  // frames stepped again after a rewind
         uint64_t rewinds = 0;
-        int32_t deepestRewind = 0;    // frames
-        uint64_t waitsAhead = 0;      // passes that waited to let the others catch up
-        uint64_t waitsStalled = 0;    // passes that waited for the others' commands
+        int32_t deepestRewind = 0;       // frames
+        uint64_t waitsAhead = 0;         // passes that waited to let the others catch up
+        uint64_t waitsStalled = 0;       // passes that waited for the others' commands
         double largestCorrection = 0.0;  // pixels a player moved in a rewind
     };
 
@@ -96,8 +96,8 @@ private:
     struct FrameRecord {
         std::array<PadCommand, NetPacket::MaxSlots> used{};  // what the last play of the frame took
         std::array<PadCommand, NetPacket::MaxSlots> sent{};  // what came, slot by slot
-        std::vector<FrameSounds::Event> asked;  // what its last play asked to be heard
-        std::vector<FrameSounds::Event> heard;  // what has been played of it
+        std::vector<FrameSounds::Event> asked;               // what its last play asked to be heard
+        std::vector<FrameSounds::Event> heard;               // what has been played of it
         bool askedQuit = false;
     };
     struct Digest {

@@ -219,8 +219,7 @@ bool NetPacket::decode(const uint8_t* bytes, std::size_t size, NetPacket& out)
         ok = ok && r.byte(out.runCount) && out.runCount <= MaxMachines;
         for (int i = 0; ok && i < out.runCount; ++i) {
             Run& run = out.runs[static_cast<std::size_t>(i)];
-            ok = r.byte(run.machine) && r.byte(run.people) && r.word(run.first, 4) && r.byte(run.count) &&
-                 runFits(run);
+            ok = r.byte(run.machine) && r.byte(run.people) && r.word(run.first, 4) && r.byte(run.count) && runFits(run);
             for (int f = 0; ok && f < run.count; ++f)
                 for (int s = 0; ok && s < run.people; ++s) {
                     PadCommand& command = run.frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(s)];

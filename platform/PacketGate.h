@@ -14,11 +14,15 @@ constexpr uint32_t packetKindBit(NetPacket::Kind kind) { return 1u << static_cas
 class PacketGate {
 public:
     // What the host hears from a joiner, and a joiner from the host.
-    static constexpr uint32_t FromJoiner = packetKindBit(NetPacket::Kind::Hello) | packetKindBit(NetPacket::Kind::Commands) |
-                                           packetKindBit(NetPacket::Kind::Hash) | packetKindBit(NetPacket::Kind::Goodbye);
-    static constexpr uint32_t FromHost = packetKindBit(NetPacket::Kind::Welcome) | packetKindBit(NetPacket::Kind::Start) |
-                                         packetKindBit(NetPacket::Kind::Commands) | packetKindBit(NetPacket::Kind::Hash) |
-                                         packetKindBit(NetPacket::Kind::Left) | packetKindBit(NetPacket::Kind::Goodbye);
+    static constexpr uint32_t FromJoiner = packetKindBit(NetPacket::Kind::Hello) |
+                                           packetKindBit(NetPacket::Kind::Commands) |
+                                           packetKindBit(NetPacket::Kind::Hash) |
+                                           packetKindBit(NetPacket::Kind::Goodbye);
+    static constexpr uint32_t FromHost = packetKindBit(NetPacket::Kind::Welcome) |
+                                         packetKindBit(NetPacket::Kind::Start) |
+                                         packetKindBit(NetPacket::Kind::Commands) |
+                                         packetKindBit(NetPacket::Kind::Hash) | packetKindBit(NetPacket::Kind::Left) |
+                                         packetKindBit(NetPacket::Kind::Goodbye);
 
     explicit PacketGate(uint32_t kinds = 0) : kinds_(kinds) {}
 

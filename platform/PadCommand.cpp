@@ -10,11 +10,10 @@ uint8_t bitIf(bool on, uint8_t bit) { return on ? bit : 0; }
 
 PadCommand PadCommand::fromJoypad(const JoypadState& pad)
 {
-    return {static_cast<uint8_t>(
-        bitIf(pad.y <= -FullDeflection, Up) | bitIf(pad.y >= FullDeflection, Down) |
-        bitIf(pad.x <= -FullDeflection, Left) | bitIf(pad.x >= FullDeflection, Right) |
-        bitIf(isDown(pad.buttons[0]), Bomb) | bitIf(isDown(pad.buttons[1]), Detonate) |
-        bitIf(isDown(pad.buttons[StartButton]), Start))};
+    return {static_cast<uint8_t>(bitIf(pad.y <= -FullDeflection, Up) | bitIf(pad.y >= FullDeflection, Down) |
+                                 bitIf(pad.x <= -FullDeflection, Left) | bitIf(pad.x >= FullDeflection, Right) |
+                                 bitIf(isDown(pad.buttons[0]), Bomb) | bitIf(isDown(pad.buttons[1]), Detonate) |
+                                 bitIf(isDown(pad.buttons[StartButton]), Start))};
 }
 
 PadCommand PadCommand::fromKeys(const uint8_t (&keys)[256], const KeySet& set)

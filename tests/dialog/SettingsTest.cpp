@@ -155,10 +155,10 @@ TEST_F(SettingsFile, EveryValueComesBackAsItWasSavedUnderReadableNames)
     ASSERT_EQ(stat(folder_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder is the player's alone";
     const std::string text = contents(path_);
-    for (const char* line : {"[sound]\nmusic=3\neffects=0\n", "[match]\nwins-needed=9\n", "full-screen=false\n",
-                             "width=1280\n", "height=960\n", "keyboard-players=1\n", "computer-players=3\n",
-                             "ask=false\n", "[keys1]\nup=UP\n", "bomb=RIGHT CTRL\n", "trigger=PAD *\n",
-                             "[keys2]\nup=S\n", "trigger=LEFT SHIFT\n"})
+    for (const char* line :
+         {"[sound]\nmusic=3\neffects=0\n", "[match]\nwins-needed=9\n", "full-screen=false\n", "width=1280\n",
+          "height=960\n", "keyboard-players=1\n", "computer-players=3\n", "ask=false\n", "[keys1]\nup=UP\n",
+          "bomb=RIGHT CTRL\n", "trigger=PAD *\n", "[keys2]\nup=S\n", "trigger=LEFT SHIFT\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in\n" << text;
 
     Settings second;
@@ -394,8 +394,8 @@ TEST_F(SettingsFile, KeysThatClashFallBackToTheirSetsDefaults)
     const Clash cases[] = {
         {"two actions of the first set on one key",
          "[keys1]\nup=Z\nleft=Z\n[keys2]\nup=UP\n",
-         {keySets[0], KeySet{up, keySets[1].left, keySets[1].down, keySets[1].right, keySets[1].bomb,
-                             keySets[1].detonate}},
+         {keySets[0],
+          KeySet{up, keySets[1].left, keySets[1].down, keySets[1].right, keySets[1].bomb, keySets[1].detonate}},
          1},
         {"the second set on a key of the first",
          "[keys1]\nup=UP\n[keys2]\nbomb=UP\n",
@@ -408,11 +408,15 @@ TEST_F(SettingsFile, KeysThatClashFallBackToTheirSetsDefaults)
           keySets[1]},
          1},
         // The second set's own keys clash again with the first set's I.
-        {"the second set's key in the first, the second clashing", "[keys1]\nup=I\n[keys2]\nup=L\n",
-         {keySets[0], keySets[1]}, 2},
+        {"the second set's key in the first, the second clashing",
+         "[keys1]\nup=I\n[keys2]\nup=L\n",
+         {keySets[0], keySets[1]},
+         2},
         // The first set's own keys clash with the second set's W.
-        {"the first set clashing, its own key in the second", "[keys1]\nup=Z\nleft=Z\n[keys2]\nup=W\n",
-         {keySets[0], keySets[1]}, 2},
+        {"the first set clashing, its own key in the second",
+         "[keys1]\nup=Z\nleft=Z\n[keys2]\nup=W\n",
+         {keySets[0], keySets[1]},
+         2},
     };
     for (const Clash& c : cases) {
         SCOPED_TRACE(c.what);

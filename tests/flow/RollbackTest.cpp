@@ -58,8 +58,8 @@ protected:
         const auto match = std::make_unique<MatchState>();
         Replays::startSession(*match, reader.header());
         std::vector<FrameSounds::Event> events;
-        for (ReplayReader::Step step = reader.next(); step.kind == ReplayReader::Step::Kind::Frame ||
-                                                      step.kind == ReplayReader::Step::Kind::Digest;
+        for (ReplayReader::Step step = reader.next();
+             step.kind == ReplayReader::Step::Kind::Frame || step.kind == ReplayReader::Step::Kind::Digest;
              step = reader.next()) {
             if (step.kind != ReplayReader::Step::Kind::Frame)
                 continue;
