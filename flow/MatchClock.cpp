@@ -34,11 +34,12 @@ constexpr int32_t ColonGlyph = 10;
 
 constexpr uint32_t argb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
 
-// One tint per second of the countdown.
+// One tint per second of the countdown, each light enough to read on the
+// word's dark plate.
 constexpr std::array<uint32_t, 4> countdownTints = {
     argb(237, 100, 71),
     argb(128, 112, 162),
-    argb(49, 74, 84),
+    argb(88, 200, 208),
     argb(229, 189, 109),
 };
 

@@ -73,7 +73,7 @@ TEST_F(MatchClockTest, CountdownBeepsTintsThenGoesToPlay)
     scene.restore(SceneState::Ready);
     AudioLog::clear();
     const uint32_t t0 = Clock::tick() + FrameMs;
-    const uint32_t tints[4] = {argb(237, 100, 71), argb(128, 112, 162), argb(49, 74, 84), argb(229, 189, 109)};
+    const uint32_t tints[4] = {argb(237, 100, 71), argb(128, 112, 162), argb(88, 200, 208), argb(229, 189, 109)};
     int frames = 0;
     while (scene.is(SceneState::Ready) && frames < 1000) {
         frame();
