@@ -4,7 +4,7 @@ typedef struct _GtkWidget GtkWidget;
 
 // The exit status of a start-up that failed, after its message. A display
 // lost while the message shows ends the game with it too.
-constexpr int StartupFailedStatus = 0;
+constexpr int StartupFailedStatus = 1;
 
 // A modal GTK message dialog titled "error" with the error icon and an OK
 // button; with no display, the text goes to standard error instead.

@@ -247,7 +247,7 @@ void check(DamagedStart& run)
     const std::string said = run.game.errorOutput();
     EXPECT_TRUE(run.ended) << "still running after its time";
     EXPECT_TRUE(run.game.exitedNormally) << "signal " << run.game.signal << "\n" << said;
-    EXPECT_EQ(run.game.exitCode, 0);
+    EXPECT_EQ(run.game.exitCode, 1);
     EXPECT_NE(said.find(run.bad.message), std::string::npos) << said;
     EXPECT_NE(said.find(run.bad.file), std::string::npos) << "standard error names the file\n" << said;
     EXPECT_LT(run.game.cpuMs, TimeLimitMs);
@@ -258,7 +258,7 @@ void check(DamagedStart& run)
 
 // Every data file missing, random, halved, of the wrong kind and empty, and
 // the files that once hung the game or took gigabytes: each start ends with
-// its service's message, the file named on standard error, exit code 0, in
+// its service's message, the file named on standard error, exit code 1, in
 // little time and memory.
 TEST(BadData, EveryDamagedFileEndsTheStartQuicklyWithItsMessage)
 {

@@ -229,7 +229,7 @@ TEST_F(WholeProgram, ASecondCopyIsRefusedWhileTheFirstRunsOn)
     second.start(workDir, runtimeDir_, secondRuntime + "/stderr.txt");
     ASSERT_TRUE(second.waitForExit(60000));
     EXPECT_TRUE(second.exitedNormally);
-    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.exitCode, 1);
 
     EXPECT_FALSE(first.waitForExit(200)) << "the first copy runs on";
     EXPECT_TRUE(lockHeldIn(runtimeDir_));
@@ -305,7 +305,7 @@ TEST_P(StartUpWithBadData, ShowsItsMessageAndEndsCleanly)
     game.stop();
     EXPECT_TRUE(ended) << "start-up should have failed";
     EXPECT_TRUE(game.exitedNormally) << "signal " << game.signal << "\n" << game.errorOutput();
-    EXPECT_EQ(game.exitCode, 0);
+    EXPECT_EQ(game.exitCode, 1);
     EXPECT_NE(game.errorOutput().find(bad.message), std::string::npos) << game.errorOutput();
     removeFolder(folder);
     removeFolder(runtime);
