@@ -24,14 +24,15 @@ public:
                                          packetKindBit(NetPacket::Kind::Hash) | packetKindBit(NetPacket::Kind::Left) |
                                          packetKindBit(NetPacket::Kind::Goodbye);
 
-    explicit PacketGate(uint32_t kinds = 0) : kinds_(kinds) {}
+    PacketGate() = default;
+    explicit PacketGate(uint32_t kinds) : kinds_(kinds) {}
 
     // True, with the packet in `out`, when it is let in.
     bool admit(const uint8_t* bytes, std::size_t size, NetPacket& out);
     uint64_t dropped() const { return dropped_; }
 
 private:
-    uint32_t kinds_;
+    uint32_t kinds_ = 0;
     bool any_ = false;
     uint32_t last_ = 0;
     uint64_t dropped_ = 0;

@@ -106,3 +106,28 @@ write("settings", "out-of-range-and-unknown.ini",
       b"[sound]\nmusic=11\neffects=loud\nbalance=left\n[screen]\nfull-screen=maybe\nwidth=-1\n"
       b"[network]\nhost=example\n[keys1]\nup[ja]=\xe4\xb8\x8a\nbomb=ESCAPE\n")
 write("settings", "clashing-keys.ini", b"[keys1]\nup=I\nleft=Z\ndown=Z\n[keys2]\nup=L\nbomb=W\n")
+
+
+def packet(kind, sequence, body):
+    return struct.pack("<2sBI", b"BP", kind, sequence) + body
+
+
+def framed(*packets):
+    return b"".join(bytes([len(p)]) + p for p in packets)
+
+
+def text(s):
+    return bytes([len(s)]) + s
+
+
+hello = packet(1, 1, struct.pack("<H", 1) + text(b"0.1.0") + text(b"kitchen") + b"\x02")
+welcome = packet(2, 2, b"\x01\x02" + text(b"host") + b"\x01" + text(b"kitchen") + b"\x02")
+start = packet(3, 3, struct.pack("<IIBBB", 99, 123456, 1, 2, 3))
+commands = packet(4, 4, struct.pack("<Ih4IB", 250, -2, 10, 11, 0, 0, 2) +
+                  struct.pack("<BBIB", 1, 2, 10, 3) + bytes([0x01, 0x10, 0x02, 0x20, 0x44, 0x00]) +
+                  struct.pack("<BBIB", 0, 1, 11, 1) + b"\x7f")
+digest = packet(5, 5, struct.pack("<BIQ", 1, 125, 0x0123456789ABCDEF))
+left = packet(6, 6, struct.pack("<BI", 2, 77))
+goodbye = packet(7, 7, b"\x01" + text(b"0.2.0"))
+write("packet", "joining.bin", framed(hello, welcome, start))
+write("packet", "playing.bin", framed(commands, digest, commands, left, goodbye))
