@@ -1,10 +1,18 @@
 // The least program of the game's kind, to measure the game against: a
 // window whose renderer presents a 320 x 240 streaming texture at the game's
 // pacing (frames at least 8 ms apart) while the mixer loops one MIDI tune.
+// Between frames it sleeps, and while minimised or out of focus it waits
+// for the window to hear something with the tune paused, as the game does.
+//
+// It presents through SDL's own choice of renderer, so the environment
+// picks the path: SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+// scales into the window's own surface, the game's path without a GPU;
+// unset, the accelerated renderer (OpenGL, in software without a GPU).
 //
 // usage: blastpit_floor [--fullscreen] TUNE.mid
-// Prints "first-frame <ms since the epoch>" after its first paced frame, and
-// runs until Escape, the close button or SIGTERM.
+// Prints "first-frame <ms since the epoch>" after its first paced frame,
+// "renderer <name>" after it, and runs until Escape, the close button or
+// SIGTERM.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -13,10 +21,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
+
+constexpr int FrameWidth = 320;
+constexpr int FrameHeight = 240;
+constexpr Uint32 FrameMs = 8;
+// The game's own wait while inactive, so that a signal is seen soon.
+constexpr int InactiveWaitMs = 250;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -28,21 +41,41 @@ long long epochMs()
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The game's own pacing: sleep to about 1 ms before the 8 ms mark, then
-// poll the rest.
+// Frames at least 8 ms apart, the rest of them slept in one go.
 void paceFrame(Uint32& last)
 {
-    for (;;) {
-        const Uint32 elapsed = SDL_GetTicks() - last;
-        if (elapsed >= 8) {
-            last += elapsed;
-            return;
-        }
-        if (8 - elapsed > 1)
-            SDL_Delay(8 - elapsed - 1);
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const Uint32 elapsed = SDL_GetTicks() - last;
+    if (elapsed < FrameMs)
+        SDL_Delay(FrameMs - elapsed);
+    last = SDL_GetTicks();
+}
+
+struct Activity {
+    bool focused = true;
+    bool minimised = false;
+    bool active() const { return focused && !minimised; }
+};
+
+// Returns false when the program is to end.
+bool handle(const SDL_Event& event, Activity& activity)
+{
+    if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+        return false;
+    if (event.type != SDL_WINDOWEVENT)
+        return true;
+    const bool wasActive = activity.active();
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: activity.focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: activity.focused = false; break;
+    case SDL_WINDOWEVENT_MINIMIZED: activity.minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED: activity.minimised = false; break;
+    default: break;
     }
+    if (wasActive && !activity.active())
+        Mix_PauseMusic();
+    else if (!wasActive && activity.active())
+        Mix_ResumeMusic();
+    return true;
 }
 
 }  // namespace
@@ -81,8 +114,8 @@ int main(int argc, char** argv)
     }
     Mix_PlayMusic(music, -1);
 
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                          fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 2 * FrameWidth,
+                                          2 * FrameHeight, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (window == nullptr) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return 1;
@@ -95,28 +128,39 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "renderer: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_RenderSetLogicalSize(renderer, 320, 240);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 240);
-    std::vector<uint32_t> frame(320 * 240);
+    SDL_RenderSetLogicalSize(renderer, FrameWidth, FrameHeight);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             FrameWidth, FrameHeight);
+    std::vector<uint32_t> frame(FrameWidth * FrameHeight);
 
+    Activity activity;
     Uint32 last = SDL_GetTicks();
-    for (uint32_t n = 0; stopRequested == 0; ++n) {
+    for (uint32_t n = 0; stopRequested == 0;) {
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
-                stopRequested = 1;
+        bool running = true;
+        while (running && SDL_PollEvent(&event) != 0)
+            running = handle(event, activity);
+        if (!running)
+            break;
+        if (!activity.active()) {
+            if (SDL_WaitEventTimeout(&event, InactiveWaitMs) != 0 && !handle(event, activity))
+                break;
+            last = SDL_GetTicks();
+            continue;
         }
         // A picture that changes every frame, as the game's does.
         for (size_t i = 0; i < frame.size(); ++i)
             frame[i] = 0xFF000000u | ((static_cast<uint32_t>(i) + n) & 0xFFu) << 8;
-        SDL_UpdateTexture(texture, nullptr, frame.data(), 320 * 4);
+        SDL_UpdateTexture(texture, nullptr, frame.data(), FrameWidth * 4);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
         paceFrame(last);
-        if (n == 0) {
+        if (n++ == 0) {
             std::printf("first-frame %lld\n", epochMs());
+            SDL_RendererInfo info;
+            std::printf("renderer %s\n", SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "unknown");
             std::fflush(stdout);
         }
     }

@@ -1,8 +1,13 @@
-// The game itself with four scripted joypads, for measuring a four-player
-// match in a real window: the title menu is confirmed, the players walk
-// and lay bombs at random, and each result is confirmed into the next match.
+// The game itself with scripted joypads, for measuring a four-player match
+// in a real window: the title menu is confirmed, the players on the pads
+// walk and lay bombs at random, and each result is confirmed into the next
+// match. It takes the game's own command line: without --window or
+// --fullscreen the start-up dialog asks; with --cpu N computer players take
+// N of the four slots and the pads the rest.
 //
-// Prints "first-frame <ms since the epoch>" after the first frame, and for
+// Prints "first-frame <ms since the epoch>" after the first frame, then
+// "presentation direct" or "presentation renderer" (the path the game chose
+// to show its frames), and for
 // every pause of more than 50 ms between frames (the window was inactive)
 // "resumed <ms since the epoch> <the pause in ms> <the next eight frame
 // intervals in ms>", and as each stage's countdown begins (its tune starts)
@@ -11,12 +16,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "arena/Arena.h"
 #include "flow/MatchState.h"
 #include "flow/Scene.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
+#include "platform/Renderer.h"
+#include "platform/ScreenPresenter.h"
 
 namespace {
 
@@ -46,6 +54,8 @@ void noteTiming(long frame)
     const long long now = epochMs();
     if (frame == 1) {
         std::printf("first-frame %lld\n", now);
+        const bool direct = renderer.presenter().path() == ScreenPresenter::Path::Direct;
+        std::printf("presentation %s\n", direct ? "direct" : "renderer");
         std::fflush(stdout);
     } else if (now - lastFrameMs > 50) {
         resumedAtMs = now;
@@ -92,7 +102,7 @@ void drive(long frame, const MatchState& match)
     noteTiming(frame);
     noteStageStart(match, interval);
     const bool menu = match.scene.is(SceneState::Title) || match.scene.is(SceneState::Result);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < script.joypadCount; ++k) {
         JoypadState& pad = script.joypads[k];
         if (menu) {
             // Confirm on the first menu entry: start, or the next match.
@@ -113,10 +123,16 @@ void drive(long frame, const MatchState& match)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    script.joypadCount = 4;
+    const CommandLine line = CommandLine::parse(argc, argv);
+    if (!line.runGame) {
+        std::fputs(line.output.c_str(), stdout);
+        std::fputs(line.error.c_str(), stderr);
+        return line.exitCode;
+    }
+    script.joypadCount = 4 - line.launch.computerPlayers;
     InputDevices::useScript(&script);
     setFrameObserver(drive);
-    return runProgram();
+    return runProgram(line.launch);
 }
