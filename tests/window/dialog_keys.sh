@@ -70,10 +70,10 @@ placed() {
 }
 wt_until "$WT_DEADLINE" placed "$game" \
     || wt_fail "window choice: game window at $x,$y (frame $left,$top) is not centred"
-# Not resizable: the window asks for one size only.
+# Resizable down to one whole picture, with no largest size.
 hints=$(xprop -id "$game" WM_NORMAL_HINTS)
-echo "$hints" | grep -q "minimum size: 640 by 480" && echo "$hints" | grep -q "maximum size: 640 by 480" \
-    || wt_fail "window choice: the window can be resized ($hints)"
+echo "$hints" | grep -q "minimum size: 320 by 240" && ! echo "$hints" | grep -Eq "maximum size: [0-9]{1,4} by" \
+    || wt_fail "window choice: the window does not resize from 320 x 240 up ($hints)"
 # The window shows the composed title at exactly 2x.
 (cd "$build" && "$dump" "$WT_TMP/expected.png") || wt_fail "cannot compose the expected frame"
 wt_wait_picture "$game" "$WT_TMP/window.png" "$WT_TMP/expected.png" \
