@@ -48,6 +48,40 @@ void chooseComputerPlayers(CommandLine& line, const char* value)
     line.launch.computerPlayers = count[0] - '0';
 }
 
+void choosePort(CommandLine& line, const char* value)
+{
+    const std::string_view text = value;
+    unsigned port = 0;
+    for (const char c : text)
+        port = c >= '0' && c <= '9' && port <= 65535 ? port * 10 + static_cast<unsigned>(c - '0') : 65536;
+    if (text.empty() || port == 0 || port > 65535) {
+        fail(line, "option '--port' takes a number from 1 to 65535, not '" + std::string(text) + "'");
+        return;
+    }
+    line.launch.port = static_cast<uint16_t>(port);
+    line.launch.portGiven = true;
+}
+
+void choosePlayers(CommandLine& line, const char* value)
+{
+    const std::string_view count = value;
+    if (count.size() != 1 || count[0] < '1' || count[0] > '4') {
+        fail(line, "option '--players' takes a number from 1 to 4, not '" + std::string(count) + "'");
+        return;
+    }
+    line.launch.onlinePlayers = count[0] - '0';
+}
+
+// Online there is no dialog: the window is the one the command line asks for.
+void goOnline(CommandLine& line, LaunchOptions::Online how)
+{
+    line.launch.online = how;
+    if (!line.launch.skipDialog) {
+        line.launch.skipDialog = true;
+        line.launch.windowedMode = true;
+    }
+}
+
 constexpr Option Options[] = {
     {"--window", nullptr, "play in a 640 x 480 window, without the start-up dialog",
      [](CommandLine& line, const char*) {
@@ -68,6 +102,15 @@ constexpr Option Options[] = {
      }},
     {"--verify", nullptr, "with --replay: play it headless as fast as it can and check it",
      [](CommandLine& line, const char*) { line.launch.verifyReplay = true; }},
+    {"--host", nullptr, "host a match online that others join; the bomb button starts it",
+     [](CommandLine& line, const char*) { goOnline(line, LaunchOptions::Online::Host); }},
+    {"--port", "N", "with --host: listen on port N (7777 unless given)", choosePort},
+    {"--join", "HOST[:PORT]", "join the match hosted at HOST, on port 7777 unless given",
+     [](CommandLine& line, const char* value) {
+         goOnline(line, LaunchOptions::Online::Join);
+         line.launch.joinAddress = value;
+     }},
+    {"--players", "N", "online: N people (1 to 4) play at this machine, its joypads first", choosePlayers},
     {"--help", nullptr, "show this help and exit", showHelp},
     {"--version", nullptr, "show the version and exit", showVersion},
 };
@@ -77,7 +120,7 @@ void showHelp(CommandLine& line, const char*)
     line.runGame = false;
     std::string& out = line.output;
     out = "Usage: blastpit [OPTION]...\n"
-          "A bomb-dropping arena game for two to four players at one machine.\n"
+          "A bomb-dropping arena game for two to four players at one machine, or online.\n"
           "Without options a dialog asks for the keyboard players and the screen mode.\n\n";
     for (const Option& option : Options) {
         std::string left = std::string("  ") + option.name;
@@ -131,5 +174,11 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
     }
     if (line.runGame && line.launch.verifyReplay && line.launch.replayFile.empty())
         fail(line, "option '--verify' checks a replay: give it with --replay FILE");
+    else if (line.runGame && line.launch.online != LaunchOptions::Online::Local && !line.launch.replayFile.empty())
+        fail(line, "a replay is played alone, not online");
+    else if (line.runGame && line.launch.portGiven && line.launch.online != LaunchOptions::Online::Host)
+        fail(line, "option '--port' goes with --host; a joiner writes the port after the host's address");
+    else if (line.runGame && line.launch.onlinePlayers > 0 && line.launch.online == LaunchOptions::Online::Local)
+        fail(line, "option '--players' is for a match online, with --host or --join");
     return line;
 }

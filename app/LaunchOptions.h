@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "platform/NetPacket.h"
 
 // What the command line asks of the start-up.
 struct LaunchOptions {
@@ -11,4 +14,11 @@ struct LaunchOptions {
     // A replay to play back in a window, or with `verifyReplay` to check headless.
     std::string replayFile;
     bool verifyReplay = false;
+    // A session online: hosted on a port, or joined at HOST[:PORT]; the
+    // people at this machine (0: its joypads, or one key set without any).
+    enum class Online { Local, Host, Join } online = Online::Local;
+    uint16_t port = NetPacket::DefaultPort;
+    bool portGiven = false;
+    std::string joinAddress;
+    int onlinePlayers = 0;
 };

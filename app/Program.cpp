@@ -9,6 +9,7 @@
 
 #include "app/FrameLog.h"
 #include "app/MessageBox.h"
+#include "app/OnlineGame.h"
 #include "app/OptionsDialog.h"
 #include "core/GameOptions.h"
 #include "core/ProgramValues.h"
@@ -278,6 +279,8 @@ int runProgram(const LaunchOptions& launch)
 
     if (!startConfirmed)
         window.destroy();
+    if (launch.online != LaunchOptions::Online::Local)
+        return runOnlineGame(launch, window);
 
     const auto match = std::make_unique<MatchState>();
     FrameSource source;

@@ -251,10 +251,12 @@ bool RollbackSession::aheadOfOthers() const
 
 void RollbackSession::confirmUpTo(uint32_t end)
 {
-    for (uint32_t f = confirmed_; f < end; ++f) {
+    // The session ends with the frame that asked to quit, on every machine alike.
+    for (uint32_t f = confirmed_; f < end && !quitAsked_; ++f) {
         FrameRecord& r = record(f);
         playMissing(r.asked, r.heard, toPlay_);
-        quitAsked_ = quitAsked_ || r.askedQuit;
+        quitAsked_ = r.askedQuit;
+        confirmed_ = f + 1;
         const MatchState& after = state(f + 1);
         if (recording_ != nullptr) {
             InputScript script{};
@@ -274,7 +276,6 @@ void RollbackSession::confirmUpTo(uint32_t end)
             noteDigest(digest);
         }
     }
-    confirmed_ = std::max(confirmed_, end);
 }
 
 void RollbackSession::noteDigest(const Digest& digest)

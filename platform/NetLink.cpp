@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <unistd.h>
+
 #include <charconv>
 
 #include "platform/Clock.h"
@@ -299,4 +301,16 @@ bool NetLink::parseAddress(std::string_view text, std::string& host, uint16_t& p
     }
     host = std::string(name);
     return true;
+}
+
+std::string NetLink::machineName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return "somewhere";
+    std::string shown;
+    // Only what the others' screens can show, and no longer than a packet carries.
+    for (const char* c = name; *c != '\0' && shown.size() < NetPacket::MaxName; ++c)
+        shown += *c >= ' ' && *c <= '~' ? *c : '?';
+    return shown;
 }

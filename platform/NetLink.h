@@ -57,6 +57,8 @@ public:
     // Packets the gates turned away.
     uint64_t turnedAway() const;
 
+    // This machine's name on the network, as the others are shown it.
+    static std::string machineName();
     // HOST, HOST:PORT or [ADDRESS]:PORT; false with the cause when it is none.
     static bool parseAddress(std::string_view text, std::string& host, uint16_t& port, std::string& error);
 

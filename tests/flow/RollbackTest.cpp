@@ -147,6 +147,27 @@ TEST_F(RollbackTest, DifferentStatesAreFoundByEveryMachineAtTheFirstDigest)
     }
 }
 
+// The title's Quit, chosen by the joiner's person: every machine ends its
+// session with that very frame, and their replays are the same.
+TEST_F(RollbackTest, AQuitEndsTheSessionAtTheSameFrameEverywhere)
+{
+    RigCase rig{"quit", seatsOf(2, {1, 1}, 0), {30, 5, 0.05, 0.05}, 2, {8000, 7950}, 1000, 41};
+    rig.script = [](int machine, int, uint32_t frame) {
+        if (machine != 1)
+            return PadCommand{};
+        // Up from Start wraps to Quit; then the bomb button confirms it.
+        return PadCommand{frame >= 20 && frame < 30 ? PadCommand::Up : frame >= 40 ? PadCommand::Bomb : uint8_t{0}};
+    };
+    OnlineRig online(rig, folder_.string());
+    ASSERT_TRUE(online.run());
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(online.machine(k).quitAsked()) << "machine " << k;
+        EXPECT_EQ(online.machine(k).confirmedFrame(), online.machine(0).confirmedFrame()) << "machine " << k;
+    }
+    EXPECT_LT(online.machine(0).confirmedFrame(), 60u);
+    EXPECT_EQ(bytesOf(online.replayPath(0)), bytesOf(online.replayPath(1)));
+}
+
 // What is heard follows the confirmed match: with nothing to rewind exactly
 // its sounds; with rewinds every one of them still, an effect heard as
 // predicted not played again, and few heard that the match then did not have.

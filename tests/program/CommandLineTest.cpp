@@ -59,8 +59,25 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithSuccess)
 TEST(CommandLineTest, AnythingUnknownIsOneLineOnStandardErrorAndExitCodeTwo)
 {
     const std::vector<std::vector<const char*>> cases = {
-        {"--windowed"},        {"-w"}, {"window"},   {"--window=yes"}, {"--help", "--bogus"},
-        {"--bogus", "--help"}, {""},   {"--verify"}, {"--replay"},     {"--verify=yes", "--replay", "f"},
+        {"--windowed"},
+        {"-w"},
+        {"window"},
+        {"--window=yes"},
+        {"--help", "--bogus"},
+        {"--bogus", "--help"},
+        {""},
+        {"--verify"},
+        {"--replay"},
+        {"--verify=yes", "--replay", "f"},
+        {"--port", "7000"},
+        {"--host", "--port", "0"},
+        {"--host", "--port", "65536"},
+        {"--host", "--port", "x"},
+        {"--join"},
+        {"--join", "h", "--port", "7000"},
+        {"--players", "2"},
+        {"--host", "--players", "5"},
+        {"--host", "--replay", "f"},
     };
     for (const auto& args : cases) {
         const CommandLine line = parse(args);
@@ -116,6 +133,37 @@ TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToThree)
         EXPECT_FALSE(line.runGame);
         EXPECT_EQ(line.exitCode, 2);
         EXPECT_EQ(line.error.rfind("blastpit: ", 0), 0u);
+    }
+}
+
+// Hosting or joining skips the dialog for a window unless a screen mode is given.
+TEST(CommandLineTest, HostAndJoinTakeAPortAnAddressAndThePeopleHere)
+{
+    struct Case {
+        std::vector<const char*> args;
+        LaunchOptions::Online online;
+        uint16_t port;
+        const char* address;
+        int players;
+        bool windowed;
+    };
+    const Case cases[] = {
+        {{"--host"}, LaunchOptions::Online::Host, 7777, "", 0, true},
+        {{"--host", "--port", "9000", "--players", "2"}, LaunchOptions::Online::Host, 9000, "", 2, true},
+        {{"--fullscreen", "--host"}, LaunchOptions::Online::Host, 7777, "", 0, false},
+        {{"--join", "kitchen"}, LaunchOptions::Online::Join, 7777, "kitchen", 0, true},
+        {{"--join=10.0.0.2:9000", "--players", "1"}, LaunchOptions::Online::Join, 7777, "10.0.0.2:9000", 1, true},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse(c.args);
+        SCOPED_TRACE(c.args.front());
+        ASSERT_TRUE(line.runGame) << line.error;
+        EXPECT_EQ(line.launch.online, c.online);
+        EXPECT_EQ(line.launch.port, c.port);
+        EXPECT_EQ(line.launch.joinAddress, c.address);
+        EXPECT_EQ(line.launch.onlinePlayers, c.players);
+        EXPECT_TRUE(line.launch.skipDialog);
+        EXPECT_EQ(line.launch.windowedMode, c.windowed);
     }
 }
 

@@ -21,6 +21,8 @@ struct ProgramProcess {
     std::string stderrPath;
     // Set in the child after the defaults, which they may override.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Given to the program on its command line.
+    std::vector<std::string> arguments;
 
     // errorFile defaults to stderr.txt in runtimeDir. With keepDisplay the
     // child keeps the test's display, so its dialogs are shown.

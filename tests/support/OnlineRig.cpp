@@ -26,11 +26,20 @@ std::array<PadCommand, NetPacket::MaxSlots> OnlineRig::push(int machine)
     // Each person turns now and then and presses the buttons at random; Start never, so no one pauses.
     static constexpr uint8_t Turns[5] = {0, PadCommand::Up, PadCommand::Down, PadCommand::Left, PadCommand::Right};
     auto& hands = holding_[static_cast<std::size_t>(machine)];
+    if (rig_.script != nullptr) {
+        for (int s = 0; s < rig_.seats.people[static_cast<std::size_t>(machine)]; ++s)
+            hands[static_cast<std::size_t>(s)] = rig_.script(machine, s, this->machine(machine).frame());
+        return hands;
+    }
     for (int s = 0; s < rig_.seats.people[static_cast<std::size_t>(machine)]; ++s) {
         PadCommand& c = hands[static_cast<std::size_t>(s)];
         uint8_t walk = c.bits & (PadCommand::Up | PadCommand::Down | PadCommand::Left | PadCommand::Right);
         if (dice_() % 12 == 0)
             walk = Turns[dice_() % 5];
+        // Nobody wants to quit: in the menus they only confirm, and so go on to the next match.
+        const Scene& scene = this->machine(machine).match().scene;
+        if (scene.is(SceneState::Title) || scene.is(SceneState::Result))
+            walk = 0;
         c.bits = static_cast<uint8_t>(walk | (dice_() % 9 == 0 ? PadCommand::Bomb : 0) |
                                       (dice_() % 15 == 0 ? PadCommand::Detonate : 0));
     }
@@ -43,7 +52,7 @@ void OnlineRig::pass(int k, uint64_t nowUs)
     const auto started = std::chrono::steady_clock::now();
     for (const auto& [from, packet] : link_.deliver(nowUs, k))
         session.receive(from, packet);
-    if (session.frame() < rig_.frames)
+    if (session.frame() < rig_.frames && !session.quitAsked())
         session.advance(push(k));
     else
         session.settle();
@@ -93,7 +102,7 @@ bool OnlineRig::run()
         next[static_cast<std::size_t>(k)] += rig_.passUs[static_cast<std::size_t>(k)];
         bool done = true;
         for (int m = 0; m < seats.machines; ++m)
-            done = done && machine(m).confirmedFrame() >= rig_.frames;
+            done = done && (machine(m).confirmedFrame() >= rig_.frames || machine(m).quitAsked());
         if (done)
             break;
     }

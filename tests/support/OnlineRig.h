@@ -25,6 +25,8 @@ struct RigCase {
     std::array<uint32_t, 4> passUs{8000, 8000, 8000, 8000};
     uint32_t frames = 2000;
     uint32_t seed = 1;
+    // When given, what each person pushes in each frame instead of the dice's.
+    PadCommand (*script)(int machine, int slot, uint32_t frame) = nullptr;
 };
 
 class OnlineRig {
@@ -34,7 +36,8 @@ public:
     // This machine starts from other dice, as a build of another game would.
     void giveOtherDice(int machine) { otherDice_ = machine; }
     // Plays until every machine has played the case's frames and confirmed
-    // them all; false when that took longer than it could (a hang).
+    // them all, or a confirmed frame asked to quit; false when that took
+    // longer than it could (a hang).
     bool run();
 
     RollbackSession& machine(int k) { return *sessions_[static_cast<std::size_t>(k)]; }

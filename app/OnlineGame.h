@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/LaunchOptions.h"
+
+class GameWindow;
+
+// A session played online, hosted or joined as the command line asked,
+// from the lobby to its end, in the window the start-up made. Returns the
+// exit status: 0 when the match was played out or left, 1 when it could not
+// be reached or had to end (the cause said on standard error and on screen).
+int runOnlineGame(const LaunchOptions& launch, GameWindow& window);
