@@ -27,6 +27,9 @@ constexpr float CentreX = 160.0f;
 
 constexpr uint32_t Chosen = 0xFFFFE060u;
 constexpr uint32_t Unchosen = 0xFFB8B8C8u;
+constexpr uint32_t Hint = 0xFF9090A8u;
+// Along the panel's foot, under the entries.
+constexpr float HintY = 158.0f;
 
 }  // namespace
 
@@ -110,6 +113,7 @@ void PauseMenu::draw(SpriteBatch& batch) const
     for (std::size_t i = 0; i < entryTexts.size(); ++i)
         TextWriter::writeCentred(batch, font, CentreX, FirstEntryY + 16.0f * static_cast<float>(i), entryTexts[i],
                                  static_cast<int32_t>(i) == cursor_ ? Chosen : Unchosen);
+    TextWriter::writeCentred(batch, font, CentreX, HintY, "ESCAPE OR START: RESUME", Hint);
 }
 
 void PauseMenu::hashInto(StateHash& h) const { h.add(shown_, cursor_, asking_, promptCursor_); }

@@ -1,5 +1,9 @@
 #include "support/GameFixture.h"
 
+#include <string>
+
+#include "core/KeyNames.h"
+#include "flow/TextWriter.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
 
@@ -50,6 +54,28 @@ TEST_F(GeneratedPicturesTest, IntroMatchNumber)
     runFrame();
     expectSprite(TextureId::EyeNum, 0, 0, 40, 80, 235, 130, TextureId::Eye);
     expectSprite(TextureId::EyeNum, 280, 0, 40, 80, 275, 130, TextureId::Eye);
+}
+
+// A character without a glyph is written as a gap: every key the keys
+// screen can name, and the punctuation of the menus' lines and values.
+TEST_F(GeneratedPicturesTest, TheFontHasEveryCharacterTheMenusWrite)
+{
+    std::string written = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!?:.,-/<>";
+    for (int code = 1; code < 256; ++code)
+        written += keyName(static_cast<uint8_t>(code));
+    for (const char c : written) {
+        if (c == ' ')
+            continue;
+        SCOPED_TRACE(std::string(1, c));
+        const int cell = c - ' ';
+        const int left = (cell % 16) * TextWriter::CellWidth;
+        const int top = (cell / 16) * TextWriter::CellHeight;
+        int inked = 0;
+        for (int y = top; y < top + TextWriter::CellHeight; ++y)
+            for (int x = left; x < left + TextWriter::CellWidth; ++x)
+                inked += texel(TextureId::Font, x, y) >> 24 == 0xFF ? 1 : 0;
+        EXPECT_GT(inked, 0);
+    }
 }
 
 }  // namespace

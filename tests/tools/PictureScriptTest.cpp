@@ -67,6 +67,28 @@ TEST(PictureScript, ScaledSpritesBlowEachTexelUpToASquare)
         EXPECT_EQ(drawn.canvas.at(x, y), red ? Red : 0u) << x << "," << y;
 }
 
+// Four rays around the middle of an 8 x 8 square: the wedges from right to
+// down-right, down to down-left, left to up-left, up to up-right are tinted.
+TEST(PictureScript, RaysTintEveryOtherWedgeAndKeepWhatIsUnder)
+{
+    const Drawn drawn = drawOne("colour white #FFFFFF\ncolour black #000000\n"
+                                "picture a.png 8 8\nrect 0 0 8 8 black\nclear 7 0 1 1\n"
+                                "rays 0 0 8 8 4 4 4 white 50\nend\n");
+    ASSERT_TRUE(drawn.ok) << drawn.error;
+    constexpr uint32_t Half = 0xFF7F7F7Fu;
+    constexpr uint32_t Black = 0xFF000000u;
+    for (const auto& [x, y, tinted] : {std::tuple{7, 5, true},  // right, a little down
+                                       {5, 7, false},           // down, a little right
+                                       {2, 7, true},            // down, a little left
+                                       {0, 5, false},           // left, a little down
+                                       {0, 2, true},            // left, a little up
+                                       {2, 0, false},           // up, a little left
+                                       {5, 0, true},            // up, a little right
+                                       {7, 2, false}})          // right, a little up
+        EXPECT_EQ(drawn.canvas.at(x, y), tinted ? Half : Black) << x << "," << y;
+    EXPECT_EQ(drawn.canvas.at(7, 0), 0u) << "see-through stays so";
+}
+
 TEST(PictureScript, MistakesAreReportedWhereTheyAre)
 {
     const struct {
@@ -74,6 +96,8 @@ TEST(PictureScript, MistakesAreReportedWhereTheyAre)
         const char* error;
     } cases[] = {
         {"picture a.png 8 8\nrect 0 0 4\nend\n", "t.txt:3: wrong arguments for 'rect': X Y W H COLOUR"},
+        {"picture a.png 8 8\nrays 0 0 8 8 4 4 red 50\nend\n",
+         "t.txt:3: wrong arguments for 'rays': X Y W H CX CY RAYS COLOUR PERCENT"},
         {"picture a.png 8 8\nwobble\nend\n", "t.txt:3: unknown step 'wobble'"},
         {"shape x\n", "t.txt:2: unknown statement 'shape'"},
         {"picture a.png 8 8\nrect 0 0 1 1 red\n", "t.txt:2: no 'end' for this block"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
 
@@ -163,6 +164,22 @@ void Canvas::mixToward(int x, int y, int w, int h, uint32_t argb, int percent)
             put(xx, yy,
                 (texel & 0xFF000000u) | mixChannel(texel, argb, 16, percent) | mixChannel(texel, argb, 8, percent) |
                     mixChannel(texel, argb, 0, percent));
+        }
+}
+
+void Canvas::mixTowardInRays(int x, int y, int w, int h, int cx, int cy, int rays, uint32_t argb, int percent)
+{
+    if (rays <= 0)
+        return;
+    const double wedge = std::numbers::pi / rays;
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) {
+            // Measured at the texel's middle, and from 0 to a full turn.
+            double angle = std::atan2(yy + 0.5 - cy, xx + 0.5 - cx);
+            if (angle < 0.0)
+                angle += 2.0 * std::numbers::pi;
+            if (static_cast<int>(angle / wedge) % 2 == 0)
+                mixToward(xx, yy, 1, 1, argb, percent);
         }
 }
 

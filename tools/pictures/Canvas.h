@@ -30,6 +30,10 @@ public:
     void copyFrom(const Canvas& source, int sx, int sy, int w, int h, int dx, int dy, bool flipX, bool flipY);
     void recolour(int x, int y, int w, int h, uint32_t from, uint32_t to);
     void mixToward(int x, int y, int w, int h, uint32_t argb, int percent);
+    // The same in every other one of 2 x rays equal wedges around (cx, cy),
+    // the first starting straight right of it: a burst of light that keeps
+    // what lies under it.
+    void mixTowardInRays(int x, int y, int w, int h, int cx, int cy, int rays, uint32_t argb, int percent);
     void toGrey(int x, int y, int w, int h);
     // Removes about percent of the opaque texels, chosen by seed.
     void dissolve(int x, int y, int w, int h, int percent, uint32_t seed);

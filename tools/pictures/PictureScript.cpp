@@ -161,8 +161,8 @@ const PictureScript::StepEntry PictureScript::Steps[] = {
     {"sprite", &PictureScript::runSprite},     {"repeat", &PictureScript::runRepeat},
     {"copy", &PictureScript::runCopy},         {"outline", &PictureScript::runOutline},
     {"recolour", &PictureScript::runRecolour}, {"tint", &PictureScript::runTint},
-    {"grey", &PictureScript::runGrey},         {"dissolve", &PictureScript::runDissolve},
-    {"speckle", &PictureScript::runSpeckle},
+    {"rays", &PictureScript::runRays},         {"grey", &PictureScript::runGrey},
+    {"dissolve", &PictureScript::runDissolve}, {"speckle", &PictureScript::runSpeckle},
 };
 
 bool PictureScript::fail(const Line& line, const std::string& message)
@@ -685,6 +685,17 @@ bool PictureScript::runTint(Step& step)
     if (step.args.size() != 6 || !numbers(step, 4, n) || !colourAt(step, 4, c) || !evaluate(step.args[5], percent))
         return usage(step, ": X Y W H COLOUR PERCENT");
     step.canvas.mixToward(n[0], n[1], n[2], n[3], c, percent);
+    return true;
+}
+
+bool PictureScript::runRays(Step& step)
+{
+    std::vector<int> n;
+    uint32_t c = 0;
+    int percent = 0;
+    if (step.args.size() != 9 || !numbers(step, 7, n) || !colourAt(step, 7, c) || !evaluate(step.args[8], percent))
+        return usage(step, ": X Y W H CX CY RAYS COLOUR PERCENT");
+    step.canvas.mixTowardInRays(n[0], n[1], n[2], n[3], n[4], n[5], n[6], c, percent);
     return true;
 }
 

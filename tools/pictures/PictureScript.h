@@ -116,6 +116,7 @@ private:
     bool runOutline(Step& step);
     bool runRecolour(Step& step);
     bool runTint(Step& step);
+    bool runRays(Step& step);
     bool runGrey(Step& step);
     bool runDissolve(Step& step);
     bool runSpeckle(Step& step);
