@@ -93,6 +93,8 @@ constexpr Option Options[] = {
          line.launch.skipDialog = true;
          line.launch.windowedMode = false;
      }},
+    {"--dialog", nullptr, "show the start-up dialog, also after \"don't ask again\" was ticked in it",
+     [](CommandLine& line, const char*) { line.launch.showDialog = true; }},
     {"--cpu", "N", "let N computer players (0 to 3) fill the free player slots", chooseComputerPlayers},
     {"--replay", "FILE", "play a recorded session back in a window; Escape ends it",
      [](CommandLine& line, const char* value) {
@@ -121,7 +123,8 @@ void showHelp(CommandLine& line, const char*)
     std::string& out = line.output;
     out = "Usage: blastpit [OPTION]...\n"
           "A bomb-dropping arena game for two to four players at one machine, or online.\n"
-          "Without options a dialog asks for the keyboard players and the screen mode.\n\n";
+          "Without options a dialog asks for the keyboard players and the screen mode;\n"
+          "it opens on the last answer, which later runs can also take without asking.\n\n";
     for (const Option& option : Options) {
         std::string left = std::string("  ") + option.name;
         if (option.valueName != nullptr)
@@ -180,5 +183,9 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
         fail(line, "option '--port' goes with --host; a joiner writes the port after the host's address");
     else if (line.runGame && line.launch.onlinePlayers > 0 && line.launch.online == LaunchOptions::Online::Local)
         fail(line, "option '--players' is for a match online, with --host or --join");
+    // A replay and a match online bring their own players and ask nothing.
+    else if (line.runGame && line.launch.showDialog &&
+             (!line.launch.replayFile.empty() || line.launch.online != LaunchOptions::Online::Local))
+        fail(line, "option '--dialog' has no dialog to show with --replay, --host or --join");
     return line;
 }

@@ -6,11 +6,18 @@
 
 // What the command line asks of the start-up.
 struct LaunchOptions {
-    // Take the options dialog's defaults for the players without showing it.
+    // No --cpu: the count the dialog was last answered with.
+    static constexpr int RememberedComputerPlayers = -1;
+
+    // Start with the remembered choices without showing the dialog, in the
+    // screen mode that windowedMode says, for this run only.
     bool skipDialog = false;
     bool windowedMode = false;
-    // Computer players in the free slots (0..3); the dialog starts with them chosen.
-    int computerPlayers = 0;
+    // Show the dialog also when the player said not to ask again.
+    bool showDialog = false;
+    // Computer players in the free slots (0..3) for this run; the dialog
+    // starts with them chosen.
+    int computerPlayers = RememberedComputerPlayers;
     // A replay to play back in a window, or with `verifyReplay` to check headless.
     std::string replayFile;
     bool verifyReplay = false;

@@ -9,6 +9,8 @@
 
 #include "app/DialogDisplay.h"
 #include "app/DialogJoypads.h"
+#include "app/Settings.h"
+#include "core/GameOptions.h"
 #include "core/ProgramValues.h"
 #include "platform/DataPath.h"
 #include "platform/FileBytes.h"
@@ -50,32 +52,55 @@ void setLabel(GtkWidget* label, const std::string& text)
 
 }  // namespace
 
-void runOptionsDialog()
+void chooseStartOptions(const LaunchOptions& launch, Settings& settings)
 {
-    OptionsDialog dialog;
-    if (dialog.build()) {
-        dialog.run();
+    keyboardPlayers = settings.keyboardPlayers();
+    computerPlayers = settings.computerPlayers();
+    // Computer players asked for: as few people as they allow.
+    if (launch.computerPlayers != LaunchOptions::RememberedComputerPlayers) {
+        computerPlayers = launch.computerPlayers;
+        keyboardPlayers = 0;
+    }
+    windowedMode = launch.skipDialog ? launch.windowedMode : !settings.options().fullScreen;
+    bool dontAskAgain = settings.dontAskAgain();
+    const bool ask = launch.showDialog || (!launch.skipDialog && !dontAskAgain);
+    if (!ask) {
+        takeDefaultOptions(windowedMode);
         return;
     }
-    takeDefaultOptions(windowedMode);
+    if (!runOptionsDialog(dontAskAgain) || !startConfirmed)
+        return;
+    settings.setPlayers(keyboardPlayers, computerPlayers);
+    GameOptions options = settings.options();
+    options.fullScreen = !windowedMode;
+    settings.setOptions(options);
+    settings.setDontAskAgain(dontAskAgain);
+    settings.save();
+}
+
+bool runOptionsDialog(bool& dontAskAgain)
+{
+    OptionsDialog dialog(dontAskAgain);
+    if (!dialog.build()) {
+        takeDefaultOptions(windowedMode);
+        return false;
+    }
+    dialog.run();
+    dontAskAgain = dialog.dontAskAgain();
+    return true;
 }
 
 void takeDefaultOptions(bool windowed)
 {
     StartOptions options = currentOptions();
     options.windowedMode = windowed;
-    const OptionsRules rules(joypadCount);
-    if (options.computerPlayers > 0) {
-        // Computer players asked for: as few people as they allow.
-        options.keyboardPlayers = rules.minKeyboardPlayers(options.computerPlayers);
-        rules.confirmChoices(options);
-    } else {
-        rules.confirm(0, options);
-    }
+    OptionsRules(joypadCount).confirmChoices(options);
     storeOptions(options);
 }
 
-OptionsDialog::OptionsDialog() : rules_(joypadCount), options_(currentOptions()) {}
+OptionsDialog::OptionsDialog(bool dontAskAgain)
+    : rules_(joypadCount), options_(currentOptions()), dontAskAgain_(dontAskAgain)
+{}
 
 OptionsDialog::~OptionsDialog()
 {
@@ -113,8 +138,9 @@ bool OptionsDialog::build()
     GObject* fullScreen = gtk_builder_get_object(builder, "1013");
     GObject* windowed = gtk_builder_get_object(builder, "1014");
     GObject* computers = gtk_builder_get_object(builder, "1016");
+    GObject* dontAsk = gtk_builder_get_object(builder, "1017");
     if (!GTK_IS_DIALOG(dialog) || !GTK_IS_COMBO_BOX_TEXT(combo) || !GTK_IS_TOGGLE_BUTTON(fullScreen) ||
-        !GTK_IS_TOGGLE_BUTTON(windowed) || !GTK_IS_COMBO_BOX_TEXT(computers)) {
+        !GTK_IS_TOGGLE_BUTTON(windowed) || !GTK_IS_COMBO_BOX_TEXT(computers) || !GTK_IS_TOGGLE_BUTTON(dontAsk)) {
         std::fprintf(stderr, "%s: the options dialog's controls are missing\n", path.c_str());
         if (GTK_IS_WIDGET(dialog))
             gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -126,16 +152,13 @@ bool OptionsDialog::build()
 
     setLabel(control("1005"), rules_.joypadText());
     setLabel(control("1007"), rules_.keyboardText());
-    // No computer players unless the command line asked for some; then as
-    // few people as they allow.
-    const int cpus = std::max(options_.computerPlayers, 0);
-    options_.keyboardPlayers = cpus > 0 ? rules_.minKeyboardPlayers(cpus) : rules_.minKeyboardPlayers();
-    options_.computerPlayers = std::clamp(cpus, rules_.minComputerPlayers(options_.keyboardPlayers),
-                                          rules_.maxComputerPlayers(options_.keyboardPlayers));
+    // The choices it opens on were made with other joypads, or none.
+    rules_.fitChoices(options_);
     fillKeyboardEntries();
     fillComputerEntries();
     setLabel(control("1011"), rules_.playerText(options_.keyboardPlayers, options_.computerPlayers));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(options_.windowedMode ? windowed : fullScreen), TRUE);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(dontAsk), dontAskAgain_);
 
     // Connected only now, so that filling in the dialog writes nothing.
     g_signal_connect(dialog_, "response", G_CALLBACK(onResponse), this);
@@ -165,7 +188,8 @@ GtkWidget* OptionsDialog::control(const char* id) const
 
 std::vector<GtkWidget*> OptionsDialog::joypadOrder() const
 {
-    return {control("1009"), control("1013"), control("1014"), control("1016"), control("OK"), control("Cancel")};
+    return {control("1009"), control("1013"), control("1014"),  control("1016"),
+            control("1017"), control("OK"),   control("Cancel")};
 }
 
 void OptionsDialog::run()
@@ -209,10 +233,13 @@ int OptionsDialog::selectedEntry() const
 void OptionsDialog::onResponse(GtkWidget*, int response, OptionsDialog* self)
 {
     // Cancel, Escape and the close box all end the program.
-    if (response == GTK_RESPONSE_OK)
+    if (response == GTK_RESPONSE_OK) {
         self->rules_.confirmChoices(self->options_);
-    else
+        if (GtkWidget* box = self->control("1017"))
+            self->dontAskAgain_ = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(box));
+    } else {
         self->rules_.cancel(self->options_);
+    }
     storeOptions(self->options_);
 }
 

@@ -3,18 +3,28 @@
 #include <string>
 #include <vector>
 
+#include "app/LaunchOptions.h"
 #include "app/OptionsRules.h"
 
+class Settings;
 typedef struct _GtkBuilder GtkBuilder;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkEventKey GdkEventKey;
 typedef struct _GdkEventWindowState GdkEventWindowState;
 
-// Shows the start-up options dialog modally and writes keyboardPlayers,
-// totalPlayers, windowedMode and startConfirmed (app/ProgramValues.h) as
-// the dialog's rules say. With no display to show it on, acts as if OK had
-// been pressed without touching anything.
-void runOptionsDialog();
+// The start-up choices of a run, written to the program values: the
+// remembered ones as the command line overrides them, asked for in the
+// dialog unless the command line skips it or the player said not to ask
+// again. An answer with OK is remembered; a cancelled one changes nothing.
+void chooseStartOptions(const LaunchOptions& launch, Settings& settings);
+// Shows the start-up options dialog modally, opening on the choices in the
+// program values, and writes keyboardPlayers, computerPlayers, totalPlayers,
+// windowedMode and startConfirmed (core/ProgramValues.h) as the dialog's
+// rules say. Its "don't ask again" box opens as dontAskAgain is and leaves
+// its state there when OK answers. Returns false when there is no display to
+// show it on, and acts then as if OK had been pressed without touching
+// anything.
+bool runOptionsDialog(bool& dontAskAgain);
 // Writes the same values as an untouched dialog answered with OK would, in
 // the screen mode given.
 void takeDefaultOptions(bool windowed);
@@ -23,8 +33,9 @@ void takeDefaultOptions(bool windowed);
 // one, act on its controls and answer it without running it.
 class OptionsDialog {
 public:
-    // Takes the joypad count and the screen mode from the program values.
-    OptionsDialog();
+    // Takes the joypad count and the choices it opens on from the program
+    // values; the "don't ask again" box starts as given.
+    explicit OptionsDialog(bool dontAskAgain = false);
     ~OptionsDialog();
     OptionsDialog(const OptionsDialog&) = delete;
     OptionsDialog& operator=(const OptionsDialog&) = delete;
@@ -33,10 +44,12 @@ public:
     // is no display or the layout cannot be read.
     bool build();
     // A control by its layout id: "1005", "1007", "1009", "1011", "1016", "1013",
-    // "1014", "OK", "Cancel"; nullptr before build().
+    // "1014", "1017" (don't ask again), "OK", "Cancel"; nullptr before build().
     GtkWidget* control(const char* id) const;
     GtkWidget* window() const { return dialog_; }
     const OptionsRules& rules() const { return rules_; }
+    // The "don't ask again" box as OK found it; as given until then.
+    bool dontAskAgain() const { return dontAskAgain_; }
 
     // The controls in the order a joypad's stick walks them: top to bottom.
     std::vector<GtkWidget*> joypadOrder() const;
@@ -66,4 +79,5 @@ private:
     GtkBuilder* builder_ = nullptr;
     GtkWidget* dialog_ = nullptr;
     bool refilling_ = false;
+    bool dontAskAgain_;
 };

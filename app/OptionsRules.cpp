@@ -132,12 +132,20 @@ std::string OptionsRules::chooseComputerEntry(int index, StartOptions& options) 
     return playerText(options.keyboardPlayers, options.computerPlayers);
 }
 
-void OptionsRules::confirmChoices(StartOptions& options) const
+void OptionsRules::fitChoices(StartOptions& options) const
 {
+    // More computer players than that would leave the keyboard no count.
+    const int mostComputers = maxComputerPlayers(minKeyboardPlayers(1));
+    options.computerPlayers = std::clamp(options.computerPlayers, 0, mostComputers);
     options.keyboardPlayers = std::clamp(options.keyboardPlayers, minKeyboardPlayers(options.computerPlayers),
                                          maxKeyboardPlayers(options.computerPlayers));
     options.computerPlayers = std::clamp(options.computerPlayers, minComputerPlayers(options.keyboardPlayers),
                                          maxComputerPlayers(options.keyboardPlayers));
+}
+
+void OptionsRules::confirmChoices(StartOptions& options) const
+{
+    fitChoices(options);
     options.totalPlayers = options.keyboardPlayers + joypadCount_ + options.computerPlayers;
 }
 

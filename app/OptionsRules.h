@@ -55,7 +55,12 @@ public:
     // fits, else moved to the nearest that does. Returns the new text of 1011.
     std::string chooseKeyboardEntry(int index, StartOptions& options) const;
     std::string chooseComputerEntry(int index, StartOptions& options) const;
-    // OK with the counts chosen so far.
+    // Counts chosen with other joypads (remembered from an earlier run, or
+    // asked for on the command line) moved to the nearest that these allow:
+    // the computer players to what any keyboard count leaves room for, then
+    // each count to what the other allows.
+    void fitChoices(StartOptions& options) const;
+    // OK with the counts chosen so far, fitted as above.
     void confirmChoices(StartOptions& options) const;
     void cancel(StartOptions& options) const;
     void chooseFullScreen(StartOptions& options) const;

@@ -11,6 +11,7 @@
 #include "app/MessageBox.h"
 #include "app/OnlineGame.h"
 #include "app/OptionsDialog.h"
+#include "app/Settings.h"
 #include "core/GameOptions.h"
 #include "core/ProgramValues.h"
 #include "core/Random.h"
@@ -138,8 +139,25 @@ void applyOptions(const GameOptions& now, GameOptions& applied, GameWindow& wind
     applied = now;
 }
 
-void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
+// The options the players change in the game are remembered at once; a
+// screen mode that the command line chose is for this run only, so it is
+// remembered only once the players change it.
+void rememberOptions(Settings& settings, GameOptions& seen, const GameOptions& now)
 {
+    if (now == seen)
+        return;
+    GameOptions kept = now;
+    if (now.fullScreen == seen.fullScreen)
+        kept.fullScreen = settings.options().fullScreen;
+    seen = now;
+    settings.setOptions(kept);
+    settings.save();
+}
+
+// settings: where the options are remembered; none while a replay plays.
+void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, Settings* settings)
+{
+    GameOptions seen = source.match->options;
     GameOptions applied = source.match->options;
     applied.musicVolume = -1;
     applied.effectsVolume = -1;
@@ -172,6 +190,8 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source)
             if (!playFrame(source) || quitRequested())
                 window.destroy();
             applyOptions(source.match->options, applied, window);
+            if (settings != nullptr)
+                rememberOptions(*settings, seen, source.match->options);
             pacer.paceFrame();
             ++frames;
             frameLog.note(frames, renderer.sprite());
@@ -244,11 +264,15 @@ int runProgram(const LaunchOptions& launch)
     }
     joypadCount = inputSystem.joypadsFound();
 
-    computerPlayers = launch.computerPlayers;
-    if (launch.skipDialog)
+    // A replay brings its own players and options, and leaves the player's
+    // settings as they are.
+    Settings settings;
+    if (launch.replayFile.empty()) {
+        settings.load(Settings::defaultPath());
+        chooseStartOptions(launch, settings);
+    } else {
         takeDefaultOptions(launch.windowedMode);
-    else
-        runOptionsDialog();
+    }
     if (TerminationSignals::requested())
         return 0;
 
@@ -291,7 +315,7 @@ int runProgram(const LaunchOptions& launch)
         source.replay = &replay;
     } else {
         const Seating seating{totalPlayers, joypadCount, keyboardPlayers, computerPlayers};
-        GameOptions options;
+        GameOptions options = settings.options();
         options.fullScreen = !windowedMode;
         const ReplayHeader header = Replays::headerFor(BLASTPIT_VERSION, seating, options,
                                                        static_cast<uint32_t>(std::time(nullptr)), Clock::tick());
@@ -300,7 +324,11 @@ int runProgram(const LaunchOptions& launch)
             startRecording(recording, header);
         source.recording = &recording;
     }
-    runMainLoop(window, guard, source);
+    // A cancelled start remembers nothing.
+    Settings* remembered = launch.replayFile.empty() && startConfirmed ? &settings : nullptr;
+    runMainLoop(window, guard, source, remembered);
+    if (remembered != nullptr)
+        remembered->save();
     recording.finish();
     if (recording.failed())
         reportProblem("replays", "the replay of this session ends early: the disk took no more of it");

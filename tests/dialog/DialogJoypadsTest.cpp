@@ -90,6 +90,7 @@ protected:
             }
             listOpenAtEnd = listShown(dialog.control("1009"));
         }
+        dontAskAtEnd = dialog.dontAskAgain();
         if (!answered)
             g_signal_handlers_disconnect_by_data(dialog.window(), &answered);
         return answered;
@@ -97,6 +98,7 @@ protected:
 
     InputScript* script_ = nullptr;
     bool listOpenAtEnd = false;
+    bool dontAskAtEnd = false;
 };
 
 struct PadAnswer {
@@ -105,24 +107,35 @@ struct PadAnswer {
     bool confirmed;
     int keyboard;
     bool windowed;
+    bool dontAsk = false;
 };
 
 TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
 {
     // The focus starts on OK; the stick walks the player list, full screen,
-    // window, the computer players' list, OK, Cancel, round again.
+    // window, the computer players' list, "don't ask again", OK, Cancel,
+    // round again.
     const PadAnswer cases[] = {
         {"south on OK", {"south"}, true, 0, false},
         {"east cancels", {"east"}, false, 0, false},
-        {"the window, then OK", {"up", "up", "south", "down", "down", "south"}, true, 0, true},
-        {"left and right walk too", {"left", "left", "south", "right", "right", "south"}, true, 0, true},
-        {"back to full screen", {"up", "up", "south", "up", "south", "down", "down", "down", "south"}, true, 0, false},
+        {"the window, then OK", {"up", "up", "up", "south", "down", "down", "down", "south"}, true, 0, true},
+        {"left and right walk too",
+         {"left", "left", "left", "south", "right", "right", "right", "south"},
+         true,
+         0,
+         true},
+        {"back to full screen",
+         {"up", "up", "up", "south", "up", "south", "down", "down", "down", "down", "south"},
+         true,
+         0,
+         false},
         {"Cancel, walking on past the end", {"down", "down", "up", "south"}, false, 0, false},
         {"the list's second entry, then OK",
-         {"up", "up", "up", "up", "south", "down", "south", "down", "down", "down", "down", "south"},
+         {"up", "up", "up", "up", "up", "south", "down", "south", "down", "down", "down", "down", "down", "south"},
          true,
          1,
          false},
+        {"don't ask again, then OK", {"up", "south", "down", "south"}, true, 0, false, true},
     };
     for (const PadAnswer& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,13 +146,14 @@ TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
         if (c.confirmed) {
             EXPECT_EQ(keyboardPlayers, c.keyboard);
             EXPECT_EQ(totalPlayers, 2 + c.keyboard);
+            EXPECT_EQ(dontAskAtEnd, c.dontAsk);
         }
     }
 }
 
 TEST_F(DialogJoypadsTest, EastClosesAnOpenListWithoutCancellingTheStart)
 {
-    EXPECT_FALSE(answer({"up", "up", "up", "up", "south", "east"}));
+    EXPECT_FALSE(answer({"up", "up", "up", "up", "up", "south", "east"}));
     EXPECT_FALSE(listOpenAtEnd);
 }
 

@@ -12,6 +12,8 @@
 #include "app/DialogDisplay.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
+#include "app/Settings.h"
+#include "core/GameOptions.h"
 #include "core/ProgramValues.h"
 #include "dialog/GtkTestInput.h"
 #include "support/TestSupport.h"
@@ -87,6 +89,8 @@ TEST_F(OptionsDialogTest, ShowsTheRulesForEveryJoypadCount)
         EXPECT_FALSE(isActive(dialog.control("1014")));
         EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(dialog.control("OK"))), "OK");
         EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(dialog.control("Cancel"))), "ｷｬﾝｾﾙ");
+        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(dialog.control("1017"))), "次回から表示しない");
+        EXPECT_FALSE(isActive(dialog.control("1017")));
 
         // Filling the dialog in writes nothing.
         EXPECT_EQ(keyboardPlayers, 0);
@@ -258,7 +262,7 @@ TEST_F(OptionsDialogTest, OkFromTheKeyboardAnswersAtOnce)
 // parts count as the combo box).
 std::string focusedControl(GtkWindow* window)
 {
-    static const char* const ids[] = {"1009", "1013", "1014", "OK", "Cancel", "1016"};
+    static const char* const ids[] = {"1009", "1013", "1014", "OK", "Cancel", "1016", "1017"};
     for (GtkWidget* widget = gtk_window_get_focus(window); widget != nullptr; widget = gtk_widget_get_parent(widget)) {
         const char* name = gtk_buildable_get_name(GTK_BUILDABLE(widget));
         for (const char* id : ids)
@@ -268,7 +272,7 @@ std::string focusedControl(GtkWindow* window)
     return "";
 }
 
-TEST_F(OptionsDialogTest, TabReachesTheComboBoxTheScreenModeAndBothButtons)
+TEST_F(OptionsDialogTest, TabReachesTheComboBoxTheScreenModeTheBoxAndBothButtons)
 {
     OptionsDialog dialog;
     ASSERT_TRUE(dialog.build());
@@ -290,9 +294,271 @@ TEST_F(OptionsDialogTest, TabReachesTheComboBoxTheScreenModeAndBothButtons)
     ASSERT_TRUE(answerer.acted());
     ASSERT_FALSE(reached.empty());
     EXPECT_EQ(reached.front(), "OK");
-    for (const char* id : {"Cancel", "1009", "1013"})
+    for (const char* id : {"Cancel", "1009", "1013", "1017"})
         EXPECT_NE(std::find(reached.begin(), reached.end(), id), reached.end()) << id << " is never focused";
 }
+
+TEST_F(OptionsDialogTest, OpensOnTheLastAnswerFittedToTheJoypadsThere)
+{
+    struct Opening {
+        const char* what;
+        int joypads;
+        int keyboard;  // the last answer
+        int computers;
+        bool windowed;
+        std::vector<std::string> keyboardEntries;
+        int keyboardChosen;
+        std::vector<std::string> computerEntries;
+        int computerChosen;
+        const char* players;
+    };
+    const Opening cases[] = {
+        {"as it was",
+         0,
+         2,
+         1,
+         true,
+         {"1人参加", "2人参加"},
+         1,
+         {"CPUなし", "CPU 1人", "CPU 2人"},
+         1,
+         "プレイヤー数：3人"},
+        {"three joypads now: room for one more",
+         3,
+         2,
+         3,
+         false,
+         {"0人参加"},
+         0,
+         {"CPUなし", "CPU 1人"},
+         1,
+         "プレイヤー数：4人"},
+    };
+    for (const Opening& c : cases) {
+        SCOPED_TRACE(c.what);
+        startWith(c.joypads, c.windowed);
+        keyboardPlayers = c.keyboard;
+        computerPlayers = c.computers;
+        OptionsDialog dialog(true);
+        ASSERT_TRUE(dialog.build());
+        EXPECT_EQ(comboEntries(dialog.control("1009")), c.keyboardEntries);
+        EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(dialog.control("1009"))), c.keyboardChosen);
+        EXPECT_EQ(comboEntries(dialog.control("1016")), c.computerEntries);
+        EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(dialog.control("1016"))), c.computerChosen);
+        EXPECT_EQ(labelText(dialog.control("1011")), c.players);
+        EXPECT_EQ(isActive(dialog.control("1014")), c.windowed);
+        EXPECT_TRUE(isActive(dialog.control("1017")));
+    }
+}
+
+TEST_F(OptionsDialogTest, OkTakesTheDontAskAgainBoxAndCancelDoesNot)
+{
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        OptionsDialog dialog(false);
+        ASSERT_TRUE(dialog.build());
+        gtk_button_clicked(GTK_BUTTON(dialog.control("1017")));
+        EXPECT_FALSE(dialog.dontAskAgain()) << "taken only with OK";
+        gtk_button_clicked(GTK_BUTTON(dialog.control(ok ? "OK" : "Cancel")));
+        EXPECT_EQ(dialog.dontAskAgain(), ok);
+    }
+}
+
+// A widget of the dialog by its layout id, found from the dialog window as
+// a test that only sees the window finds it.
+GtkWidget* controlIn(GtkWidget* widget, const char* id)
+{
+    const char* name = GTK_IS_BUILDABLE(widget) ? gtk_buildable_get_name(GTK_BUILDABLE(widget)) : nullptr;
+    if (name != nullptr && std::string(name) == id)
+        return widget;
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    struct Search {
+        const char* id;
+        GtkWidget* found;
+    } search{id, nullptr};
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+            auto* s = static_cast<Search*>(data);
+            if (s->found == nullptr)
+                s->found = controlIn(child, s->id);
+        },
+        &search);
+    return search.found;
+}
+
+// What the dialog showed when it opened, and what a person then did.
+struct DialogVisit {
+    void (*act)(GtkWidget* dialog);
+    bool boxTicked = false;
+    bool windowMarked = false;
+};
+
+void click(GtkWidget* dialog, const char* id)
+{
+    if (GtkWidget* control = controlIn(dialog, id))
+        gtk_button_clicked(GTK_BUTTON(control));
+}
+
+struct StartCase {
+    const char* what;
+    bool rememberedDontAsk;
+    LaunchOptions launch;
+    void (*act)(GtkWidget* dialog);  // nullptr: no dialog may show
+    bool boxTicked;                  // when it opens
+    bool confirmed;
+    bool windowed;
+    int keyboard;
+    int computers;
+    // The file as it is afterwards: nullptr when it is left as it was.
+    const char* written;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.what; }
+
+LaunchOptions launchWith(void (*change)(LaunchOptions&))
+{
+    LaunchOptions launch;
+    change(launch);
+    return launch;
+}
+
+class StartChoices : public OptionsDialogTest, public ::testing::WithParamInterface<StartCase> {
+protected:
+    void SetUp() override
+    {
+        OptionsDialogTest::SetUp();
+        char pattern[] = "/tmp/blastpit-start-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        path_ = folder_ + "/settings.ini";
+    }
+    void TearDown() override
+    {
+        std::remove(path_.c_str());
+        rmdir(folder_.c_str());
+    }
+    std::string contents() const
+    {
+        std::string text;
+        if (FILE* in = std::fopen(path_.c_str(), "rb")) {
+            char chunk[4096];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+                text.append(chunk, n);
+            std::fclose(in);
+        }
+        return text;
+    }
+    std::string folder_;
+    std::string path_;
+};
+
+// The last answer: two on the keyboard, one computer player, in a window.
+TEST_P(StartChoices, TheLastAnswerIsTakenOrAskedAgain)
+{
+    const StartCase& c = GetParam();
+    startWith(0, false);
+    {
+        Settings last;
+        last.load(path_);
+        last.setPlayers(2, 1);
+        GameOptions options;
+        options.fullScreen = false;
+        last.setOptions(options);
+        last.setDontAskAgain(c.rememberedDontAsk);
+        ASSERT_TRUE(last.save());
+    }
+    const std::string before = contents();
+
+    Settings settings;
+    settings.load(path_);
+    DialogVisit visit{c.act};
+    gtk_test_input::Answerer answerer(
+        [](GtkWidget* dialog, void* data) {
+            auto* v = static_cast<DialogVisit*>(data);
+            v->boxTicked = isActive(controlIn(dialog, "1017"));
+            v->windowMarked = isActive(controlIn(dialog, "1014"));
+            if (v->act != nullptr)
+                v->act(dialog);
+            else
+                click(dialog, "OK");
+        },
+        &visit);
+    answerer.watchTitle("起動オプション");
+    chooseStartOptions(c.launch, settings);
+
+    EXPECT_FALSE(answerer.timedOut());
+    ASSERT_EQ(answerer.acted(), c.act != nullptr) << (c.act != nullptr ? "no dialog showed" : "the dialog showed");
+    if (c.act != nullptr) {
+        EXPECT_EQ(visit.boxTicked, c.boxTicked);
+        EXPECT_EQ(visit.windowMarked, c.launch.skipDialog ? c.launch.windowedMode : true);
+    }
+    EXPECT_EQ(startConfirmed, c.confirmed);
+    EXPECT_EQ(windowedMode, c.windowed);
+    if (c.confirmed) {
+        EXPECT_EQ(keyboardPlayers, c.keyboard);
+        EXPECT_EQ(computerPlayers, c.computers);
+        EXPECT_EQ(totalPlayers, c.keyboard + c.computers);
+    }
+    if (c.written == nullptr) {
+        EXPECT_EQ(contents(), before);
+    } else {
+        EXPECT_NE(contents(), before);
+        EXPECT_NE(contents().find(c.written), std::string::npos) << contents();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStart, StartChoices,
+    ::testing::Values(
+        StartCase{
+            "OpensOnTheLastAnswer", false, {}, [](GtkWidget* d) { click(d, "OK"); }, false, true, true, 2, 1, nullptr},
+        StartCase{"DontAskAgainStartsAtOnce", true, {}, nullptr, false, true, true, 2, 1, nullptr},
+        StartCase{"DialogOptionAsksAgainWithTheBoxTicked", true,
+                  launchWith([](LaunchOptions& l) { l.showDialog = true; }),
+                  [](GtkWidget* d) {
+                      click(d, "1017");
+                      click(d, "OK");
+                  },
+                  true, true, true, 2, 1, "ask=true\n"},
+        StartCase{"TickedWithOkIsRemembered",
+                  false,
+                  {},
+                  [](GtkWidget* d) {
+                      click(d, "1013");
+                      click(d, "1017");
+                      click(d, "OK");
+                  },
+                  false,
+                  true,
+                  false,
+                  2,
+                  1,
+                  "full-screen=true\n\n[dialog]\nkeyboard-players=2\ncomputer-players=1\nask=false\n"},
+        StartCase{"CancelRemembersNothing",
+                  false,
+                  {},
+                  [](GtkWidget* d) {
+                      click(d, "1013");
+                      click(d, "1017");
+                      click(d, "Cancel");
+                  },
+                  false,
+                  false,
+                  false,
+                  2,
+                  1,
+                  nullptr},
+        StartCase{"ScreenOptionSkipsForThisRunOnly", false, launchWith([](LaunchOptions& l) {
+                      l.skipDialog = true;
+                      l.windowedMode = false;
+                  }),
+                  nullptr, false, true, false, 2, 1, nullptr},
+        StartCase{"CpuOptionTakesAsFewPeopleAsItAllows", true,
+                  launchWith([](LaunchOptions& l) { l.computerPlayers = 3; }), nullptr, false, true, true, 1, 3,
+                  nullptr}),
+    [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.what); });
 
 TEST(OptionsDialogDeathTest, WithoutADisplayOkIsTakenAndErrorsGoToStandardError)
 {
@@ -307,13 +573,14 @@ TEST(OptionsDialogDeathTest, WithoutADisplayOkIsTakenAndErrorsGoToStandardError)
             startConfirmed = true;
             keyboardPlayers = 0;
             totalPlayers = 0;
-            runOptionsDialog();
+            bool dontAsk = false;
+            const bool shown = runOptionsDialog(dontAsk);
             showErrorMessage("DirectInputの初期化に失敗");
-            std::fprintf(stderr, "values %d %d %d %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
-                         startConfirmed ? 1 : 0);
+            std::fprintf(stderr, "values %d %d %d %d shown %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
+                         startConfirmed ? 1 : 0, shown ? 1 : 0);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "DirectInputの初期化に失敗\n(.|\n)*values 0 3 0 1");
+        ::testing::ExitedWithCode(0), "DirectInputの初期化に失敗\n(.|\n)*values 0 3 0 1 shown 0");
 }
 
 TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
@@ -333,12 +600,13 @@ TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
             startConfirmed = true;
             keyboardPlayers = 0;
             totalPlayers = 0;
-            runOptionsDialog();
-            std::fprintf(stderr, "values %d %d %d %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
-                         startConfirmed ? 1 : 0);
+            bool dontAsk = false;
+            const bool shown = runOptionsDialog(dontAsk);
+            std::fprintf(stderr, "values %d %d %d %d shown %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
+                         startConfirmed ? 1 : 0, shown ? 1 : 0);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "MYDLG.ui(.|\n)*values 1 2 0 1");
+        ::testing::ExitedWithCode(0), "MYDLG.ui(.|\n)*values 1 2 0 1 shown 0");
     rmdir(folder);
 }
 

@@ -227,6 +227,39 @@ TEST(OptionsRules, EveryChoiceOfEitherListGivesTwoToFourPlayersWithSomebodyAtThe
     }
 }
 
+// Counts remembered from a run with other joypads, or given on the command
+// line: the nearest that the joypads now allow, and those that fit are kept.
+TEST(OptionsRules, CountsChosenWithOtherJoypadsAreFittedToTheseOnes)
+{
+    for (int joypads = 0; joypads <= 4; ++joypads) {
+        const OptionsRules rules(joypads);
+        for (int computers = -1; computers <= 4; ++computers) {
+            for (int keyboard = -1; keyboard <= 3; ++keyboard) {
+                SCOPED_TRACE(std::to_string(joypads) + " joypads, " + std::to_string(keyboard) + " keyboard, " +
+                             std::to_string(computers) + " computers");
+                StartOptions options;
+                options.keyboardPlayers = keyboard;
+                options.computerPlayers = computers;
+                rules.confirmChoices(options);
+                EXPECT_GE(options.totalPlayers, 2);
+                EXPECT_LE(options.totalPlayers, 4);
+                EXPECT_GE(options.keyboardPlayers, rules.minKeyboardPlayers(options.computerPlayers));
+                EXPECT_LE(options.keyboardPlayers, rules.maxKeyboardPlayers(options.computerPlayers));
+                EXPECT_GE(options.computerPlayers, rules.minComputerPlayers(options.keyboardPlayers));
+                EXPECT_LE(options.computerPlayers, rules.maxComputerPlayers(options.keyboardPlayers));
+                const bool fitted = keyboard >= rules.minKeyboardPlayers(computers) &&
+                                    keyboard <= rules.maxKeyboardPlayers(computers) && computers >= 0 &&
+                                    computers >= rules.minComputerPlayers(keyboard) &&
+                                    computers <= rules.maxComputerPlayers(keyboard);
+                if (fitted) {
+                    EXPECT_EQ(options.keyboardPlayers, keyboard);
+                    EXPECT_EQ(options.computerPlayers, computers);
+                }
+            }
+        }
+    }
+}
+
 TEST(OptionsRules, ScreenModeAndCancelTouchOnlyTheirOwnValue)
 {
     const OptionsRules rules(1);

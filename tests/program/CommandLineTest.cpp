@@ -17,6 +17,7 @@ struct RunCase {
     std::vector<const char*> args;
     bool skipDialog;
     bool windowed;
+    bool showDialog = false;
 };
 
 TEST(CommandLineTest, ScreenModeOptionsSkipTheDialogAndTheLastOneCounts)
@@ -27,6 +28,10 @@ TEST(CommandLineTest, ScreenModeOptionsSkipTheDialogAndTheLastOneCounts)
         {{"--fullscreen"}, true, false},
         {{"--window", "--fullscreen"}, true, false},
         {{"--fullscreen", "--window"}, true, true},
+        // The dialog shown all the same, with the mode marked.
+        {{"--dialog"}, false, false, true},
+        {{"--window", "--dialog"}, true, true, true},
+        {{"--dialog", "--fullscreen"}, true, false, true},
     };
     for (const RunCase& c : cases) {
         const CommandLine line = parse(c.args);
@@ -34,6 +39,7 @@ TEST(CommandLineTest, ScreenModeOptionsSkipTheDialogAndTheLastOneCounts)
         EXPECT_TRUE(line.runGame);
         EXPECT_EQ(line.launch.skipDialog, c.skipDialog);
         EXPECT_EQ(line.launch.windowedMode, c.windowed);
+        EXPECT_EQ(line.launch.showDialog, c.showDialog);
         EXPECT_TRUE(line.output.empty() && line.error.empty());
     }
 }
@@ -44,7 +50,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEndWithSuccess)
     EXPECT_FALSE(help.runGame);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind("Usage: blastpit", 0), 0u);
-    for (const char* option : {"--window", "--fullscreen", "--help", "--version"})
+    for (const char* option : {"--window", "--fullscreen", "--dialog", "--help", "--version"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_TRUE(help.error.empty());
 
@@ -78,6 +84,9 @@ TEST(CommandLineTest, AnythingUnknownIsOneLineOnStandardErrorAndExitCodeTwo)
         {"--players", "2"},
         {"--host", "--players", "5"},
         {"--host", "--replay", "f"},
+        {"--dialog=yes"},
+        {"--dialog", "--replay", "f"},
+        {"--join", "h", "--dialog"},
     };
     for (const auto& args : cases) {
         const CommandLine line = parse(args);
@@ -113,7 +122,7 @@ TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToThree)
         bool skipDialog;
     };
     const CpuCase cases[] = {
-        {{}, 0, false},
+        {{}, LaunchOptions::RememberedComputerPlayers, false},
         {{"--cpu", "3"}, 3, false},
         {{"--cpu=1"}, 1, false},
         {{"--cpu", "2", "--window"}, 2, true},

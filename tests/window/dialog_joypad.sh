@@ -7,9 +7,9 @@ exe=$1 build=$2 dump=$3
 
 wt_start_display 1024x768 wm
 
-# From OK: up past the computer players to the window, south marks it, down
-# back to OK, south.
-BLASTPIT_TEST_JOYPAD=up,up,south,down,down,south wt_start_game "$exe" "$build"
+# From OK: up past "don't ask again" and the computer players to the window,
+# south marks it, down back to OK, south.
+BLASTPIT_TEST_JOYPAD=up,up,up,south,down,down,down,south wt_start_game "$exe" "$build"
 wt_find_window "起動オプション" >/dev/null || wt_fail "no options dialog"
 game=$(wt_find_game 30) || { cat "$WT_TMP/game.log" >&2; wt_fail "the joypad did not answer the dialog"; }
 wt_wait_size "$game" 640 480 || wt_fail "the pad chose the window, but the game is ${WT_W}x${WT_H}"

@@ -95,14 +95,17 @@ wt_start_display() {
 }
 
 # wt_start_game EXE DIR [OPTION...]: runs the game in DIR with silent audio;
-# sets WT_GAME.
+# sets WT_GAME. Each start remembers its settings in a folder of its own, as
+# on a first run, unless WT_CONFIG names one that the starts share.
 wt_start_game() {
     local exe=$1 dir=$2
     shift 2
     export SDL_AUDIODRIVER=dummy
     export XDG_RUNTIME_DIR="$WT_TMP/runtime"
     # Its replays and settings stay with the test.
-    export XDG_DATA_HOME="$WT_TMP/data" XDG_CONFIG_HOME="$WT_TMP/config"
+    export XDG_DATA_HOME="$WT_TMP/data"
+    XDG_CONFIG_HOME=${WT_CONFIG:-$(mktemp -d "$WT_TMP/config-XXXXXX")}
+    export XDG_CONFIG_HOME
     mkdir -p "$XDG_RUNTIME_DIR"
     wt_spawn "$WT_TMP/game.log" env -C "$dir" "$exe" "$@"
     WT_GAME=$WT_SPAWNED
