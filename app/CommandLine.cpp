@@ -93,7 +93,7 @@ constexpr Option Options[] = {
          line.launch.skipDialog = true;
          line.launch.windowedMode = false;
      }},
-    {"--dialog", nullptr, "show the start-up dialog, also after \"don't ask again\" was ticked in it",
+    {"--dialog", nullptr, "show the start-up dialog even after \"don't ask again\"",
      [](CommandLine& line, const char*) { line.launch.showDialog = true; }},
     {"--cpu", "N", "let N computer players (0 to 3) fill the free player slots", chooseComputerPlayers},
     {"--replay", "FILE", "play a recorded session back in a window; Escape ends it",
