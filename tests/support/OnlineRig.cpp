@@ -40,7 +40,7 @@ std::array<PadCommand, NetPacket::MaxSlots> OnlineRig::push(int machine)
         const Scene& scene = this->machine(machine).match().scene;
         if (scene.is(SceneState::Title) || scene.is(SceneState::Result))
             walk = 0;
-        c.bits = static_cast<uint8_t>(walk | (dice_() % 9 == 0 ? PadCommand::Bomb : 0) |
+        c.bits = static_cast<uint8_t>(walk | (dice_() % rig_.bombEvery == 0 ? PadCommand::Bomb : 0) |
                                       (dice_() % 15 == 0 ? PadCommand::Detonate : 0));
     }
     return hands;

@@ -25,6 +25,8 @@ struct RigCase {
     std::array<uint32_t, 4> passUs{8000, 8000, 8000, 8000};
     uint32_t frames = 2000;
     uint32_t seed = 1;
+    // A person presses the bomb button in one frame in this many.
+    uint32_t bombEvery = 9;
     // When given, what each person pushes in each frame instead of the dice's.
     PadCommand (*script)(int machine, int slot, uint32_t frame) = nullptr;
 };
