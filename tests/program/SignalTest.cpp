@@ -64,9 +64,10 @@ protected:
     void SetUp() override { runtime_ = makeTempFolder("runtime"); }
     void TearDown() override { removeFolder(runtime_); }
 
-    // The signal ends the copy cleanly, with exit code 0. The wait is long
-    // enough for a busy machine; without the fix the copy never ends.
-    void expectEndsOn(ProgramProcess& game, int signal)
+    // The signal ends the copy cleanly, with exit code 0, or 1 when its
+    // start-up had already failed. The wait is long enough for a busy
+    // machine; without the fix the copy never ends.
+    void expectEndsOn(ProgramProcess& game, int signal, int exitCode = 0)
     {
         game.sendSignal(signal);
         const bool ended = game.waitForExit(15000);
@@ -74,7 +75,7 @@ protected:
             endForGood(game);
         EXPECT_TRUE(ended) << "still running after the signal\n" << game.errorOutput();
         EXPECT_TRUE(game.exitedNormally) << "killed by signal " << game.signal;
-        EXPECT_EQ(game.exitCode, 0);
+        EXPECT_EQ(game.exitCode, exitCode);
     }
     std::string runtime_;
 };
@@ -125,7 +126,7 @@ TEST_P(EndedBySignal, WhileTheAlreadyRunningMessageIsShown)
         endForGood(first);
         FAIL() << "the message box never showed\n" << second.errorOutput();
     }
-    expectEndsOn(second, GetParam().signal);
+    expectEndsOn(second, GetParam().signal, 1);
     EXPECT_NE(second.errorOutput().find("already running"), std::string::npos) << second.errorOutput();
     EXPECT_EQ(second.errorOutput().find(AlreadyRunning), std::string::npos) << "the text was shown in the box";
     first.terminate();
