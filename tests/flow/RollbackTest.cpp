@@ -168,6 +168,26 @@ TEST_F(RollbackTest, AQuitEndsTheSessionAtTheSameFrameEverywhere)
     EXPECT_EQ(bytesOf(online.replayPath(0)), bytesOf(online.replayPath(1)));
 }
 
+// A joiner switched off in the middle of play: the others wait for it, then
+// play on without it, its player standing still, and still end alike.
+TEST_F(RollbackTest, AMachineThatFallsSilentLeavesAndTheOthersPlayOnAlike)
+{
+    RigCase rig{"leaving", seatsOf(3, {1, 1, 1}, 1), {20, 5, 0.05, 0.05}, 2, {8000, 8000, 8000}, 1500, 51};
+    rig.leaver = 2;
+    rig.leavesAt = 700;
+    OnlineRig online(rig, folder_.string());
+    ASSERT_TRUE(online.run());
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("machine " + std::to_string(k));
+        EXPECT_EQ(online.machine(k).confirmedFrame(), rig.frames);
+        EXPECT_EQ(online.machine(k).match().hash(), online.machine(0).match().hash());
+        EXPECT_GT(online.machine(k).stats().waitsStalled, 0u) << "it waited while the joiner was silent";
+        EXPECT_FALSE(online.machine(k).statesDiffer());
+    }
+    EXPECT_EQ(bytesOf(online.replayPath(0)), bytesOf(online.replayPath(1)));
+    EXPECT_EQ(online.machine(0).links(), std::vector<int32_t>{1}) << "the host no longer sends to it";
+}
+
 // What is heard follows the confirmed match: with nothing to rewind exactly
 // its sounds; with rewinds every one of them still, an effect heard as
 // predicted not played again, and few heard that the match then did not have.

@@ -98,11 +98,25 @@ bool OnlineRig::run()
         const uint64_t now = next[static_cast<std::size_t>(k)];
         if (now > limitUs)
             return false;
-        pass(k, now);
+        const bool gone = k == rig_.leaver && machine(k).frame() >= rig_.leavesAt;
+        if (gone && silentSince_ == 0)
+            silentSince_ = now;
+        if (gone && !letGo_ && now - silentSince_ >= 3'000'000ull) {
+            letGo_ = true;
+            NetPacket left;
+            left.kind = NetPacket::Kind::Left;
+            left.machine = static_cast<uint8_t>(k);
+            left.frame = machine(0).lacking(k);
+            machine(0).machineLeft(k, left.frame);
+            for (const int32_t end : machine(0).links())
+                link_.send(now, 0, end, left);
+        }
+        if (!gone)
+            pass(k, now);
         next[static_cast<std::size_t>(k)] += rig_.passUs[static_cast<std::size_t>(k)];
         bool done = true;
         for (int m = 0; m < seats.machines; ++m)
-            done = done && (machine(m).confirmedFrame() >= rig_.frames || machine(m).quitAsked());
+            done = done && (m == rig_.leaver || machine(m).confirmedFrame() >= rig_.frames || machine(m).quitAsked());
         if (done)
             break;
     }

@@ -27,6 +27,10 @@ struct RigCase {
     uint32_t seed = 1;
     // A person presses the bomb button in one frame in this many.
     uint32_t bombEvery = 9;
+    // This machine stops at this frame, as one switched off; the host lets
+    // it go after three seconds of silence and tells the others.
+    int leaver = -1;
+    uint32_t leavesAt = 0;
     // When given, what each person pushes in each frame instead of the dice's.
     PadCommand (*script)(int machine, int slot, uint32_t frame) = nullptr;
 };
@@ -69,4 +73,6 @@ private:
     std::array<double, 4> worstPassUs_{};
     std::array<uint64_t, 4> passes_{};
     std::mt19937 dice_;
+    uint64_t silentSince_ = 0;
+    bool letGo_ = false;
 };
