@@ -59,6 +59,8 @@ void setWindowIcon(GameWindow& window)
 #endif
 
 constexpr uint32_t InactiveWaitMs = 250;
+// A window size held this long is the one the player chose.
+constexpr uint32_t WindowSizeSettlesMs = 500;
 // The newest replays kept in the folder.
 constexpr std::size_t ReplaysKept = 20;
 
@@ -154,6 +156,30 @@ void rememberOptions(Settings& settings, GameOptions& seen, const GameOptions& n
     settings.save();
 }
 
+// The window mode's size, kept once the player has settled on one: a drag
+// reports many sizes, and only the last is worth a write.
+struct WindowSizeKeeper {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t changedAt = 0;
+
+    void note(Settings& settings, const GameWindow& window)
+    {
+        const uint32_t now = Clock::tick();
+        if (window.windowedWidth() != width || window.windowedHeight() != height) {
+            width = window.windowedWidth();
+            height = window.windowedHeight();
+            changedAt = now;
+            return;
+        }
+        if (now - changedAt < WindowSizeSettlesMs ||
+            (width == settings.windowWidth() && height == settings.windowHeight()))
+            return;
+        settings.setWindowSize(width, height);
+        settings.save();
+    }
+};
+
 // settings: where the options are remembered; none while a replay plays.
 void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, Settings* settings)
 {
@@ -165,6 +191,7 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
     applyOptions(source.match->options, applied, window);
     FramePacer pacer;
     FrameLog frameLog;
+    WindowSizeKeeper windowSize;
     long frames = 0;
     for (;;) {
         const WindowEvent event = window.pumpOne();
@@ -190,8 +217,10 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
             if (!playFrame(source) || quitRequested())
                 window.destroy();
             applyOptions(source.match->options, applied, window);
-            if (settings != nullptr)
+            if (settings != nullptr) {
                 rememberOptions(*settings, seen, source.match->options);
+                windowSize.note(*settings, window);
+            }
             pacer.paceFrame();
             ++frames;
             frameLog.note(frames, renderer.sprite());
@@ -276,6 +305,9 @@ int runProgram(const LaunchOptions& launch)
     if (TerminationSignals::requested())
         return 0;
 
+    // The window comes back at the size the player last gave it.
+    if (launch.replayFile.empty())
+        window.setWindowedSize(settings.windowWidth(), settings.windowHeight());
     // A cancelled start-up never shows the window, whatever mode was marked.
     if (!startConfirmed) {
         window.keepHidden();
@@ -327,8 +359,10 @@ int runProgram(const LaunchOptions& launch)
     // A cancelled start remembers nothing.
     Settings* remembered = launch.replayFile.empty() && startConfirmed ? &settings : nullptr;
     runMainLoop(window, guard, source, remembered);
-    if (remembered != nullptr)
+    if (remembered != nullptr) {
+        remembered->setWindowSize(window.windowedWidth(), window.windowedHeight());
         remembered->save();
+    }
     recording.finish();
     if (recording.failed())
         reportProblem("replays", "the replay of this session ends early: the disk took no more of it");

@@ -2,11 +2,15 @@
 # The window resizes with the picture at the largest whole factor, centred
 # between black bars; F11 and Alt+Return switch to full screen and back to
 # the size the player had given the window; Escape in a match shows the
-# pause menu over a field that stands still, and the game runs on.
+# pause menu over a field that stands still, and the game runs on; the next
+# run comes back at the size the window was left at.
 exe=$1 build=$2 dump=$3
 . "$(dirname "$0")/lib.bash"
 
 wt_start_display 1280x1024 wm
+# Both runs keep their settings in one place.
+export WT_CONFIG="$WT_TMP/settings"
+mkdir -p "$WT_CONFIG"
 wt_start_game "$exe" "$build" --window
 game=$(wt_find_game) || wt_fail "no game window"
 wt_title_shown "$game"
@@ -94,4 +98,14 @@ wt_until "$WT_DEADLINE" _playing || wt_fail "the match does not play again after
 wt_quit_match
 wt_wait_exit
 [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after quitting from the pause menu"
+
+# The next run's window has the size this one was left at.
+wt_start_game "$exe" "$build" --window
+game=$(wt_find_game) || wt_fail "no game window in the second run"
+wt_wait_size "$game" 1000 760 || wt_fail "the second run's window is ${WT_W}x$WT_H, not the 1000x760 left"
+picture_at 960 720 20 20
+wt_focus "$game"
+xdotool key Escape
+wt_wait_exit
+[ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after Escape on the title"
 echo PASS
