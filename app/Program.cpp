@@ -157,11 +157,16 @@ void rememberOptions(Settings& settings, GameOptions& seen, const GameOptions& n
 }
 
 // The window mode's size, kept once the player has settled on one: a drag
-// reports many sizes, and only the last is worth a write.
+// reports many sizes, and only the last is worth a write. A size the
+// player never changed is not written at all.
 struct WindowSizeKeeper {
     int32_t width = 0;
     int32_t height = 0;
     uint32_t changedAt = 0;
+    bool pending = false;
+
+    explicit WindowSizeKeeper(const GameWindow& window) : width(window.windowedWidth()), height(window.windowedHeight())
+    {}
 
     void note(Settings& settings, const GameWindow& window)
     {
@@ -170,11 +175,17 @@ struct WindowSizeKeeper {
             width = window.windowedWidth();
             height = window.windowedHeight();
             changedAt = now;
+            pending = true;
             return;
         }
-        if (now - changedAt < WindowSizeSettlesMs ||
-            (width == settings.windowWidth() && height == settings.windowHeight()))
+        if (pending && now - changedAt >= WindowSizeSettlesMs)
+            keep(settings);
+    }
+    void keep(Settings& settings)
+    {
+        if (!pending)
             return;
+        pending = false;
         settings.setWindowSize(width, height);
         settings.save();
     }
@@ -183,6 +194,7 @@ struct WindowSizeKeeper {
 // settings: where the options are remembered; none while a replay plays.
 void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, Settings* settings)
 {
+    WindowSizeKeeper windowSize(window);
     GameOptions seen = source.match->options;
     GameOptions applied = source.match->options;
     applied.musicVolume = -1;
@@ -191,7 +203,6 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
     applyOptions(source.match->options, applied, window);
     FramePacer pacer;
     FrameLog frameLog;
-    WindowSizeKeeper windowSize;
     long frames = 0;
     for (;;) {
         const WindowEvent event = window.pumpOne();
@@ -227,8 +238,14 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
             if (frameObserver != nullptr)
                 frameObserver(frames, *source.match);
         }
-        if (!window.exists())
+        if (!window.exists()) {
+            // Closed in the middle of a drag, the last size still counts.
+            if (settings != nullptr) {
+                windowSize.note(*settings, window);
+                windowSize.keep(*settings);
+            }
             guard.release();
+        }
         // Inactive, nothing runs until the window hears something, so the
         // loop need not wake every millisecond to find that out.
         if (!appActive && window.exists() && !renderer.deviceLost)
@@ -359,10 +376,8 @@ int runProgram(const LaunchOptions& launch)
     // A cancelled start remembers nothing.
     Settings* remembered = launch.replayFile.empty() && startConfirmed ? &settings : nullptr;
     runMainLoop(window, guard, source, remembered);
-    if (remembered != nullptr) {
-        remembered->setWindowSize(window.windowedWidth(), window.windowedHeight());
+    if (remembered != nullptr)
         remembered->save();
-    }
     recording.finish();
     if (recording.failed())
         reportProblem("replays", "the replay of this session ends early: the disk took no more of it");
