@@ -60,6 +60,15 @@ protected:
     std::string runtimeDir_;
 };
 
+// The first key set's bomb key over frames 5 to 8: START on the title.
+void startFromTheTitle(long frame)
+{
+    if (frame == 5)
+        script.keys[KeyCode::R] = KeyDown;
+    if (frame == 8)
+        script.keys[KeyCode::R] = 0;
+}
+
 }  // namespace
 
 TEST_F(WholeProgram, StartsOnTheTitleRunsFramesAndEndsOnEscape)
@@ -87,10 +96,7 @@ TEST_F(WholeProgram, EscapeInAMatchPausesItAndClosingTheWindowEndsTheGame)
     InputDevices::useScript(&script);
     setFrameObserver([](long frame, const MatchState& match) {
         framesRun = frame;
-        if (frame == 5)
-            script.keys[KeyCode::R] = KeyDown;  // confirm START
-        if (frame == 8)
-            script.keys[KeyCode::R] = 0;
+        startFromTheTitle(frame);
         if (frame == 700) {
             sceneBeforeEscape = match.scene.current();
             script.keys[KeyCode::Escape] = KeyDown;
@@ -122,10 +128,7 @@ TEST_F(WholeProgram, WithoutAnAudioDeviceTheGamePlaysSilently)
     InputDevices::useScript(&script);
     setFrameObserver([](long frame, const MatchState& match) {
         framesRun = frame;
-        if (frame == 5)
-            script.keys[KeyCode::R] = KeyDown;  // confirm START
-        if (frame == 8)
-            script.keys[KeyCode::R] = 0;
+        startFromTheTitle(frame);
         // The intro and the countdown take some nine seconds.
         if (frame == 1500) {
             sceneWithoutSound = match.scene.current();
