@@ -112,6 +112,8 @@ constexpr Option Options[] = {
          goOnline(line, LaunchOptions::Online::Join);
          line.launch.joinAddress = value;
      }},
+    {"--cpu-for-leavers", nullptr, "with --host: the computer plays for whoever leaves the match",
+     [](CommandLine& line, const char*) { line.launch.computerForLeavers = true; }},
     {"--players", "N", "online: N people (1 to 4) play at this machine, its joypads first", choosePlayers},
     {"--help", nullptr, "show this help and exit", showHelp},
     {"--version", nullptr, "show the version and exit", showVersion},
@@ -181,6 +183,8 @@ CommandLine CommandLine::parse(int argc, const char* const* argv)
         fail(line, "a replay is played alone, not online");
     else if (line.runGame && line.launch.portGiven && line.launch.online != LaunchOptions::Online::Host)
         fail(line, "option '--port' goes with --host; a joiner writes the port after the host's address");
+    else if (line.runGame && line.launch.computerForLeavers && line.launch.online != LaunchOptions::Online::Host)
+        fail(line, "option '--cpu-for-leavers' is the host's choice: give it with --host");
     else if (line.runGame && line.launch.onlinePlayers > 0 && line.launch.online == LaunchOptions::Online::Local)
         fail(line, "option '--players' is for a match online, with --host or --join");
     // A replay and a match online bring their own players and ask nothing.

@@ -28,4 +28,6 @@ struct LaunchOptions {
     bool portGiven = false;
     std::string joinAddress;
     int onlinePlayers = 0;
+    // The host's choice: the computer plays for whoever leaves; otherwise they stand still.
+    bool computerForLeavers = false;
 };

@@ -232,10 +232,12 @@ void hostHears(Online& o, const NetLink::Event& e)
         left.kind = NetPacket::Kind::Left;
         left.machine = static_cast<uint8_t>(m);
         left.frame = o.session->lacking(m);
-        o.session->machineLeft(m, left.frame);
+        left.toComputer = o.launch.computerForLeavers;
+        o.session->machineLeft(m, left.frame, left.toComputer);
         sendAll(o, left, NetLink::Channel::Reliable);
         o.link.drop(e.end);
-        reportProblem("online", o.lobby.machine(m).name + " has left the match: its players stand still from now on");
+        reportProblem("online", o.lobby.machine(m).name + " has left the match: its players " +
+                                    (left.toComputer ? "are the computer's" : "stand still") + " from now on");
         return;
     }
     if (e.kind == NetLink::Event::Kind::Packet)

@@ -53,6 +53,7 @@ void RollbackSession::start(const ReplayHeader& header, const OnlineSeats& seats
         // The first frames, before anyone's first commands act, hold nothing.
         known_[k] = static_cast<uint32_t>(delay_);
         leftAt_[k] = Never;
+        leftToComputer_[k] = false;
         heardFrame_[k] = 0;
         theirAdvantage_[k] = 0;
         heard_[k] = false;
@@ -93,7 +94,7 @@ PadCommand RollbackSession::commandFor(int32_t slot, uint32_t f) const
         return {};
     const auto k = static_cast<std::size_t>(m);
     if (f >= leftAt_[k])
-        return {};
+        return leftToComputer_[k] ? PadCommand{PadCommand::Computer} : PadCommand{};
     if (f < known_[k])
         return record(f).sent[static_cast<std::size_t>(slot)];
     // Not come yet: what that person last did is held on.
@@ -363,7 +364,7 @@ void RollbackSession::receive(int32_t link, const NetPacket& packet)
         break;
     case NetPacket::Kind::Left:
         if (own_ != 0 && packet.machine != 0 && packet.machine != own_)
-            machineLeft(packet.machine, packet.frame);
+            machineLeft(packet.machine, packet.frame, packet.toComputer);
         break;
     default: break;
     }
@@ -390,7 +391,7 @@ void RollbackSession::takeCommands(const NetPacket::Run& run)
     }
 }
 
-void RollbackSession::machineLeft(int32_t machine, uint32_t fromFrame)
+void RollbackSession::machineLeft(int32_t machine, uint32_t fromFrame, bool toComputer)
 {
     if (machine < 0 || machine >= seats_.machines || machine == own_)
         return;
@@ -398,9 +399,10 @@ void RollbackSession::machineLeft(int32_t machine, uint32_t fromFrame)
     if (leftAt_[m] != Never)
         return;
     leftAt_[m] = std::max(fromFrame, known_[m]);
+    leftToComputer_[m] = toComputer;
     const int32_t firstSlot = seats_.firstSlot(machine);
     for (uint32_t f = leftAt_[m]; f < frame_; ++f)
         for (int32_t s = 0; s < seats_.people[m]; ++s)
-            if (record(f).used[static_cast<std::size_t>(firstSlot + s)] != PadCommand{})
+            if (record(f).used[static_cast<std::size_t>(firstSlot + s)] != commandFor(firstSlot + s, f))
                 rewindFrom_ = std::min(rewindFrom_, f);
 }

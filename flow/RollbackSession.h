@@ -73,7 +73,8 @@ public:
     void receive(int32_t link, const NetPacket& packet);
     // A machine has gone: from `fromFrame` its people hold nothing. The host
     // chooses the frame (the first it lacks of it) and tells the others.
-    void machineLeft(int32_t machine, uint32_t fromFrame);
+    // With `toComputer` the computer plays them from then on instead.
+    void machineLeft(int32_t machine, uint32_t fromFrame, bool toComputer = false);
     // The first frame of a machine's commands this machine lacks.
     uint32_t lacking(int32_t machine) const;
 
@@ -134,6 +135,7 @@ private:
     uint32_t rewindFrom_ = UINT32_MAX;
     std::array<uint32_t, NetPacket::MaxMachines> known_{};
     std::array<uint32_t, NetPacket::MaxMachines> leftAt_{};
+    std::array<bool, NetPacket::MaxMachines> leftToComputer_{};
     // By link (the machine at the other end).
     std::array<uint32_t, NetPacket::MaxMachines> heardFrame_{};
     std::array<int32_t, NetPacket::MaxMachines> theirAdvantage_{};

@@ -23,6 +23,9 @@ constexpr uint8_t WindowBack = 0xFF;
 
 // The Start button of a game controller, as SDL numbers its buttons.
 constexpr int StartButton = 6;
+// No pad has it: held, the computer plays the slot, as it does for one who
+// has left a match online.
+constexpr int ComputerButton = 31;
 
 constexpr uint8_t KeyDown = 0x80;
 

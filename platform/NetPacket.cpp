@@ -168,6 +168,7 @@ std::vector<uint8_t> NetPacket::encode() const
     case Kind::Left:
         w.byte(machine);
         w.word(frame, 4);
+        w.byte(toComputer ? 1 : 0);
         break;
     case Kind::Goodbye:
         w.byte(static_cast<uint8_t>(reason));
@@ -229,7 +230,12 @@ bool NetPacket::decode(const uint8_t* bytes, std::size_t size, NetPacket& out)
         break;
     }
     case Kind::Hash: ok = r.byte(out.machine) && r.word(out.frame, 4) && r.word(out.hash, 8); break;
-    case Kind::Left: ok = r.byte(out.machine) && r.word(out.frame, 4); break;
+    case Kind::Left: {
+        uint8_t computer = 0;
+        ok = r.byte(out.machine) && r.word(out.frame, 4) && r.byte(computer) && computer <= 1;
+        out.toComputer = computer == 1;
+        break;
+    }
     case Kind::Goodbye: {
         uint8_t reason = 0;
         ok = r.byte(reason) && r.text(out.gameVersion, MaxVersion);

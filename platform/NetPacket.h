@@ -81,6 +81,9 @@ struct NetPacket {
     // Left: `machine` is gone; its people send nothing from `frame` on.
     // Hash too: whose digest.
     uint8_t machine = 0;
+    // Left: its players are the computer's from then on, as the host chose;
+    // otherwise they stand still.
+    bool toComputer = false;
 
     // Goodbye.
     Reason reason = Reason::Leaving;

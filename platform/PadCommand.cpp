@@ -32,5 +32,6 @@ JoypadState PadCommand::asJoypad() const
     pad.buttons[0] = has(Bomb) ? KeyDown : 0;
     pad.buttons[1] = has(Detonate) ? KeyDown : 0;
     pad.buttons[StartButton] = has(Start) ? KeyDown : 0;
+    pad.buttons[ComputerButton] = has(Computer) ? KeyDown : 0;
     return pad;
 }

@@ -15,7 +15,10 @@ struct PadCommand {
     static constexpr uint8_t Bomb = 0x10;
     static constexpr uint8_t Detonate = 0x20;
     static constexpr uint8_t Start = 0x40;
+    // All that goes between machines.
     static constexpr uint8_t All = 0x7F;
+    // Never sent: the slot of one who left, handed to the computer.
+    static constexpr uint8_t Computer = 0x80;
 
     uint8_t bits = 0;
 

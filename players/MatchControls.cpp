@@ -39,6 +39,13 @@ void setWalk(Player& p, const WalkCommands& w) { p.steer(w.left, w.right, w.up, 
 
 bool validSet(int set) { return set == 1 || set == 2; }
 
+// A person's pad that holds the computer's button: the computer plays for him.
+bool handedToComputer(InputSystem& devices, int k, const Seating& seating)
+{
+    JoypadState pad;
+    return k < seating.joypadCount && devices.readJoypad(k, pad) && isDown(pad.buttons[ComputerButton]);
+}
+
 // One frame's controls, with what they act on.
 struct Controls {
     InputState& in;
@@ -137,7 +144,7 @@ void updateMatchInput(InputSystem& devices, InputState& inputs, const Seating& s
         if (player == nullptr)
             break;
 
-        const bool computer = seating.computerSlot(k);
+        const bool computer = seating.computerSlot(k) || handedToComputer(devices, k, seating);
         if (k < seating.joypadCount || computer) {
             if (player->inPlay) {
                 if (computer ? c.steerByComputer(k, player->id, inputs.joyState[k])

@@ -170,22 +170,39 @@ TEST_F(RollbackTest, AQuitEndsTheSessionAtTheSameFrameEverywhere)
 
 // A joiner switched off in the middle of play: the others wait for it, then
 // play on without it, its player standing still, and still end alike.
+// With the host's choice, the computer plays for it instead.
 TEST_F(RollbackTest, AMachineThatFallsSilentLeavesAndTheOthersPlayOnAlike)
 {
-    RigCase rig{"leaving", seatsOf(3, {1, 1, 1}, 1), {20, 5, 0.05, 0.05}, 2, {8000, 8000, 8000}, 1500, 51};
-    rig.leaver = 2;
-    rig.leavesAt = 700;
-    OnlineRig online(rig, folder_.string());
-    ASSERT_TRUE(online.run());
-    for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE("machine " + std::to_string(k));
-        EXPECT_EQ(online.machine(k).confirmedFrame(), rig.frames);
-        EXPECT_EQ(online.machine(k).match().hash(), online.machine(0).match().hash());
-        EXPECT_GT(online.machine(k).stats().waitsStalled, 0u) << "it waited while the joiner was silent";
-        EXPECT_FALSE(online.machine(k).statesDiffer());
+    std::vector<uint64_t> endings;
+    for (const bool toComputer : {false, true}) {
+        SCOPED_TRACE(toComputer ? "to the computer" : "standing still");
+        // A check of a replay closes the devices after it: the frame step reads them again.
+        startInput();
+        const std::filesystem::path into = folder_ / (toComputer ? "computer" : "still");
+        std::filesystem::create_directories(into);
+        RigCase rig{"leaving", seatsOf(3, {1, 1, 1}, 1), {20, 5, 0.05, 0.05}, 2, {8000, 8000, 8000}, 3000, 51};
+        rig.bombEvery = 120;
+        rig.leaver = 2;
+        rig.leavesAt = 700;
+        rig.leaverToComputer = toComputer;
+        OnlineRig online(rig, into.string());
+        ASSERT_TRUE(online.run());
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE("machine " + std::to_string(k));
+            EXPECT_EQ(online.machine(k).confirmedFrame(), rig.frames);
+            EXPECT_EQ(online.machine(k).match().hash(), online.machine(0).match().hash());
+            EXPECT_GT(online.machine(k).stats().waitsStalled, 0u) << "it waited while the joiner was silent";
+            EXPECT_FALSE(online.machine(k).statesDiffer());
+        }
+        EXPECT_EQ(bytesOf(online.replayPath(0)), bytesOf(online.replayPath(1)));
+        EXPECT_EQ(online.machine(0).links(), std::vector<int32_t>{1}) << "the host no longer sends to it";
+        ::testing::internal::CaptureStdout();
+        const int verified = Replays::verify(online.replayPath(1), "rig");
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(verified, 0) << said;
+        endings.push_back(online.machine(0).match().hash());
     }
-    EXPECT_EQ(bytesOf(online.replayPath(0)), bytesOf(online.replayPath(1)));
-    EXPECT_EQ(online.machine(0).links(), std::vector<int32_t>{1}) << "the host no longer sends to it";
+    EXPECT_NE(endings[0], endings[1]) << "the computer played the slot";
 }
 
 // What is heard follows the confirmed match: with nothing to rewind exactly

@@ -127,7 +127,7 @@ commands = packet(4, 4, struct.pack("<Ih4IB", 250, -2, 10, 11, 0, 0, 2) +
                   struct.pack("<BBIB", 1, 2, 10, 3) + bytes([0x01, 0x10, 0x02, 0x20, 0x44, 0x00]) +
                   struct.pack("<BBIB", 0, 1, 11, 1) + b"\x7f")
 digest = packet(5, 5, struct.pack("<BIQ", 1, 125, 0x0123456789ABCDEF))
-left = packet(6, 6, struct.pack("<BI", 2, 77))
+left = packet(6, 6, struct.pack("<BIB", 2, 77, 1))
 goodbye = packet(7, 7, b"\x01" + text(b"0.2.0"))
 write("packet", "joining.bin", framed(hello, welcome, start))
 write("packet", "playing.bin", framed(commands, digest, commands, left, goodbye))

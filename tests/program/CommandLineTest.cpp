@@ -84,6 +84,7 @@ TEST(CommandLineTest, AnythingUnknownIsOneLineOnStandardErrorAndExitCodeTwo)
         {"--players", "2"},
         {"--host", "--players", "5"},
         {"--host", "--replay", "f"},
+        {"--join", "h", "--cpu-for-leavers"},
         {"--dialog=yes"},
         {"--dialog", "--replay", "f"},
         {"--join", "h", "--dialog"},
@@ -159,7 +160,7 @@ TEST(CommandLineTest, HostAndJoinTakeAPortAnAddressAndThePeopleHere)
     const Case cases[] = {
         {{"--host"}, LaunchOptions::Online::Host, 7777, "", 0, true},
         {{"--host", "--port", "9000", "--players", "2"}, LaunchOptions::Online::Host, 9000, "", 2, true},
-        {{"--fullscreen", "--host"}, LaunchOptions::Online::Host, 7777, "", 0, false},
+        {{"--fullscreen", "--host", "--cpu-for-leavers"}, LaunchOptions::Online::Host, 7777, "", 0, false},
         {{"--join", "kitchen"}, LaunchOptions::Online::Join, 7777, "kitchen", 0, true},
         {{"--join=10.0.0.2:9000", "--players", "1"}, LaunchOptions::Online::Join, 7777, "10.0.0.2:9000", 1, true},
     };

@@ -107,7 +107,8 @@ bool OnlineRig::run()
             left.kind = NetPacket::Kind::Left;
             left.machine = static_cast<uint8_t>(k);
             left.frame = machine(0).lacking(k);
-            machine(0).machineLeft(k, left.frame);
+            left.toComputer = rig_.leaverToComputer;
+            machine(0).machineLeft(k, left.frame, left.toComputer);
             for (const int32_t end : machine(0).links())
                 link_.send(now, 0, end, left);
         }

@@ -31,6 +31,7 @@ struct RigCase {
     // it go after three seconds of silence and tells the others.
     int leaver = -1;
     uint32_t leavesAt = 0;
+    bool leaverToComputer = false;
     // When given, what each person pushes in each frame instead of the dice's.
     PadCommand (*script)(int machine, int slot, uint32_t frame) = nullptr;
 };
