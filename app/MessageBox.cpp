@@ -1,5 +1,6 @@
 #include "app/MessageBox.h"
 
+#include <glib/gi18n.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -12,9 +13,11 @@ GtkWidget* buildErrorMessage(const char* text)
     if (!DialogDisplay::open())
         return nullptr;
     // The text goes through "%s" so that a '%' in it is shown, not formatted.
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
                                             text != nullptr ? text : "");
-    gtk_window_set_title(GTK_WINDOW(box), "error");
+    // Our own words: the toolkit's button reads "OK(_O)" in some languages.
+    gtk_dialog_add_button(GTK_DIALOG(box), _("OK"), GTK_RESPONSE_OK);
+    gtk_window_set_title(GTK_WINDOW(box), _("Error"));
     // Message dialogs no longer draw their type's icon themselves.
     GtkWidget* messageArea = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
     if (GtkWidget* row = gtk_widget_get_parent(messageArea); GTK_IS_BOX(row)) {

@@ -9,6 +9,7 @@
 
 #include "app/DialogDisplay.h"
 #include "app/DialogJoypads.h"
+#include "app/Language.h"
 #include "app/Settings.h"
 #include "core/GameOptions.h"
 #include "core/ProgramValues.h"
@@ -125,6 +126,7 @@ bool OptionsDialog::build()
         return false;
     }
     GtkBuilder* builder = gtk_builder_new();
+    gtk_builder_set_translation_domain(builder, Language::Domain);
     GError* error = nullptr;
     if (!gtk_builder_add_from_string(builder, reinterpret_cast<const char*>(layout.data()),
                                      static_cast<gsize>(layout.size()), &error)) {

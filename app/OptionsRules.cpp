@@ -1,5 +1,7 @@
 #include "app/OptionsRules.h"
 
+#include <glib/gi18n.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +20,15 @@ std::string format(const char* pattern, int value)
     return text;
 }
 
+// Which of a text's forms the player's language takes for a count.
+unsigned long formFor(int value) { return static_cast<unsigned long>(std::max(value, 0)); }
+
+// An entry of the keyboard players' list.
+std::string keyboardEntry(int players)
+{
+    return format(ngettext("%d player", "%d players", formFor(players)), players);
+}
+
 }  // namespace
 
 OptionsRules::OptionsRules(int joypads)
@@ -25,16 +36,25 @@ OptionsRules::OptionsRules(int joypads)
       maxKeyboard_(std::min(MaxPlayers - joypadCount_, MaxKeyboardSets))
 {}
 
-std::string OptionsRules::joypadText() const { return format("%d本のジョイパッドが検出できました", joypadCount_); }
+std::string OptionsRules::joypadText() const
+{
+    return format(ngettext("%d joypad was found", "%d joypads were found", formFor(joypadCount_)), joypadCount_);
+}
 
 std::string OptionsRules::keyboardText() const
 {
     switch (joypadCount_) {
-    case 0: return "キーボードを使用して2名参加して下さい";
-    case 1: return format("キーボードを使用して%d名以上参加して下さい", minKeyboard_);
+    case 0: return _("Please have 2 players join on the keyboard");
+    case 1:
+        return format(ngettext("Please have at least %d player join on the keyboard",
+                               "Please have at least %d players join on the keyboard", formFor(minKeyboard_)),
+                      minKeyboard_);
     case 2:
-    case 3: return format("キーボードを使用してあと%d人まで参加できます", maxKeyboard_);
-    default: return "キーボードは使用できません";
+    case 3:
+        return format(ngettext("Up to %d more player can join on the keyboard",
+                               "Up to %d more players can join on the keyboard", formFor(maxKeyboard_)),
+                      maxKeyboard_);
+    default: return _("The keyboard cannot be used");
     }
 }
 
@@ -42,14 +62,11 @@ std::vector<std::string> OptionsRules::entries() const
 {
     std::vector<std::string> list;
     for (int count = minKeyboard_; count <= maxKeyboard_; ++count)
-        list.push_back(format("%d人参加", count));
+        list.push_back(keyboardEntry(count));
     return list;
 }
 
-std::string OptionsRules::playerText(int keyboard) const
-{
-    return format("プレイヤー数：%d人", keyboard + joypadCount_);
-}
+std::string OptionsRules::playerText(int keyboard) const { return playerText(keyboard, 0); }
 
 int OptionsRules::keyboardPlayersFor(int selectedIndex) const
 {
@@ -84,7 +101,7 @@ std::vector<std::string> OptionsRules::keyboardEntries(int computers) const
 {
     std::vector<std::string> list;
     for (int count = minKeyboardPlayers(computers); count <= maxKeyboardPlayers(computers); ++count)
-        list.push_back(format("%d人参加", count));
+        list.push_back(keyboardEntry(count));
     return list;
 }
 
@@ -102,13 +119,15 @@ std::vector<std::string> OptionsRules::computerEntries(int keyboard) const
 {
     std::vector<std::string> list;
     for (int count = minComputerPlayers(keyboard); count <= maxComputerPlayers(keyboard); ++count)
-        list.push_back(count == 0 ? std::string("CPUなし") : format("CPU %d人", count));
+        list.push_back(count == 0
+                           ? std::string(_("No computer players"))
+                           : format(ngettext("%d computer player", "%d computer players", formFor(count)), count));
     return list;
 }
 
 std::string OptionsRules::playerText(int keyboard, int computers) const
 {
-    return format("プレイヤー数：%d人", keyboard + joypadCount_ + computers);
+    return format(_("Players: %d"), keyboard + joypadCount_ + computers);
 }
 
 std::string OptionsRules::chooseKeyboardEntry(int index, StartOptions& options) const

@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <glib/gi18n.h>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <system_error>
 
 #include "app/FrameLog.h"
+#include "app/Language.h"
 #include "app/MessageBox.h"
 #include "app/OnlineGame.h"
 #include "app/OptionsDialog.h"
@@ -35,11 +38,13 @@
 
 namespace {
 
-constexpr const char* AlreadyRunningMessage = "アプリケーションは既に起動しています。二重起動しないで下さい。";
-constexpr const char* InputFailedMessage = "DirectInputの初期化に失敗";
-constexpr const char* GraphicsFailedMessage = "DirectXGraphicsの初期化に失敗";
-constexpr const char* MusicFailedMessage = "DirectMusicの初期化に失敗";
-constexpr const char* SoundFailedMessage = "DirectSoundの初期化に失敗";
+// In English, and in the player's language through po/.
+constexpr const char* AlreadyRunningMessage = N_("The game is already running. Please do not start it twice.");
+constexpr const char* InputFailedMessage = N_("The input devices could not be started.");
+constexpr const char* GraphicsFailedMessage = N_("The screen could not be set up.");
+constexpr const char* MusicFailedMessage = N_("The music could not be started: a tune file is damaged or missing.");
+constexpr const char* SoundFailedMessage = N_(
+    "The sound effects could not be started: an effect file is damaged or missing.");
 
 FrameObserver frameObserver = nullptr;
 
@@ -264,6 +269,8 @@ int runProgram(const LaunchOptions& launch)
     // Before any library sets handlers of its own, so that every state
     // answers the same way.
     TerminationSignals::install();
+    // Before the first text that a player reads.
+    Language::start();
 
     if (launch.verifyReplay)
         return Replays::verify(launch.replayFile, BLASTPIT_VERSION);
@@ -279,14 +286,14 @@ int runProgram(const LaunchOptions& launch)
     InstanceGuard guard;
     if (guard.acquire() == InstanceGuard::Outcome::HeldElsewhere) {
         reportProblem("start-up", "another copy of the game is already running for this user");
-        showErrorMessage(AlreadyRunningMessage);
+        showErrorMessage(_(AlreadyRunningMessage));
         return StartupFailedStatus;
     }
 
     GameWindow window;
     if (!window.create("BLASTPIT")) {
         reportProblem("graphics", std::string("no window could be made: ") + GameWindow::libraryError());
-        showErrorMessage(GraphicsFailedMessage);
+        showErrorMessage(_(GraphicsFailedMessage));
         return StartupFailedStatus;
     }
     window.watchPresenter(&renderer.presenter());
@@ -305,7 +312,7 @@ int runProgram(const LaunchOptions& launch)
 
     if (!inputSystem.init()) {
         reportProblem("input", std::string("the joypad service could not be started: ") + GameWindow::libraryError());
-        showErrorMessage(InputFailedMessage);
+        showErrorMessage(_(InputFailedMessage));
         return StartupFailedStatus;
     }
     joypadCount = inputSystem.joypadsFound();
@@ -336,17 +343,17 @@ int runProgram(const LaunchOptions& launch)
     }
 
     if (!renderer.init(window, windowedMode)) {
-        showErrorMessage(GraphicsFailedMessage);
+        showErrorMessage(_(GraphicsFailedMessage));
         return StartupFailedStatus;
     }
     // Without a device or a soundfont the game plays on silently, as said
     // on standard error and on the title; broken data is refused.
     if (musicPlayer.init() == AudioStart::Refused) {
-        showErrorMessage(MusicFailedMessage);
+        showErrorMessage(_(MusicFailedMessage));
         return StartupFailedStatus;
     }
     if (soundBank.init() == AudioStart::Refused) {
-        showErrorMessage(SoundFailedMessage);
+        showErrorMessage(_(SoundFailedMessage));
         return StartupFailedStatus;
     }
 

@@ -8,15 +8,19 @@
 #ifndef BLASTPIT_DATA_FROM_EXE
 #define BLASTPIT_DATA_FROM_EXE "../share/games/blastpit/"
 #endif
+#ifndef BLASTPIT_LOCALE_FROM_EXE
+#define BLASTPIT_LOCALE_FROM_EXE "../share/locale"
+#endif
 
 namespace {
 
-bool hasImgFolder(const std::string& dir)
+bool isFolder(const std::string& path)
 {
     struct stat st {};
-    const std::string path = dir + "img";
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool hasImgFolder(const std::string& dir) { return isFolder(dir + "img"); }
 
 std::string executableFolder()
 {
@@ -57,3 +61,24 @@ const std::string& DataPath::base()
 }
 
 std::string DataPath::resolve(const char* relative) { return base() + relative; }
+
+std::string DataPath::localeFolder()
+{
+    // As the data is looked for: beside the data chosen, then beside the
+    // executable (the build folder, where the data may come from elsewhere),
+    // then where the install puts them.
+    const std::string exeDir = executableFolder();
+    for (const std::string& dir : {base(), exeDir}) {
+        const std::string beside = dir + "locale";
+        if (!isFolder(beside))
+            continue;
+        if (beside.front() == '/')
+            return beside;
+        // The translations are looked up later, wherever the working
+        // directory is by then.
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) != nullptr)
+            return std::string(cwd) + "/" + beside;
+    }
+    return exeDir.empty() ? std::string() : exeDir + BLASTPIT_LOCALE_FROM_EXE;
+}

@@ -12,6 +12,11 @@ std::string resolve(const char* relative);
 // The folder that resolve() prefixes, with a trailing '/', or "" for the
 // working directory.
 const std::string& base();
+// The absolute folder of the translations (<lang>/LC_MESSAGES/blastpit.mo):
+// locale/ beside the data or the executable, where the build makes it, else
+// share/locale/ as seen from the executable, where the install puts them;
+// "" when the executable cannot be found.
+std::string localeFolder();
 
 }  // namespace DataPath
 

@@ -30,7 +30,7 @@ ensure_packages() {
 BUILD_PACKAGES=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
-    libpng-dev libgtk-3-dev libx11-dev fonts-ipafont-gothic libenet-dev
+    libpng-dev libgtk-3-dev libx11-dev fonts-ipafont-gothic libenet-dev gettext
 )
 
 TEST_PACKAGES=(
@@ -38,5 +38,5 @@ TEST_PACKAGES=(
     xvfb xauth xdotool x11-utils imagemagick openbox
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream man-db lintian weston
-    clang-format libenet-doc
+    clang-format libenet-doc locales
 )

@@ -1,11 +1,14 @@
+#include <glib/gi18n.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <string>
 
 #include "app/DialogDisplay.h"
+#include "app/Language.h"
 #include "app/MessageBox.h"
 #include "dialog/GtkTestInput.h"
+#include "support/TestLocale.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -27,12 +30,24 @@ bool showsIcon(GtkWidget* widget, const char* iconName)
     return found;
 }
 
+std::string okLabel(GtkWidget* box)
+{
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    return ok != nullptr ? gtk_button_get_label(GTK_BUTTON(ok)) : "<no OK button>";
+}
+
 class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!DialogDisplay::open())
             SKIP_FOR_WANT_OF("no display to show the box on");
+    }
+    // The binary's other tests read Japanese.
+    void TearDown() override
+    {
+        testing_support::setLocaleEnvironment("ja_JP.UTF-8");
+        Language::start();
     }
 };
 
@@ -43,6 +58,7 @@ TEST_F(MessageBoxTest, BoxIsTitledErrorWithTheErrorIconAnOkButtonAndTheTextAsGiv
     GtkWidget* box = buildErrorMessage(text);
     ASSERT_NE(box, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), "error");
+    EXPECT_EQ(okLabel(box), "OK");
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box)));
 
     GtkMessageType type = GTK_MESSAGE_OTHER;
@@ -52,9 +68,36 @@ TEST_F(MessageBoxTest, BoxIsTitledErrorWithTheErrorIconAnOkButtonAndTheTextAsGiv
     EXPECT_TRUE(showsIcon(box, "dialog-error"));
     EXPECT_STREQ(shown, text);
     g_free(shown);
-    EXPECT_NE(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_OK), nullptr);
     EXPECT_EQ(gtk_dialog_get_widget_for_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL), nullptr);
     gtk_widget_destroy(box);
+}
+
+TEST_F(MessageBoxTest, ReadsInTheLanguageThatTheLocaleNames)
+{
+    const struct {
+        const char* locale;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"en_US.UTF-8", "Error", "The screen could not be set up."},
+        {"ja_JP.UTF-8", "error", "画面の初期化に失敗しました"},
+        // The C locale names no language: English.
+        {"C.UTF-8", "Error", "The screen could not be set up."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        testing_support::setLocaleEnvironment(c.locale);
+        Language::start();
+        GtkWidget* box = buildErrorMessage(_("The screen could not be set up."));
+        ASSERT_NE(box, nullptr);
+        gchar* shown = nullptr;
+        g_object_get(box, "text", &shown, nullptr);
+        EXPECT_STREQ(shown, c.text);
+        g_free(shown);
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(box)), c.title);
+        EXPECT_EQ(okLabel(box), "OK");
+        gtk_widget_destroy(box);
+    }
 }
 
 TEST_F(MessageBoxTest, ShownBoxWaitsForOkAndThenLeavesTheScreen)
@@ -62,7 +105,7 @@ TEST_F(MessageBoxTest, ShownBoxWaitsForOkAndThenLeavesTheScreen)
     gtk_test_input::Answerer answerer(
         [](GtkWidget* window, void*) { gtk_test_input::pressKey(window, GDK_KEY_Return); }, nullptr);
     answerer.watchTitle("error");
-    showErrorMessage("DirectXGraphicsの初期化に失敗");
+    showErrorMessage("画面の初期化に失敗しました");
 
     EXPECT_TRUE(answerer.acted());
     EXPECT_FALSE(answerer.timedOut());

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include "app/DialogDisplay.h"
+#include "app/Language.h"
 #include "app/MessageBox.h"
 #include "app/OptionsDialog.h"
 #include "app/Settings.h"
 #include "core/GameOptions.h"
 #include "core/ProgramValues.h"
 #include "dialog/GtkTestInput.h"
+#include "support/TestLocale.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -45,6 +47,25 @@ std::vector<std::string> comboEntries(GtkWidget* combo)
 
 bool isActive(GtkWidget* toggle) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle)); }
 
+std::string buttonText(GtkWidget* button)
+{
+    return button != nullptr ? gtk_button_get_label(GTK_BUTTON(button)) : "<missing>";
+}
+
+// The frames' titles, top to bottom.
+void collectFrameLabels(GtkWidget* widget, std::vector<std::string>& labels)
+{
+    if (GTK_IS_FRAME(widget))
+        labels.emplace_back(gtk_frame_get_label(GTK_FRAME(widget)));
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer into) {
+                collectFrameLabels(child, *static_cast<std::vector<std::string>*>(into));
+            },
+            &labels);
+}
+
 // Program values as start-up leaves them just before the dialog.
 class OptionsDialogTest : public ::testing::Test {
 protected:
@@ -53,6 +74,12 @@ protected:
         if (!DialogDisplay::open())
             SKIP_FOR_WANT_OF("no display to show the dialog on");
         startWith(1, false);
+    }
+    // The binary's tests read Japanese, whatever one of them switched to.
+    void TearDown() override
+    {
+        testing_support::setLocaleEnvironment("ja_JP.UTF-8");
+        Language::start();
     }
 
     static void startWith(int joypads, bool windowed)
@@ -97,6 +124,71 @@ TEST_F(OptionsDialogTest, ShowsTheRulesForEveryJoypadCount)
         EXPECT_EQ(totalPlayers, 0);
         EXPECT_FALSE(windowedMode);
         EXPECT_TRUE(startConfirmed);
+    }
+}
+
+TEST_F(OptionsDialogTest, ReadsInTheLanguageThatTheLocaleNames)
+{
+    struct Texts {
+        const char* locale;
+        const char* title;
+        std::vector<std::string> frames;
+        const char* joypads;
+        const char* keyboard;
+        std::vector<std::string> keyboardEntries;
+        const char* players;
+        const char* fullScreen;
+        const char* window;
+        std::vector<std::string> computerEntries;
+        const char* dontAsk;
+        const char* cancel;
+    };
+    const Texts cases[] = {
+        {"en_US.UTF-8",
+         "Start-up options",
+         {"Input devices", "Screen mode"},
+         "1 joypad was found",
+         "Please have at least 1 player join on the keyboard",
+         {"1 player", "2 players"},
+         "Players: 2",
+         "Full screen",
+         "Window",
+         {"No computer players", "1 computer player", "2 computer players"},
+         "Don't ask again",
+         "Cancel"},
+        {"ja_JP.UTF-8",
+         "起動オプション",
+         {"入力デバイス", "画面モード"},
+         "1本のジョイパッドが検出できました",
+         "キーボードを使用して1名以上参加して下さい",
+         {"1人参加", "2人参加"},
+         "プレイヤー数：2人",
+         "フルスクリーン",
+         "ウィンドウ",
+         {"CPUなし", "CPU 1人", "CPU 2人"},
+         "次回から表示しない",
+         "ｷｬﾝｾﾙ"},
+    };
+    for (const Texts& c : cases) {
+        SCOPED_TRACE(c.locale);
+        testing_support::setLocaleEnvironment(c.locale);
+        Language::start();
+        OptionsDialog dialog;
+        ASSERT_TRUE(dialog.build());
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(dialog.window())), c.title);
+        std::vector<std::string> frames;
+        collectFrameLabels(dialog.window(), frames);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(labelText(dialog.control("1005")), c.joypads);
+        EXPECT_EQ(labelText(dialog.control("1007")), c.keyboard);
+        EXPECT_EQ(comboEntries(dialog.control("1009")), c.keyboardEntries);
+        EXPECT_EQ(labelText(dialog.control("1011")), c.players);
+        EXPECT_EQ(buttonText(dialog.control("1013")), c.fullScreen);
+        EXPECT_EQ(buttonText(dialog.control("1014")), c.window);
+        EXPECT_EQ(comboEntries(dialog.control("1016")), c.computerEntries);
+        EXPECT_EQ(buttonText(dialog.control("1017")), c.dontAsk);
+        EXPECT_EQ(buttonText(dialog.control("OK")), "OK");
+        EXPECT_EQ(buttonText(dialog.control("Cancel")), c.cancel);
     }
 }
 
@@ -575,12 +667,12 @@ TEST(OptionsDialogDeathTest, WithoutADisplayOkIsTakenAndErrorsGoToStandardError)
             totalPlayers = 0;
             bool dontAsk = false;
             const bool shown = runOptionsDialog(dontAsk);
-            showErrorMessage("DirectInputの初期化に失敗");
+            showErrorMessage("入力デバイスの初期化に失敗しました");
             std::fprintf(stderr, "values %d %d %d %d shown %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
                          startConfirmed ? 1 : 0, shown ? 1 : 0);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "DirectInputの初期化に失敗\n(.|\n)*values 0 3 0 1 shown 0");
+        ::testing::ExitedWithCode(0), "入力デバイスの初期化に失敗しました\n(.|\n)*values 0 3 0 1 shown 0");
 }
 
 TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)

@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* GraphicsFailed = "DirectXGraphicsの初期化に失敗";
-constexpr const char* MusicFailed = "DirectMusicの初期化に失敗";
-constexpr const char* SoundFailed = "DirectSoundの初期化に失敗";
+constexpr const char* GraphicsFailed = "画面の初期化に失敗しました";
+constexpr const char* MusicFailed = "音楽の初期化に失敗しました。曲のファイルが壊れているか、見つかりません。";
+constexpr const char* SoundFailed = "効果音の初期化に失敗しました。効果音のファイルが壊れているか、見つかりません。";
 
 // Generous: these catch a hang or a runaway allocation, not slowness. The
 // time is the processor time the start used, so a busy machine does not

@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* AlreadyRunning = "アプリケーションは既に起動しています。二重起動しないで下さい。";
-constexpr const char* GraphicsFailed = "DirectXGraphicsの初期化に失敗";
-constexpr const char* MusicFailed = "DirectMusicの初期化に失敗";
-constexpr const char* SoundFailed = "DirectSoundの初期化に失敗";
+constexpr const char* GraphicsFailed = "画面の初期化に失敗しました";
+constexpr const char* MusicFailed = "音楽の初期化に失敗しました。曲のファイルが壊れているか、見つかりません。";
+constexpr const char* SoundFailed = "効果音の初期化に失敗しました。効果音のファイルが壊れているか、見つかりません。";
 
 std::atomic<long> framesRun{0};
 InputScript script;

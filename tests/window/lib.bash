@@ -96,10 +96,13 @@ wt_start_display() {
 
 # wt_start_game EXE DIR [OPTION...]: runs the game in DIR with silent audio;
 # sets WT_GAME. Each start remembers its settings in a folder of its own, as
-# on a first run, unless WT_CONFIG names one that the starts share.
+# on a first run, unless WT_CONFIG names one that the starts share. It speaks
+# Japanese, which the tests find its dialog by, unless WT_LANG names another
+# of the locales that tests/locales.sh made.
 wt_start_game() {
     local exe=$1 dir=$2
     shift 2
+    local lang=${WT_LANG:-ja_JP.UTF-8}
     export SDL_AUDIODRIVER=dummy
     export XDG_RUNTIME_DIR="$WT_TMP/runtime"
     # Its replays and settings stay with the test.
@@ -107,7 +110,8 @@ wt_start_game() {
     XDG_CONFIG_HOME=${WT_CONFIG:-$(mktemp -d "$WT_TMP/config-XXXXXX")}
     export XDG_CONFIG_HOME
     mkdir -p "$XDG_RUNTIME_DIR"
-    wt_spawn "$WT_TMP/game.log" env -C "$dir" "$exe" "$@"
+    wt_spawn "$WT_TMP/game.log" env -C "$dir" -u LC_ALL -u LC_MESSAGES -u LANGUAGE \
+        LOCPATH="${build:-$PWD}/test-locales" LANG="$lang" "$exe" "$@"
     WT_GAME=$WT_SPAWNED
 }
 
