@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/CpuLevel.h"
 #include "platform/KeyCodes.h"
 
 // What the players choose on the options screen, remembered between runs.
@@ -15,6 +16,7 @@ struct GameOptions {
     int32_t effectsVolume = 8;  // 0..MaxVolume
     int32_t winsNeeded = Endless;
     bool fullScreen = true;
+    CpuLevel cpuLevel = CpuLevel::Normal;
     // By key set - 1.
     std::array<KeySet, 2> keys{keySets[0], keySets[1]};
 

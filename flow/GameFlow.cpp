@@ -275,8 +275,10 @@ void newGame(MatchState& m)
 {
     m.matchCount.countMatch();
     m.playerRoster.resetForMatch(m.seating.totalPlayers);
-    for (CpuPlayer& cpu : m.cpuPlayers)
+    for (CpuPlayer& cpu : m.cpuPlayers) {
         cpu.resetForMatch();
+        cpu.setLevel(m.options.cpuLevel);
+    }
     m.fieldObjects.reset();
     m.arena.setupMatch(m.random);
     m.matchClock.setupMatch();

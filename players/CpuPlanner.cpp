@@ -30,6 +30,32 @@ constexpr int32_t KickReachCells = 8;
 constexpr int32_t GhostKeepAway = 2;
 constexpr int32_t GhostNoDrop = 4;
 constexpr double StickToGoal = 1.3;
+// Back into the cell just left only for a clearly better reason.
+constexpr double TurnBackPenalty = 0.4;
+constexpr double TurnBackCost = 2.0;
+// A shield takes one blast and then blinks this long: blasts met before it
+// runs out cannot hurt, reckoned from now as the worst case.
+constexpr int32_t ShieldTrustMs = timing::InvincibleEnds.back() - 1000;
+// A drop must leave this many cells to hide in, reached this long before
+// the fuse runs out.
+constexpr int32_t SafeCellsAfterDrop = 1;
+constexpr int32_t SafeCellsNearOthers = 2;
+constexpr int32_t ShutInReach = 5;
+constexpr int32_t EscapeSpareMs = 600;
+// How soon another sets off his remote bomb with a player in its lines.
+constexpr int32_t OwnerAnswerMs = 300;
+// Beside one of the others who lays remote bombs, in line with him: he may
+// drop one and set it off before there is time to get away.
+constexpr int32_t ExposedCells = 6;
+// How far a wanderer looks for somewhere to go.
+constexpr int32_t WanderCells = 6;
+// A mine in a passage pays with one of the others this near.
+constexpr int32_t MineCorridorReach = 6;
+// A shut-in player is worth this many of a plain hit.
+constexpr double BoxInBonus = 2.0;
+constexpr int32_t BoxInReach = 3;
+// How fast he reckons the others walk, not knowing their items.
+constexpr double PreyStep = 1.2;
 
 std::size_t at(int32_t cell) { return static_cast<std::size_t>(cell); }
 
@@ -92,12 +118,37 @@ bool unwanted(int8_t seen)
            seen == static_cast<int8_t>(static_cast<int>(ItemType::Mine) + 1);
 }
 
-bool walkable(const CpuView& view, int32_t cell)
+bool walkable(const CpuView& view, int32_t cell, bool takesMines = false, bool takesAny = false)
 {
     const CellCode code = view.code(cell);
-    if (code == CellCode::Empty || code == CellCode::Item || isBlast(code))
-        return !unwanted(view.item[at(cell)]);
+    if (code == CellCode::Empty || code == CellCode::Item || isBlast(code)) {
+        const int8_t seen = view.item[at(cell)];
+        return takesAny || !unwanted(seen) ||
+               (takesMines && seen == static_cast<int8_t>(static_cast<int>(ItemType::Mine) + 1));
+    }
     return false;
+}
+
+// Another player who can still pull his trigger.
+bool ownerCanSetOff(const CpuView& view, int32_t owner)
+{
+    if (owner == view.selfId)
+        return false;
+    const CpuView::Figure* p = view.player(owner);
+    return p != nullptr && p->alive;
+}
+
+// A passage: open along one line, shut across it.
+bool corridor(const CpuView& view, int32_t cell)
+{
+    bool open[4] = {};
+    for (std::size_t d = 0; d < gridSteps.size(); ++d) {
+        const int32_t c = CpuView::columnOf(cell) + gridSteps[d].dc;
+        const int32_t r = CpuView::rowOf(cell) + gridSteps[d].dr;
+        open[d] = insideGrid(c, r) && walkable(view, CpuView::cellAt(c, r));
+    }
+    // Left, right, up, down.
+    return (open[0] && open[1] && !open[2] && !open[3]) || (open[2] && open[3] && !open[0] && !open[1]);
 }
 
 int32_t manhattan(int32_t a, int32_t b)
@@ -233,7 +284,7 @@ int32_t CpuPlanner::Danger::firstClear(int32_t from, int32_t length) const
 
 bool CpuPlanner::Danger::overBy(int32_t time) const
 {
-    if (noStay)
+    if (noStay || remoteLine)
         return false;
     for (int32_t i = 0; i < count; ++i)
         if (spans[at(i)].to >= time)
@@ -262,9 +313,17 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
         case BombKind::Normal:
         case BombKind::Piercing:
         case BombKind::Falling: earliest[i] = latest[i] = b.fuseLeftMs; break;
-        case BombKind::Remote:
-            forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t c) { out[at(c)].noStay = true; });
+        case BombKind::Remote: {
+            // Another's that he can still set off reaches along all its lines.
+            const bool live = ownerCanSetOff(view, b.owner);
+            forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t c) {
+                if (live)
+                    out[at(c)].remoteLine = true;
+                else
+                    out[at(c)].noStay = true;
+            });
             break;
+        }
         case BombKind::Mine:
             if (b.armed) {
                 for (const CpuView::Figure& p : view.players)
@@ -343,8 +402,9 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
     out.arrive.fill(Never);
     out.leavePrev.fill(Never);
     out.prev.fill(NoCell);
+    out.lineSince.fill(Never);
     const int32_t mpf = walker.msPerFrame;
-    const int32_t slack = margin(mpf);
+    const int32_t slack = walker.tight ? mpf : margin(mpf);
     // A heap kept as a priority queue keeps it, earliest arrival first.
     std::vector<std::pair<int32_t, int32_t>>& open = scratch.open;
     open.clear();
@@ -354,6 +414,9 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
     };
     std::array<bool, CellCount> done{};
     out.arrive[at(walker.startCell)] = walker.startMs;
+    // Already in another's remote lines: any way out beats staying.
+    if (danger[at(walker.startCell)].remoteLine)
+        out.lineSince[at(walker.startCell)] = -Never;
     push(walker.startMs, walker.startCell);
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end(), std::greater<>());
@@ -369,7 +432,7 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
             if (!insideGrid(c, r))
                 continue;
             const int32_t v = CpuView::cellAt(c, r);
-            if (done[at(v)] || !walkable(view, v))
+            if (done[at(v)] || !walkable(view, v, walker.takesMines, walker.tight))
                 continue;
             double px = 16.0;
             if (fromStart && walker.exact)
@@ -379,8 +442,13 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
             const int32_t half = msFor(8.0, step, mpf);
             const int32_t exitU = msFor(std::max(px - 8.0, 0.0), step, mpf);
 
-            // Wait for a blast to burn out first, if the own cell stays clear meanwhile.
-            const int32_t clear = danger[at(v)].firstClear(tu + travel - half - slack, 2 * (half + slack));
+            // Wait for a blast to burn out first, if the own cell stays clear
+            // meanwhile; on a shield that still holds he need not.
+            const int32_t windowFrom = tu + travel - half - slack;
+            const int32_t windowLength = 2 * (half + slack);
+            const int32_t clear = windowFrom + windowLength < walker.shieldUntil
+                                      ? windowFrom
+                                      : danger[at(v)].firstClear(windowFrom, windowLength);
             if (clear >= Never)
                 continue;
             const int32_t leave = clear - travel + half + slack;
@@ -388,12 +456,23 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
                 const int32_t stayFrom = fromStart ? walker.startMs : tu - half;
                 if (danger[at(u)].overlaps(stayFrom, leave + exitU + slack))
                     continue;
+                // Nobody waits in another's remote lines for longer than he takes to answer.
+                if (danger[at(u)].remoteLine && leave + exitU + slack > OwnerAnswerMs)
+                    continue;
             }
             const int32_t ta = leave + travel;
+            // Into another's remote lines only to be out again before he can answer.
+            int32_t since = Never;
+            if (danger[at(v)].remoteLine) {
+                since = out.lineSince[at(u)] < Never ? out.lineSince[at(u)] : ta - half;
+                if (since > -Never && ta + half + slack - since > walker.remotePassMs)
+                    continue;
+            }
             if (ta < out.arrive[at(v)]) {
                 out.arrive[at(v)] = ta;
                 out.leavePrev[at(v)] = leave;
                 out.prev[at(v)] = static_cast<int16_t>(u);
+                out.lineSince[at(v)] = since;
                 push(ta, v);
             }
         }
@@ -402,7 +481,52 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
 
 bool CpuPlanner::safeToStay(const DangerMap& danger, int32_t cell, int32_t arrivalMs, const Walker& walker)
 {
-    return danger[at(cell)].overBy(arrivalMs - msFor(8.0, walker.step, walker.msPerFrame) - margin(walker.msPerFrame));
+    const int32_t slack = walker.tight ? walker.msPerFrame : margin(walker.msPerFrame);
+    const int32_t from = arrivalMs - msFor(8.0, walker.step, walker.msPerFrame) - slack;
+    return danger[at(cell)].overBy(std::max(from, walker.shieldUntil));
+}
+
+bool CpuPlanner::anySafeCell(const Reach& r, const DangerMap& danger, const Walker& walker) const
+{
+    for (int32_t c = 0; c < CellCount; ++c)
+        if (r.arrive[at(c)] < Never && safeToStay(danger, c, r.arrive[at(c)], walker))
+            return true;
+    return false;
+}
+
+int32_t CpuPlanner::firstStep(int32_t goal, const Walker& walker) const
+{
+    int32_t c = goal;
+    while (c != NoCell && reach_.prev[at(c)] != NoCell && reach_.prev[at(c)] != walker.startCell)
+        c = reach_.prev[at(c)];
+    return c == walker.startCell ? NoCell : c;
+}
+
+bool CpuPlanner::dropShutsIn(const CpuView& view, int32_t cell, const CpuView::Figure& prey)
+{
+    whatIf_ = view;
+    whatIf_.codes[at(cell)] = CellCode::Bomb;
+    CpuView::SeenBomb bomb;
+    bomb.col = CpuView::columnOf(cell);
+    bomb.row = CpuView::rowOf(cell);
+    bomb.range = view.self.blastRange;
+    bomb.owner = view.selfId;
+    bomb.kind = view.self.bombKind == BombKind::Piercing ? BombKind::Piercing : BombKind::Normal;
+    bomb.fuseLeftMs = timing::FuseMs;
+    whatIf_.bombs.push_back(bomb);
+    // As the prey sees it: the drop's lines are a fuse to him, whatever its kind.
+    whatIf_.selfId = prey.id;
+    assess(whatIf_, 17, whatIfDanger_, scratch_);
+    Walker w;
+    w.startCell = CpuView::cellAt(prey.col, prey.row);
+    w.x = prey.x;
+    w.y = prey.y;
+    w.exact = true;
+    w.step = PreyStep;
+    w.msPerFrame = 17;
+    w.remotePassMs = CpuStyle::of(CpuLevel::Normal).ownerReactionMs;
+    reach(whatIf_, whatIfDanger_, w, whatIfReach_, scratch_);
+    return !anySafeCell(whatIfReach_, whatIfDanger_, w);
 }
 
 bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walker& walker)
@@ -419,21 +543,27 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     // Every drop is planned as if its fuse ran: a remote bomb must be
     // escaped before it may be set off, and a mine left before it arms.
     bomb.fuseLeftMs = walker.startMs + (mine ? MineArmMs : timing::FuseMs);
-    if (mine)
-        bomb.range = 0;
     whatIf_.bombs.push_back(bomb);
     assess(whatIf_, walker.msPerFrame, whatIfDanger_, scratch_);
     reach(whatIf_, whatIfDanger_, walker, whatIfReach_, scratch_);
+    // More than one way out, reached with time to spare: one bomb laid by
+    // another must not be able to shut him in with his own.
     int32_t room = 0;
-    bool way = false;
+    int32_t ways = 0;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = whatIfReach_.arrive[at(c)];
         if (c == cell || ta >= Never)
             continue;
         room += 1;
-        way = way || safeToStay(whatIfDanger_, c, ta, walker);
+        if (ta <= bomb.fuseLeftMs - EscapeSpareMs && safeToStay(whatIfDanger_, c, ta, walker))
+            ways += 1;
     }
-    return way && (!mine || room >= RoomAfterMine);
+    // With one of the others near, more than one: he may shut the one way.
+    int32_t needed = SafeCellsAfterDrop;
+    for (const CpuView::Figure& p : view.players)
+        if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= ShutInReach)
+            needed = SafeCellsNearOthers;
+    return ways >= needed && (!mine || room >= RoomAfterMine);
 }
 
 bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next)
@@ -462,6 +592,25 @@ int32_t CpuPlanner::detonationHits(const CpuView& view, std::size_t bombIndex)
             if (p.alive && p.id != view.selfId && CpuView::cellAt(p.col, p.row) == cell)
                 hits += 3;
     });
+    return hits;
+}
+
+int32_t CpuPlanner::chainHits(const CpuView& view, std::size_t bombIndex)
+{
+    int32_t hits = detonationHits(view, bombIndex);
+    whatIf_ = view;
+    const CpuView::SeenBomb& b = view.bombs[bombIndex];
+    whatIf_.codes[at(CpuView::cellAt(b.col, b.row))] = CellCode::BlastCentre;
+    whatIf_.bombs[bombIndex].fuseLeftMs = 0;
+    assess(whatIf_, 17, whatIfDanger_, scratch_);
+    // Enemies outside its own blast whom a blast it sets off soon reaches.
+    std::array<bool, CellCount> own{};
+    forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t c) { own[at(c)] = true; });
+    for (const CpuView::Figure& p : view.players) {
+        const int32_t cell = CpuView::cellAt(p.col, p.row);
+        if (p.alive && p.id != view.selfId && !own[at(cell)] && whatIfDanger_[at(cell)].overlaps(0, BlastMs))
+            hits += 3;
+    }
     return hits;
 }
 
@@ -514,7 +663,9 @@ void CpuPlanner::escapePlan(const CpuView& view, const Walker& walker, Plan& out
         for (int32_t c = 0; c < CellCount; ++c) {
             if (reach_.arrive[at(c)] >= Never)
                 continue;
-            const int32_t from = danger_[at(c)].earliest() - reach_.arrive[at(c)];
+            // Another's remote lines go off whenever he likes: soon.
+            const int32_t earliest = danger_[at(c)].remoteLine ? OwnerAnswerMs : danger_[at(c)].earliest();
+            const int32_t from = earliest - reach_.arrive[at(c)];
             if (from > latest && walkable(view, c)) {
                 latest = from;
                 best = c;
@@ -527,19 +678,27 @@ void CpuPlanner::escapePlan(const CpuView& view, const Walker& walker, Plan& out
         pathTo(best, Aim::Escape, walker, out);
 }
 
-double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
+double CpuPlanner::dropValue(const CpuView& view, int32_t cell, const CpuStyle& style) const
 {
     if (view.self.bombKind == BombKind::Mine && !view.self.mineOut) {
-        // A mine pays where the others walk: near one of them, in a passage.
+        // A mine pays where the others walk: near one of them, best in a passage.
+        const bool passage = style.minesInPassages && corridor(view, cell);
         for (const CpuView::Figure& p : view.players)
-            if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= 4)
-                return 1.5;
+            if (p.alive && p.id != view.selfId) {
+                const int32_t d = manhattan(CpuView::cellAt(p.col, p.row), cell);
+                if (passage && d <= MineCorridorReach && d >= 2)
+                    return 2.5;
+                if (d <= 4)
+                    return 1.5;
+            }
         return 0.0;
     }
     // Not inside the blast of one of his own ticking bombs: the chain would
-    // leave a way out that is easily shut. One at a time there.
+    // leave a way out that is easily shut. One at a time there, unless he
+    // means the chain; and the weakest keeps out of everybody's.
     for (const CpuView::SeenBomb& b : view.bombs) {
-        if (b.blasting || b.owner != view.selfId)
+        if (b.blasting || style.chains == CpuStyle::Chains::Seek ||
+            (b.owner != view.selfId && style.chains == CpuStyle::Chains::NotOwn))
             continue;
         bool chained = false;
         forEachCovered(view, b.col, b.row, b.range, b.kind == BombKind::Piercing,
@@ -575,9 +734,31 @@ double CpuPlanner::dropValue(const CpuView& view, int32_t cell) const
     forEachCovered(view, CpuView::columnOf(cell), CpuView::rowOf(cell), view.self.blastRange, piercing, [&](int32_t c) {
         for (const CpuView::Figure& p : view.players)
             if (p.alive && p.id != view.selfId && CpuView::cellAt(p.col, p.row) == c)
-                value += 3.0;
+                value += style.enemyValue;
     });
     return value;
+}
+
+// The one to go after: the nearest of the others, or for those who know
+// better the one with the most wins.
+int32_t CpuPlanner::preyFor(const CpuView& view, int32_t from, const CpuStyle& style) const
+{
+    const CpuView::Figure* prey = nullptr;
+    for (const CpuView::Figure& p : view.players) {
+        if (!p.alive || p.id == view.selfId)
+            continue;
+        if (prey == nullptr) {
+            prey = &p;
+            continue;
+        }
+        if (style.huntsLeader && p.wins != prey->wins) {
+            prey = p.wins > prey->wins ? &p : prey;
+            continue;
+        }
+        if (manhattan(CpuView::cellAt(p.col, p.row), from) < manhattan(CpuView::cellAt(prey->col, prey->row), from))
+            prey = &p;
+    }
+    return prey == nullptr ? NoCell : CpuView::cellAt(prey->col, prey->row);
 }
 
 // A bomb beside him with one of the others further along its line: pushed
@@ -619,15 +800,97 @@ int32_t CpuPlanner::kickDirection(const CpuView& view, const Walker& walker) con
     return -1;
 }
 
-void CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out)
+int32_t CpuPlanner::kickClearsWay(const CpuView& view, const Walker& walker)
 {
-    choose(view, msPerFrame, dice, out);
+    const int32_t pushMs = (KickPushFrames + 4) * walker.msPerFrame;
+    if (danger_[at(walker.startCell)].earliest() <= pushMs + KickSpareMs)
+        return -1;
+    for (std::size_t d = 0; d < gridSteps.size(); ++d) {
+        const int32_t nc = CpuView::columnOf(walker.startCell) + gridSteps[d].dc;
+        const int32_t nr = CpuView::rowOf(walker.startCell) + gridSteps[d].dr;
+        if (!insideGrid(nc, nr))
+            continue;
+        std::size_t index = view.bombs.size();
+        for (std::size_t i = 0; i < view.bombs.size(); ++i) {
+            const CpuView::SeenBomb& b = view.bombs[i];
+            if (b.col == nc && b.row == nr && !b.blasting && !b.inAir && b.kind != BombKind::Mine)
+                index = i;
+        }
+        if (index == view.bombs.size())
+            continue;
+        // It slides on over open floor until something stops it.
+        int32_t rc = nc;
+        int32_t rr = nr;
+        for (;;) {
+            const int32_t c = rc + gridSteps[d].dc;
+            const int32_t r = rr + gridSteps[d].dr;
+            if (!insideGrid(c, r) || view.code(CpuView::cellAt(c, r)) != CellCode::Empty)
+                break;
+            bool someone = false;
+            for (const CpuView::Figure& p : view.players)
+                someone = someone || (p.alive && p.col == c && p.row == r);
+            if (someone)
+                break;
+            rc = c;
+            rr = r;
+        }
+        if (rc == nc && rr == nr)
+            continue;
+        whatIf_ = view;
+        whatIf_.codes[at(CpuView::cellAt(nc, nr))] = CellCode::Empty;
+        whatIf_.codes[at(CpuView::cellAt(rc, rr))] = CellCode::Bomb;
+        whatIf_.bombs[index].col = rc;
+        whatIf_.bombs[index].row = rr;
+        assess(whatIf_, walker.msPerFrame, whatIfDanger_, scratch_);
+        Walker after = walker;
+        after.startMs = pushMs;
+        reach(whatIf_, whatIfDanger_, after, whatIfReach_, scratch_);
+        if (anySafeCell(whatIfReach_, whatIfDanger_, after))
+            return static_cast<int32_t>(d);
+    }
+    return -1;
+}
+
+void CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, const Outlook& outlook,
+                      Plan& out)
+{
+    choose(view, msPerFrame, dice, outlook, out);
     lastGoal_ = out.path.empty() ? -1 : out.path.back();
     lastAim_ = out.aim;
 }
 
-void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out)
+void CpuPlanner::markExposed(const CpuView& view)
 {
+    // Whoever has laid a remote bomb lays them until he is caught.
+    for (const CpuView::SeenBomb& b : view.bombs)
+        if (b.kind == BombKind::Remote && b.owner >= 0 && b.owner < static_cast<int32_t>(remoteRange_.size()))
+            remoteRange_[at(b.owner)] = static_cast<int8_t>(
+                std::clamp<int32_t>(b.range, remoteRange_[at(b.owner)], ExposedCells));
+    exposed_.fill(false);
+    for (const CpuView::Figure& p : view.players) {
+        if (p.id < 0 || p.id >= static_cast<int32_t>(remoteRange_.size()) || remoteRange_[at(p.id)] == 0)
+            continue;
+        if (!p.alive) {
+            remoteRange_[at(p.id)] = 0;
+            continue;
+        }
+        if (p.id == view.selfId)
+            continue;
+        const int32_t from = CpuView::cellAt(p.col, p.row);
+        forEachCovered(view, p.col, p.row, remoteRange_[at(p.id)], false,
+                       [&](int32_t c) { exposed_[at(c)] = exposed_[at(c)] || c != from; });
+    }
+}
+
+void CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out)
+{
+    plan(view, msPerFrame, dice, Outlook{}, out);
+}
+
+void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, const Outlook& outlook,
+                        Plan& out)
+{
+    const CpuStyle& style = *outlook.style;
     const CpuView::Figure* me = view.player(view.selfId);
     if (me == nullptr || !me->alive) {
         out.clear();
@@ -640,6 +903,10 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     walker.exact = true;
     walker.step = view.self.slowed ? timing::SlowedSpeed : view.self.speed;
     walker.msPerFrame = msPerFrame;
+    walker.remotePassMs = style.ownerReactionMs - margin(msPerFrame);
+    walker.takesMines = style.laysMines;
+    if (style.walksThroughBlasts && view.self.invincibleLeftMs > 0)
+        walker.shieldUntil = view.self.invincibleLeftMs - margin(msPerFrame);
 
     assess(view, msPerFrame, danger_, scratch_);
     reach(view, danger_, walker, reach_, scratch_);
@@ -652,9 +919,42 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
             return;
         }
     }
-    if (danger_[at(walker.startCell)].any()) {
-        escapePlan(view, walker, out);
-        return;
+    // Only a blast about to come (or a place he must not stay in) makes him
+    // run: one later on is in the timing of every way he may take.
+    const Danger& here = danger_[at(walker.startCell)];
+    const int32_t leaveMs = msFor(CellSize / 2, walker.step, msPerFrame) + margin(msPerFrame);
+    const bool imminent = here.noStay || here.remoteLine || (here.count > 0 && here.earliest() <= leaveMs);
+    if (imminent) {
+        if (!anySafeCell(reach_, danger_, walker)) {
+            // Shut in: a bomb kicked out of the way, or the shield, may yet save him.
+            if (style.kicksOutOfWay && view.self.canKick) {
+                const int32_t dir = kickClearsWay(view, walker);
+                if (dir >= 0) {
+                    out.stayIn(walker.startCell);
+                    out.aim = Aim::Kick;
+                    out.pushDir = dir;
+                    return;
+                }
+            }
+            if (style.shieldWhenShutIn && view.self.hasShield) {
+                walker.shieldUntil = std::max(walker.shieldUntil, ShieldTrustMs);
+                reach(view, danger_, walker, reach_, scratch_);
+            }
+            // Through another's remote lines, then, rather than wait for a certain blast.
+            if (!anySafeCell(reach_, danger_, walker)) {
+                walker.remotePassMs = Never;
+                reach(view, danger_, walker, reach_, scratch_);
+            }
+            // Last, with no time to spare on the way: a narrow escape beats none.
+            if (!anySafeCell(reach_, danger_, walker)) {
+                walker.tight = true;
+                reach(view, danger_, walker, reach_, scratch_);
+            }
+        }
+        {
+            escapePlan(view, walker, out);
+            return;
+        }
     }
     // A ghost that catches him slows him to a crawl: keep well away.
     if (ghostDistance(view, walker.startCell) <= GhostKeepAway) {
@@ -677,6 +977,8 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
         }
     }
 
+    markExposed(view);
+
     // Blocks that a ticking bomb will break anyway are nobody's target.
     doomed_.fill(false);
     for (const CpuView::SeenBomb& b : view.bombs) {
@@ -690,34 +992,53 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
         });
     }
 
-    std::vector<Scratch::Candidate>& candidates = scratch_.candidates;
+    using Candidate = Scratch::Candidate;
+    std::vector<Candidate>& candidates = scratch_.candidates;
     candidates.clear();
     std::uniform_real_distribution<double> jitter(0.85, 1.15);
     const bool canDrop = view.self.bombsOnField < view.self.bombCapacity ||
                          (view.self.bombKind == BombKind::Mine && !view.self.mineOut);
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = reach_.arrive[at(c)];
-        if (ta >= Never || !safeToStay(danger_, c, ta, walker))
+        if (ta >= Never || !safeToStay(danger_, c, ta, walker) || exposed_[at(c)])
             continue;
         const double soon = 1.0 + ta / 1000.0;
-        const double value = itemValue(view.item[at(c)], view.self.speed);
+        double value = itemValue(view.item[at(c)], view.self.speed);
+        if (style.laysMines && view.item[at(c)] == static_cast<int8_t>(static_cast<int>(ItemType::Mine) + 1))
+            value = 1.5;
         const double again = c == lastGoal_ ? StickToGoal : 1.0;
+        const double back = outlook.backCell >= 0 && firstStep(c, walker) == outlook.backCell ? TurnBackPenalty : 1.0;
         if (value > 0.0)
-            candidates.push_back(
-                {value * 1.2 / soon * jitter(dice) * (lastAim_ == Aim::Item ? again : 1.0), c, Aim::Item});
-        if (canDrop && view.code(c) == CellCode::Empty && ghostDistance(view, c) > GhostNoDrop) {
-            const double drop = dropValue(view, c);
-            if (drop > 0.0)
+            candidates.push_back({value * 1.2 / soon * jitter(dice) * back * (lastAim_ == Aim::Item ? again : 1.0), c,
+                                  Aim::Item, false});
+        if (view.code(c) == CellCode::Empty && ghostDistance(view, c) > GhostNoDrop) {
+            double drop = dropValue(view, c, style);
+            if (drop > 0.0 && canDrop && style.boxesIn) {
+                for (const CpuView::Figure& p : view.players)
+                    if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), c) <= BoxInReach &&
+                        dropShutsIn(view, c, p))
+                        drop += BoxInBonus * style.enemyValue;
+            }
+            // With all his bombs out he walks on to where the next one pays.
+            const bool wait = !canDrop;
+            if (drop > 0.0 && (canDrop || wait))
                 candidates.push_back(
-                    {drop / soon * jitter(dice) * (lastAim_ == Aim::Drop ? again : 1.0), c, Aim::Drop});
+                    {drop / soon * jitter(dice) * back * (wait ? 0.5 : 1.0) * (lastAim_ == Aim::Drop ? again : 1.0), c,
+                     Aim::Drop, wait});
         }
     }
     std::sort(candidates.begin(), candidates.end(),
-              [](const Scratch::Candidate& a, const Scratch::Candidate& b) { return a.score > b.score; });
+              [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    // Now and then the weaker ones take a worse choice than the best.
+    std::size_t first = 0;
+    if (style.misjudgeOneIn > 0 && candidates.size() > 1 &&
+        std::uniform_int_distribution<int32_t>(1, style.misjudgeOneIn)(dice) == 1)
+        first = std::min<std::size_t>(candidates.size() - 1, 1 + dice() % 3);
     int checks = 0;
-    for (const Scratch::Candidate& cand : candidates) {
-        if (cand.aim == Aim::Item) {
-            pathTo(cand.cell, Aim::Item, walker, out);
+    for (std::size_t k = first; k < candidates.size(); ++k) {
+        const Candidate& cand = candidates[k];
+        if (cand.aim == Aim::Item || cand.waitForBomb) {
+            pathTo(cand.cell, cand.aim, walker, out);
             return;
         }
         if (checks++ >= 6)
@@ -736,29 +1057,53 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
         }
     }
 
-    // Nothing to take or break near: close in on the nearest of the others.
-    const CpuView::Figure* prey = nullptr;
-    for (const CpuView::Figure& p : view.players)
-        if (p.alive && p.id != view.selfId &&
-            (prey == nullptr || manhattan(CpuView::cellAt(p.col, p.row), walker.startCell) <
-                                    manhattan(CpuView::cellAt(prey->col, prey->row), walker.startCell)))
-            prey = &p;
-    if (prey == nullptr) {
-        out.stayIn(walker.startCell);
-        return;
+    // Nothing to take or break near: close in on one of the others, or for
+    // the less keen, wander about.
+    const int32_t target = preyFor(view, walker.startCell, style);
+    const bool hunting = style.huntOneIn <= 1 || std::uniform_int_distribution<int32_t>(1, style.huntOneIn)(dice) == 1;
+    if (target == NoCell || !hunting) {
+        int32_t seen = 0;
+        int32_t pick = here.any() ? NoCell : walker.startCell;
+        for (int32_t c = 0; c < CellCount; ++c) {
+            const int32_t ta = reach_.arrive[at(c)];
+            if (c == walker.startCell || ta >= Never || manhattan(c, walker.startCell) > WanderCells ||
+                !safeToStay(danger_, c, ta, walker) || exposed_[at(c)])
+                continue;
+            // One of them, each as likely.
+            seen += 1;
+            if (std::uniform_int_distribution<int32_t>(1, seen)(dice) == 1)
+                pick = c;
+        }
+        if (pick == NoCell) {
+            escapePlan(view, walker, out);
+            return;
+        }
+        {
+            pathTo(pick, Aim::Hunt, walker, out);
+            return;
+        }
     }
-    const int32_t target = CpuView::cellAt(prey->col, prey->row);
-    int32_t best = walker.startCell;
-    double bestCost = manhattan(best, target);
+    const bool stayable = !here.any();
+    int32_t best = stayable ? walker.startCell : NoCell;
+    double bestCost = stayable ? manhattan(best, target) : 0.0;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = reach_.arrive[at(c)];
         if (ta >= Never || !safeToStay(danger_, c, ta, walker))
             continue;
-        const double cost = manhattan(c, target) + ta / 2000.0 - (c == lastGoal_ ? 0.5 : 0.0);
-        if (cost < bestCost) {
+        double cost = manhattan(c, target) + ta / 2000.0 - (c == lastGoal_ ? 0.5 : 0.0) + (exposed_[at(c)] ? 3.0 : 0.0);
+        if (outlook.backCell >= 0 && firstStep(c, walker) == outlook.backCell)
+            cost += TurnBackCost;
+        if (best == NoCell || cost < bestCost) {
             bestCost = cost;
             best = c;
         }
     }
-    pathTo(best, Aim::Hunt, walker, out);
+    if (best == NoCell) {
+        escapePlan(view, walker, out);
+        return;
+    }
+    {
+        pathTo(best, Aim::Hunt, walker, out);
+        return;
+    }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "players/CpuStyle.h"
 #include "players/CpuView.h"
 
 // A computer player's thinking on the grid: when a blast can be in each
@@ -26,8 +27,12 @@ public:
         // must not stay there, but passing through beats standing still. (His
         // own goes off only once he is out of it.)
         bool noStay = false;
+        // In the lines of another's remote bomb that its owner can still set
+        // off: no place to stay, and only to be crossed faster than he can
+        // answer.
+        bool remoteLine = false;
 
-        bool any() const { return count > 0 || noStay; }
+        bool any() const { return count > 0 || noStay || remoteLine; }
         int32_t earliest() const;
         void add(int32_t from, int32_t to);
         bool overlaps(int32_t from, int32_t to) const;
@@ -50,6 +55,14 @@ public:
         int32_t startMs = 0;
         double step = 0.9;
         int32_t msPerFrame = 17;
+        // The longest he may spend in another's remote lines, entering them.
+        int32_t remotePassMs = 0;
+        // Until then a blast cannot hurt him (his shield, or the blinking after it).
+        int32_t shieldUntil = 0;
+        // Mines are his way: he takes the item that gives them.
+        bool takesMines = false;
+        // Trapped: the timing reckoned to the frame, with no margin.
+        bool tight = false;
     };
 
     // Earliest arrival on each cell's lines, the cell before it on the way,
@@ -58,6 +71,8 @@ public:
         std::array<int32_t, CellCount> arrive{};
         std::array<int32_t, CellCount> leavePrev{};
         std::array<int16_t, CellCount> prev{};
+        // When he entered the run of remote lines he is in there, or Never.
+        std::array<int32_t, CellCount> lineSince{};
     };
 
     enum class Aim { Stay, Escape, Item, Drop, Hunt, Kick };
@@ -85,6 +100,8 @@ public:
             double score;
             int32_t cell;
             Aim aim;
+            // A drop cell he walks to while his bombs are all out.
+            bool waitForBomb;
         };
 
         Scratch();
@@ -101,10 +118,25 @@ public:
         std::vector<Candidate> candidates;
     };
 
+    // What else goes into a plan: how he plays, and the cell he has just
+    // left, which he goes back to only for a new reason (-1: none).
+    struct Outlook {
+        const CpuStyle* style = &CpuStyle::of(CpuLevel::Normal);
+        int32_t backCell = -1;
+    };
+
     // Decides what the view's own player does next, into `out`.
+    void plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, const Outlook& outlook, Plan& out);
+    // As a normal player with no way behind him.
     void plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out);
     // A new match: no goal to stick to.
-    void forgetGoal() { lastGoal_ = -1; }
+    void forgetGoal()
+    {
+        lastGoal_ = -1;
+        remoteRange_.fill(0);
+    }
+    // By player id: how far the remote bombs he has been seen laying reach (0: none seen).
+    const std::array<int8_t, 5>& remoteRange() const { return remoteRange_; }
     // The goal the next plan sticks to, unless another is clearly better.
     int32_t lastGoal() const { return lastGoal_; }
     Aim lastAim() const { return lastAim_; }
@@ -119,6 +151,9 @@ public:
     static void reach(const CpuView& view, const DangerMap& danger, const Walker& walker, Reach& out, Scratch& scratch);
     // Whether a cell reached at arrivalMs can be stayed in for good.
     static bool safeToStay(const DangerMap& danger, int32_t cell, int32_t arrivalMs, const Walker& walker);
+    // Whether a bomb dropped in the cell would leave the figure no cell it
+    // can reach in time and stay in: it is shut in.
+    bool dropShutsIn(const CpuView& view, int32_t cell, const CpuView::Figure& prey);
     // Whether a bomb of his own dropped in the cell at dropMs still leaves a
     // cell he can reach in time and stay in.
     bool dropLeavesEscape(const CpuView& view, int32_t cell, const Walker& walker);
@@ -128,15 +163,23 @@ public:
     bool detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next);
     // What setting it off would do: enemies and blocks in its blast.
     static int32_t detonationHits(const CpuView& view, std::size_t bombIndex);
+    // The same with the bombs its blast sets off: enemies the chain catches.
+    int32_t chainHits(const CpuView& view, std::size_t bombIndex);
 
     const DangerMap& danger() const { return danger_; }
 
 private:
-    void choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, Plan& out);
+    void choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, const Outlook& outlook, Plan& out);
     int32_t kickDirection(const CpuView& view, const Walker& walker) const;
+    // A bomb beside him that shuts his way out: pushed off, it opens one.
+    int32_t kickClearsWay(const CpuView& view, const Walker& walker);
+    bool anySafeCell(const Reach& r, const DangerMap& danger, const Walker& walker) const;
+    // The first cell after the start on the way to the goal.
+    int32_t firstStep(int32_t goal, const Walker& walker) const;
     void escapePlan(const CpuView& view, const Walker& walker, Plan& out) const;
     void pathTo(int32_t goal, Aim aim, const Walker& walker, Plan& out) const;
-    double dropValue(const CpuView& view, int32_t cell) const;
+    double dropValue(const CpuView& view, int32_t cell, const CpuStyle& style) const;
+    int32_t preyFor(const CpuView& view, int32_t from, const CpuStyle& style) const;
 
     Scratch scratch_;
     DangerMap danger_{};
@@ -146,8 +189,12 @@ private:
     DangerMap whatIfDanger_{};
     Reach whatIfReach_{};
     std::array<bool, CellCount> doomed_{};
+    // In line with, and close to, one of the others who lays remote bombs.
+    std::array<bool, CellCount> exposed_{};
+    void markExposed(const CpuView& view);
     // The goal of the last plan: kept unless another is clearly better, so
     // that two equal choices do not take turns.
     int32_t lastGoal_ = -1;
     Aim lastAim_ = Aim::Stay;
+    std::array<int8_t, 5> remoteRange_{};
 };

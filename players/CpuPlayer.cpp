@@ -14,16 +14,16 @@
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "players/CpuSight.h"
+#include "players/CpuStyle.h"
 #include "players/Ghost.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
 
 namespace {
 
-// How long it takes to see and react, and how much that varies.
-constexpr uint32_t ReactionMs = 110;
-constexpr int32_t ReactionJitterMs = 70;
 constexpr int32_t FullDeflection = 1000;
+// At the end of his way he looks again soon, not standing about.
+constexpr uint32_t GoalReachedLookMs = 30;
 constexpr int32_t DefaultFrameMs = 17;
 // A ghost sits on a player this long, then roams off.
 constexpr int32_t HauntMs = 600;
@@ -93,6 +93,9 @@ void CpuPlayer::resetForMatch()
     roaming_ = false;
     hauntSince_ = 0;
     tickSeen_ = false;
+    cell_ = -1;
+    backCell_ = -1;
+    backLook_ = 0;
     frameMs_.fill(0);
 }
 
@@ -135,8 +138,9 @@ void CpuPlayer::update(const CpuSight& sight, int32_t playerId, JoypadState& pad
 void CpuPlayer::think(const CpuSight& sight, int32_t playerId, uint32_t now)
 {
     thinkPending_ = false;
-    std::uniform_int_distribution<int32_t> jitter(0, ReactionJitterMs);
-    nextThink_ = now + ReactionMs + static_cast<uint32_t>(jitter(dice_));
+    const CpuStyle& style = CpuStyle::of(level_);
+    std::uniform_int_distribution<int32_t> jitter(0, style.reactionJitterMs);
+    nextThink_ = now + static_cast<uint32_t>(style.reactionMs + jitter(dice_));
     view_.capture(sight, playerId, msPerFrame());
     planTick_ = now;
     const Player* me = playerWithId(sight.roster, playerId);
@@ -205,19 +209,35 @@ void CpuPlayer::think(const CpuSight& sight, int32_t playerId, uint32_t now)
         }
         return;
     }
-    planner_.plan(view_, msPerFrame(), dice_, plan_);
+    CpuPlanner::Outlook outlook;
+    outlook.style = &style;
+    // Back where he came from only if the field has changed since.
+    outlook.backCell = view_.look() == backLook_ ? backCell_ : -1;
+    planner_.plan(view_, msPerFrame(), dice_, outlook, plan_);
     const int32_t here = CpuView::cellAt(me->col, me->row);
     considerDetonating(here, plan_.path.size() > 1 ? plan_.path[1] : here);
 }
 
+void CpuPlayer::noteStep(int32_t cell)
+{
+    if (cell == cell_)
+        return;
+    backCell_ = cell_;
+    backLook_ = view_.look();
+    cell_ = cell;
+}
+
 void CpuPlayer::considerDetonating(int32_t here, int32_t next)
 {
+    const bool chains = CpuStyle::of(level_).chains == CpuStyle::Chains::Seek;
     for (std::size_t i = 0; i < view_.bombs.size(); ++i) {
         const CpuView::SeenBomb& b = view_.bombs[i];
         if (b.kind != BombKind::Remote || b.owner != view_.selfId || b.blasting)
             continue;
-        // Only the oldest of his remote bombs answers the button.
-        const bool worth = CpuPlanner::detonationHits(view_, i) >= 3 || b.ageMs > 2500;
+        // Only the oldest of his remote bombs answers the button. The strong
+        // count what its chain takes along too.
+        const int32_t hits = chains ? planner_.chainHits(view_, i) : CpuPlanner::detonationHits(view_, i);
+        const bool worth = hits >= 3 || b.ageMs > 2500;
         if (worth && planner_.detonationSpares(view_, i, here, next))
             detonatePressPending_ = true;
         return;
@@ -239,6 +259,7 @@ void CpuPlayer::steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t no
         return;
     }
     const int32_t here = CpuView::cellAt(me->col, me->row);
+    noteStep(here);
     const auto found = std::find(plan_.path.begin(), plan_.path.end(), here);
     if (found == plan_.path.end()) {
         // Pushed off the way (a kick, a slip past a corner): look again.
@@ -257,6 +278,8 @@ void CpuPlayer::steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t no
             thinkPending_ = true;
             return;
         }
+        if (plan_.path.size() > 1 && ticksBetween(now, nextThink_) > static_cast<int32_t>(GoalReachedLookMs))
+            nextThink_ = now + GoalReachedLookMs;
         push(pad, towardLines(*me, here));
         return;
     }
@@ -289,8 +312,9 @@ void CpuPlayer::hashInto(StateHash& h) const
     // The next number the dice would give stands for their state.
     std::minstd_rand dice = dice_;
     h.add(static_cast<uint32_t>(dice()));
+    h.add(level_, cell_, backCell_, backLook_);
     h.add(plan_.aim, plan_.path, plan_.leaveAt, plan_.dropAtGoal, plan_.pushDir);
-    h.add(planner_.lastGoal(), planner_.lastAim());
+    h.add(planner_.lastGoal(), planner_.lastAim(), planner_.remoteRange());
     h.add(planTick_, nextThink_, thinkPending_, bombPressPending_, detonatePressPending_, buttonsHeld_, ghostDir_,
           ghostRoamDir_, roaming_, ghostRoamUntil_, hauntSince_, lastTick_, tickSeen_, frameMs_, frameSlot_);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 
+#include "core/CpuLevel.h"
 #include "platform/JoypadState.h"
 #include "players/CpuPlanner.h"
 #include "players/CpuView.h"
@@ -20,6 +21,9 @@ public:
     // computer players draws exactly what it always drew.
     void seed(uint32_t value);
     void resetForMatch();
+    // How well it plays from now on.
+    void setLevel(CpuLevel level) { level_ = level; }
+    CpuLevel level() const { return level_; }
     // Reads the field, thinks when its reaction time has passed, and writes
     // what its pad shows in this frame.
     void update(const CpuSight& sight, int32_t playerId, JoypadState& pad);
@@ -36,12 +40,20 @@ private:
     void steerGhost(const CpuSight& sight, int32_t playerId, JoypadState& pad);
     void considerDetonating(int32_t here, int32_t next);
     int32_t msPerFrame() const;
+    // Notes the cell he leaves, and what the field looked like then.
+    void noteStep(int32_t cell);
 
     std::minstd_rand dice_{1};
+    CpuLevel level_ = CpuLevel::Normal;
     CpuView view_;
     CpuPlanner planner_;
     CpuPlanner::Plan plan_;
     uint32_t planTick_ = 0;
+    // The cell he stands in, the one he left for it, and the field's look
+    // when he left it: back there only for a new reason.
+    int32_t cell_ = -1;
+    int32_t backCell_ = -1;
+    uint32_t backLook_ = 0;
     uint32_t nextThink_ = 0;
     bool thinkPending_ = true;
     bool bombPressPending_ = false;

@@ -114,6 +114,7 @@ void CpuView::capture(const CpuSight& sight, int32_t ownId, int32_t msPerFrame)
     players.clear();
     for (const Player& p : sight.roster.players) {
         players.push_back(figureOf(p, p.inPlay && !p.dying && !p.isWinner));
+        players.back().wins = p.winsTens * 10 + p.winsOnes;
         if (p.id == ownId) {
             self.speed = p.speed;
             self.slowed = p.slowed;
@@ -123,6 +124,11 @@ void CpuView::capture(const CpuSight& sight, int32_t ownId, int32_t msPerFrame)
             self.bombKind = p.bombKind;
             self.mineOut = sight.bombs.mineLaidBy(p.id);
             self.canKick = p.canKick;
+            self.hasShield = p.hasShield;
+            self.invincibleLeftMs = p.invincible
+                                        ? std::max(timing::InvincibleEnds.back() - ticksBetween(p.invincibleSince, now),
+                                                   0)
+                                        : 0;
         }
     }
     ghosts.clear();
@@ -136,4 +142,16 @@ const CpuView::Figure* CpuView::player(int32_t id) const
         if (f.id == id)
             return &f;
     return nullptr;
+}
+
+uint32_t CpuView::look() const
+{
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
+    for (const SeenBomb& b : bombs)
+        mix(static_cast<uint32_t>(cellAt(b.col, b.row) * 8 + static_cast<int32_t>(b.kind) * 2 + (b.blasting ? 1 : 0)));
+    for (std::size_t c = 0; c < item.size(); ++c)
+        if (item[c] != 0)
+            mix(static_cast<uint32_t>(c));
+    return h;
 }

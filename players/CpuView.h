@@ -45,6 +45,8 @@ public:
         double y = 0.0;
         // Still walking the field: not caught, not out.
         bool alive = false;
+        // The matches he has won, as the status bar shows them.
+        int32_t wins = 0;
     };
 
     // The own player as he knows himself.
@@ -57,6 +59,9 @@ public:
         BombKind bombKind = BombKind::Normal;
         bool mineOut = false;
         bool canKick = false;
+        bool hasShield = false;
+        // How long the blinking after a spent shield (or the start) still lasts.
+        int32_t invincibleLeftMs = 0;
     };
 
     // With room for a bomb in every cell and every player and ghost, so
@@ -74,6 +79,8 @@ public:
 
     CellCode code(int32_t cell) const { return codes[static_cast<std::size_t>(cell)]; }
     const Figure* player(int32_t id) const;
+    // A number that changes when a bomb, a blast or an item comes or goes.
+    uint32_t look() const;
 
     std::array<CellCode, CellCount> codes{};
     // A block already crumbling; it frees its cell soon.

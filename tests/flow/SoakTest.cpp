@@ -13,7 +13,7 @@ namespace {
 
 // Whole matches played by four players who push random buttons, with the
 // field's rules checked on every frame; from match to match none, one or two
-// of the four are computer players. Frames last 8 ms, 16 ms, or anything from
+// of the four are computer players, of each strength in turn. Frames last 8 ms, 16 ms, or anything from
 // 1 to 100 ms, as a busy machine gives them. Under the sanitizers this also
 // catches any out-of-bounds access that a rare interplay reaches.
 struct SoakCase {
@@ -21,6 +21,8 @@ struct SoakCase {
     int matches;
     // Kicks take a push of some frames before the fuse runs out, so long
     // frames leave fewer of them: the game's speed follows the frame rate.
+    // The random players kick less the sooner the computer players catch
+    // them, so this is a floor for coverage, well below what the run kicks.
     long fewestKicks;
 };
 
@@ -73,6 +75,8 @@ TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
             ASSERT_EQ(checker.afterFrame(testMatch), "") << "under the result";
         }
         computerPlayers = (match + 1) % 3;  // none in the cautious matches
+        // Every strength of them in turn.
+        testMatch.options.cpuLevel = static_cast<CpuLevel>(match % CpuLevelCount);
         resultScreen.continueSelected = true;
         input->joypads[0].buttons[0] = KeyDown;
         frame(lengths.next());
@@ -98,7 +102,7 @@ TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengths, SoakTest,
-                         ::testing::Values(SoakCase{8, 12, 20}, SoakCase{16, 18, 20}, SoakCase{0, 30, 8}),
+                         ::testing::Values(SoakCase{8, 12, 20}, SoakCase{16, 18, 8}, SoakCase{0, 30, 4}),
                          [](const ::testing::TestParamInfo<SoakCase>& soak) {
                              return soak.param.frameMs == 0 ? std::string("Random")
                                                             : std::to_string(soak.param.frameMs) + "ms";

@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "core/CpuLevel.h"
+
+// How a computer player of one strength thinks: how soon it answers what it
+// sees, how often it misjudges, how keen it is on the others, and which of
+// the strong players' ways it knows.
+struct CpuStyle {
+    // Where he drops beside bombs already ticking: never in any one's
+    // blast, not in his own (so that a chain does not shut his way), or
+    // wherever the chain pays.
+    enum class Chains : uint8_t { Never, NotOwn, Seek };
+
+    // Between a look at the field and the next.
+    int32_t reactionMs;
+    int32_t reactionJitterMs;
+    // One plan in this many takes a worse choice than the best (0: never).
+    int32_t misjudgeOneIn;
+    // What an enemy in a blast is worth, against a block's 1.
+    double enemyValue;
+    // One plan in this many hunts when nothing else is to be done; the
+    // others wander (1: always hunts).
+    int32_t huntOneIn;
+    // How long he reckons another takes to set off his remote bomb once
+    // he is in its lines.
+    int32_t ownerReactionMs;
+    Chains chains;
+    // Shut in, a bomb kicked out of the way or the shield may still save him.
+    bool kicksOutOfWay;
+    bool shieldWhenShutIn;
+    // He takes the item that gives mines, and lays them where the others walk.
+    bool laysMines;
+    // The strong players' ways: shutting a player in, mines in the passages,
+    // walking through blasts while he blinks, and going after the one with
+    // the most wins.
+    bool boxesIn;
+    bool minesInPassages;
+    bool walksThroughBlasts;
+    bool huntsLeader;
+
+    static const CpuStyle& of(CpuLevel level);
+};
+
+// By CpuLevel.
+inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
+    {320, 200, 6, 1.5, 4, 400, CpuStyle::Chains::Never, false, false, false, false, false, false, false},
+    {110, 70, 0, 3.0, 1, 400, CpuStyle::Chains::NotOwn, true, true, false, false, false, false, false},
+    {90, 50, 0, 3.5, 1, 400, CpuStyle::Chains::Seek, true, true, true, true, true, true, true},
+}};
+
+inline const CpuStyle& CpuStyle::of(CpuLevel level)
+{
+    return CpuStyles[static_cast<std::size_t>(level) % CpuStyles.size()];
+}
