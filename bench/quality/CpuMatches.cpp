@@ -1,17 +1,24 @@
-// How well four computer players play: seeded whole matches run headless at
-// full speed. Prints how many end with a winner before time runs out, how
-// many deaths were by a player's own bomb, the mean match length, and what a
-// frame of play costs. Run from the build folder, beside img/.
+// How well the computer players play: seeded whole matches run headless at
+// full speed, at a fixed frame length, for each strength and line-up. Four
+// computer players; a scripted person (standing still, only dodging, dodging
+// and bombing whenever a computer player is in line, camping with remote
+// bombs) against three of them; and one hard against three normal. Run from
+// the build folder, beside img/:
+//   blastpit_cpu_matches [--matches N] [--seed S] [--frame-ms 8,16]
+//                        [--levels easy,normal,hard] [--lineups cpu4,still,...] [-v]
 #include <algorithm>
-#include <chrono>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arena/CellGrid.h"
+#include "core/CpuLevel.h"
+#include "core/Direction.h"
 #include "core/GridGeometry.h"
 #include "core/ProgramValues.h"
 #include "core/Random.h"
@@ -25,8 +32,13 @@
 #include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/InputSystem.h"
+#include "platform/KeyCodes.h"
 #include "platform/Renderer.h"
+#include "platform/SoundEffectId.h"
+#include "players/CpuPlanner.h"
 #include "players/CpuPlayer.h"
+#include "players/CpuSight.h"
+#include "players/CpuView.h"
 #include "players/Player.h"
 #include "players/PlayerRoster.h"
 
@@ -34,44 +46,69 @@ namespace {
 
 // The match this program plays.
 MatchState match;
+InputScript script;
 
-constexpr uint32_t FrameMs = 16;
-constexpr int FrameLimit = (3600 + 5000 + 185000) / static_cast<int>(FrameMs);
+// Who sits in slot 1 (the others are computer players).
+enum class Lineup { Cpu4, Still, Dodger, Bomber, Camper, HardVsNormal };
+struct LineupName {
+    Lineup lineup;
+    const char* name;
+    const char* text;
+};
+constexpr LineupName lineupNames[] = {
+    {Lineup::Cpu4, "cpu4", "four computer players"},
+    {Lineup::Still, "still", "person standing still vs three"},
+    {Lineup::Dodger, "dodger", "person only dodging vs three"},
+    {Lineup::Bomber, "bomber", "person dodging and bombing in line vs three"},
+    {Lineup::Camper, "camper", "person camping with remote bombs vs three"},
+    {Lineup::HardVsNormal, "hard1", "one hard (slot 1) vs three normal"},
+};
+
+bool scripted(Lineup l) { return l != Lineup::Cpu4 && l != Lineup::HardVsNormal; }
+
+// The person's reaction before pulling his trigger on somebody in its lines.
+constexpr uint32_t CamperReactionMs = 250;
+constexpr uint32_t TurnBackWindowMs = 1000;
 
 struct Tally {
     int matches = 0;
-    int winners = 0;
-    int timeUps = 0;
-    int allOut = 0;
+    int wonBeforeTime = 0;
+    int slotOneWins = 0;
+    // Deaths of computer players, by what caught them.
     int deaths = 0;
     int ownBomb = 0;
-    int ownBombSlowed = 0;
-    int hurryBomb = 0;
+    int othersRemote = 0;
+    int hurry = 0;
+    long openFrames = 0;
+    long stillFrames = 0;
+    // Outside danger with a bomb in hand: something useful to do.
+    long armedFrames = 0;
+    long armedStillFrames = 0;
+    long idleTurnBacks = 0;
+    long steps = 0;
+    long turnBacks = 0;
+    long kicks = 0;
+    long mines = 0;
+    long remotes = 0;
     double playSeconds = 0.0;
-    std::vector<double> frameMicros;
+    std::array<long, 6> stillByAim{};
+    long stillAtGoal = 0;
 };
 
 bool verbose = false;
-// What each player was up to lately, told when his own bomb gets him.
-std::deque<std::string> recent[4];
-
-void remember(std::size_t i, const std::string& line)
-{
-    recent[i].push_back(line);
-    if (recent[i].size() > 40)
-        recent[i].pop_front();
-}
+// What each player planned lately, told when his own bomb gets him.
+std::array<std::vector<std::string>, 4> recent;
+void dumpField(const Player& who, const CpuPlayer& cpu);
 
 std::string describe(const Player& p, const CpuPlanner::Plan& plan)
 {
     static const char* aims[] = {"stay", "escape", "item", "drop", "hunt", "kick"};
     char text[160];
-    std::snprintf(text, sizeof text, "t=%u (%.1f,%.1f) cell %d,%d %s%s path", Clock::tick(), p.x, p.y, p.col, p.row,
+    std::snprintf(text, sizeof text, "t=%u (%.1f,%.1f) %s%s path", Clock::tick(), p.x, p.y,
                   aims[static_cast<int>(plan.aim)], plan.dropAtGoal ? "+drop" : "");
     std::string s = text;
     for (std::size_t k = 0; k < plan.path.size(); ++k) {
-        const int32_t c = plan.path[k];
-        std::snprintf(text, sizeof text, " %d,%d", CpuView::columnOf(c), CpuView::rowOf(c));
+        std::snprintf(text, sizeof text, " %d,%d", CpuView::columnOf(plan.path[k]), CpuView::rowOf(plan.path[k]));
         s += text;
         if (k < plan.leaveAt.size() && plan.leaveAt[k] > 0) {
             std::snprintf(text, sizeof text, "@%d", plan.leaveAt[k]);
@@ -81,204 +118,550 @@ std::string describe(const Player& p, const CpuPlanner::Plan& plan)
     return s;
 }
 
-void dumpField(const Player& victim)
-{
-    std::printf("player %d caught at %d,%d t=%u\n", victim.id, victim.col, victim.row, Clock::tick());
-    for (int r = 0; r < GridRows; ++r) {
-        std::string line;
-        for (int c = 0; c < GridColumns; ++c) {
-            char ch = ".#SBAcmtI"[static_cast<int>(match.arena.grid.codeAt(c, r))];
-            for (const Player& p : match.playerRoster.players)
-                if (p.inPlay && p.col == c && p.row == r)
-                    ch = static_cast<char>('0' + p.id);
-            line += ch;
-        }
-        std::printf("  %s\n", line.c_str());
-    }
-    for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
-                             &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
-        for (const Bomb& b : *list)
-            std::printf("  bomb %s owner %d at %d,%d range %d phase %d placed %u slide %d\n",
-                        list == &match.fieldObjects.normalBombs     ? "normal"
-                        : list == &match.fieldObjects.piercingBombs ? "piercing"
-                        : list == &match.fieldObjects.remoteBombs   ? "remote"
-                                                                    : "mine",
-                        b.owner, b.col, b.row, b.range, static_cast<int>(b.phase), b.placedAt,
-                        b.slideDir ? static_cast<int>(*b.slideDir) : -1);
-    for (const std::string& line : recent[victim.id - 1])
-        std::printf("    %s\n", line.c_str());
-}
-
-// The first plan of a player that finds no cell to stay in: the field as he saw it.
-int trappedDumps = 0;
-bool trapped[4] = {};
-void watchTraps(std::size_t i, const Player& p)
-{
-    const CpuPlanner::Plan& plan = match.cpuPlayers[i].plan();
-    // Nowhere to go: the escape is to stay where he is.
-    const bool stuck = plan.aim == CpuPlanner::Aim::Escape && plan.path.size() == 1;
-    if (stuck && !trapped[i] && trappedDumps < 12) {
-        ++trappedDumps;
-        std::printf("TRAPPED player %d at %d,%d (%.1f,%.1f) t=%u slowed %d\n", p.id, p.col, p.row, p.x, p.y,
-                    Clock::tick(), p.slowed);
-        for (int r = 0; r < GridRows; ++r) {
-            std::string line;
-            for (int c = 0; c < GridColumns; ++c) {
-                char ch = ".#SBAcmtI"[static_cast<int>(match.arena.grid.codeAt(c, r))];
-                for (const Player& q : match.playerRoster.players)
-                    if (q.inPlay && q.col == c && q.row == r)
-                        ch = static_cast<char>('0' + q.id);
-                line += ch;
-            }
-            line += "   ";
-            for (int c = 0; c < GridColumns; ++c) {
-                const auto& d = match.cpuPlayers[i].planner().danger()[static_cast<std::size_t>(CpuView::cellAt(c, r))];
-                char ch = '.';
-                if (d.noStay)
-                    ch = 'R';
-                else if (d.any())
-                    ch = static_cast<char>('0' + std::min(d.earliest() / 500, 9));
-                line += ch;
-            }
-            std::printf("  %s\n", line.c_str());
-        }
-        for (const std::string& l : recent[i])
-            std::printf("    %s\n", l.c_str());
-    }
-    trapped[i] = stuck;
-}
+bool isComputer(Lineup l, std::size_t slot) { return !scripted(l) || slot != 0; }
 
 bool covers(const Bomb& bomb, int32_t col, int32_t row)
 {
-    if (bomb.phase != BombPhase::Blasting)
-        return false;
-    if (bomb.col == col && bomb.row == row)
-        return true;
-    const int32_t dc[] = {-1, 1, 0, 0};
-    const int32_t dr[] = {0, 0, -1, 1};
-    for (std::size_t arm = 0; arm < 4; ++arm)
-        for (int32_t i = 1; i <= bomb.armLength[arm]; ++i)
-            if (bomb.col + dc[arm] * i == col && bomb.row + dr[arm] * i == row)
-                return true;
-    return false;
+    return bomb.phase == BombPhase::Blasting && bomb.blastCovers(col, row);
 }
 
+int remoteDumps = 0;
+int backDumps = 0;
 // Whose blasts lie on the cell where a player was caught.
 void blame(const Player& p, Tally& t)
 {
     bool own = false;
+    bool remote = false;
     bool hurry = false;
-    auto look = [&](const Bomb& b) {
-        if (covers(b, p.col, p.row)) {
-            own = own || b.owner == p.id;
-            hurry = hurry || b.owner == 0;
-        }
-    };
     for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
                              &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
         for (const Bomb& b : *list)
-            look(b);
+            if (covers(b, p.col, p.row)) {
+                own = own || b.owner == p.id;
+                remote = remote || (b.owner != p.id && list == &match.fieldObjects.remoteBombs);
+                if (verbose && b.owner != p.id && list == &match.fieldObjects.remoteBombs)
+                    std::printf("  remote: player %d at %d,%d by %d's bomb at %d,%d aged %d, aim %d\n", p.id, p.col,
+                                p.row, b.owner, b.col, b.row, ticksBetween(b.placedAt, Clock::tick()),
+                                static_cast<int>(match.cpuPlayers[static_cast<std::size_t>(p.id - 1)].plan().aim));
+                if (verbose && b.owner != p.id && list == &match.fieldObjects.remoteBombs && remoteDumps++ < 6) {
+                    dumpField(p, match.cpuPlayers[static_cast<std::size_t>(p.id - 1)]);
+                    for (const std::string& line : recent[static_cast<std::size_t>(p.id - 1)])
+                        std::printf("    %s\n", line.c_str());
+                    for (const std::string& line : recent[static_cast<std::size_t>(b.owner - 1)])
+                        std::printf("    owner %s\n", line.c_str());
+                }
+            }
     for (const FallingBomb& b : match.fieldObjects.fallingBombs)
-        look(b);
+        hurry = hurry || covers(b, p.col, p.row);
     t.deaths += 1;
-    if (own && verbose)
-        dumpField(p);
     t.ownBomb += own ? 1 : 0;
-    t.ownBombSlowed += own && p.slowed ? 1 : 0;
-    t.hurryBomb += hurry && !own ? 1 : 0;
+    t.othersRemote += !own && remote ? 1 : 0;
+    t.hurry += !own && !remote && hurry ? 1 : 0;
+    if (verbose && own) {
+        std::printf("  own bomb: player %d at %d,%d t=%u slowed %d\n", p.id, p.col, p.row, Clock::tick(), p.slowed);
+        dumpField(p, match.cpuPlayers[static_cast<std::size_t>(p.id - 1)]);
+        for (const std::string& line : recent[static_cast<std::size_t>(p.id - 1)])
+            std::printf("    %s\n", line.c_str());
+    }
 }
 
-void playMatch(uint32_t seed, Tally& t)
+// The scripted person in slot 1, with a one-frame reaction and the
+// computer players' own foresight of blasts.
+class Person {
+public:
+    void reset()
+    {
+        view_ = CpuView{};
+        pressed_ = false;
+        seenInLineSince_ = 0;
+        watching_ = false;
+    }
+
+    void steer(Lineup lineup, JoypadState& pad)
+    {
+        pad = JoypadState{};
+        const Player& me = match.playerRoster.players[0];
+        if (lineup == Lineup::Still || !me.inPlay || me.dying || me.isWinner)
+            return;
+        if (pressed_) {
+            // Buttons go up for a frame between presses.
+            pressed_ = false;
+            return;
+        }
+        view_.capture(CpuSight{match.arena, match.fieldObjects, match.playerRoster}, me.id, FrameMs());
+        CpuPlanner::assess(view_, FrameMs(), danger_);
+        CpuPlanner::Walker walker;
+        walker.startCell = CpuView::cellAt(me.col, me.row);
+        walker.x = me.x;
+        walker.y = me.y;
+        walker.exact = true;
+        walker.step = me.slowed ? timing::SlowedSpeed : me.speed;
+        walker.msPerFrame = FrameMs();
+        CpuPlanner::reach(view_, danger_, walker, reach_, scratch_);
+        const int32_t here = walker.startCell;
+        if (danger_[static_cast<std::size_t>(here)].any()) {
+            // Away to the nearest cell that stays clear.
+            int32_t best = -1;
+            for (int32_t c = 0; c < CellCount; ++c) {
+                const int32_t ta = reach_.arrive[static_cast<std::size_t>(c)];
+                if (ta < CpuView::Never && CpuPlanner::safeToStay(danger_, c, ta, walker) &&
+                    (best < 0 || ta < reach_.arrive[static_cast<std::size_t>(best)]))
+                    best = c;
+            }
+            if (best >= 0 && best != here) {
+                int32_t next = best;
+                while (reach_.prev[static_cast<std::size_t>(next)] != here)
+                    next = reach_.prev[static_cast<std::size_t>(next)];
+                if (reach_.leavePrev[static_cast<std::size_t>(next)] <= 0) {
+                    push(pad, directionTo(here, next));
+                    return;
+                }
+            }
+            toLines(me, pad);
+            return;
+        }
+        toLines(me, pad);
+        if (lineup == Lineup::Bomber && enemyInLine(me, me.blastRange) &&
+            planner_.dropLeavesEscape(view_, here, walker))
+            press(pad, 0);
+        if (lineup == Lineup::Camper)
+            camp(me, walker, pad);
+    }
+
+private:
+    static int32_t FrameMs() { return frameMs; }
+
+    void camp(const Player& me, const CpuPlanner::Walker& walker, JoypadState& pad)
+    {
+        const Bomb* own = nullptr;
+        for (const Bomb& b : match.fieldObjects.remoteBombs)
+            if (b.owner == me.id && b.phase == BombPhase::Ticking)
+                own = &b;
+        if (own == nullptr) {
+            watching_ = false;
+            if (planner_.dropLeavesEscape(view_, walker.startCell, walker))
+                press(pad, 0);
+            return;
+        }
+        bool inLine = false;
+        for (const Player& p : match.playerRoster.players)
+            inLine = inLine || (p.id != me.id && p.inPlay && !p.dying && inBlast(*own, p.col, p.row));
+        if (!inLine || inBlast(*own, me.col, me.row)) {
+            watching_ = false;
+            return;
+        }
+        if (!watching_) {
+            watching_ = true;
+            seenInLineSince_ = Clock::tick();
+        }
+        if (ticksBetween(seenInLineSince_, Clock::tick()) >= static_cast<int32_t>(CamperReactionMs))
+            press(pad, 1);
+    }
+
+    static bool inBlast(const Bomb& b, int32_t col, int32_t row)
+    {
+        if (b.col == col && b.row == row)
+            return true;
+        for (const GridStep& s : gridSteps)
+            for (int32_t i = 1; i <= b.range; ++i) {
+                const int32_t c = b.col + s.dc * i;
+                const int32_t r = b.row + s.dr * i;
+                if (!insideGrid(c, r))
+                    break;
+                const CellCode code = match.arena.grid.codeAt(c, r);
+                if (code == CellCode::Pillar || code == CellCode::SoftBlock)
+                    break;
+                if (c == col && r == row)
+                    return true;
+            }
+        return false;
+    }
+
+    static bool enemyInLine(const Player& me, int32_t range)
+    {
+        for (const Player& p : match.playerRoster.players)
+            if (p.id != me.id && p.inPlay && !p.dying) {
+                if (lineHits(me.col, me.row, p.col, p.row, range))
+                    return true;
+            }
+        return false;
+    }
+
+    static bool lineHits(int32_t col, int32_t row, int32_t tc, int32_t tr, int32_t range)
+    {
+        for (const GridStep& s : gridSteps)
+            for (int32_t i = 1; i <= range; ++i) {
+                const int32_t c = col + s.dc * i;
+                const int32_t r = row + s.dr * i;
+                if (!insideGrid(c, r))
+                    break;
+                const CellCode code = match.arena.grid.codeAt(c, r);
+                if (code == CellCode::Pillar || code == CellCode::SoftBlock)
+                    break;
+                if (c == tc && r == tr)
+                    return true;
+            }
+        return false;
+    }
+
+    void press(JoypadState& pad, int button)
+    {
+        pad.buttons[button] = KeyDown;
+        pressed_ = true;
+    }
+
+    static void push(JoypadState& pad, int32_t dir)
+    {
+        if (dir < 0)
+            return;
+        pad.x = gridSteps[static_cast<std::size_t>(dir)].dc * 1000;
+        pad.y = gridSteps[static_cast<std::size_t>(dir)].dr * 1000;
+    }
+
+    static int32_t directionTo(int32_t from, int32_t to)
+    {
+        const int32_t dc = CpuView::columnOf(to) - CpuView::columnOf(from);
+        const int32_t dr = CpuView::rowOf(to) - CpuView::rowOf(from);
+        for (std::size_t d = 0; d < gridSteps.size(); ++d)
+            if (gridSteps[d].dc == dc && gridSteps[d].dr == dr)
+                return static_cast<int32_t>(d);
+        return -1;
+    }
+
+    static void toLines(const Player& p, JoypadState& pad)
+    {
+        const double dx = cellLeft(p.col) - p.x;
+        const double dy = standTop(p.row) - p.y;
+        const double near = std::max(p.speed, 1.0);
+        if (std::abs(dx) > near)
+            push(pad, dx < 0 ? 0 : 1);
+        else if (std::abs(dy) > near)
+            push(pad, dy < 0 ? 2 : 3);
+    }
+
+public:
+    static int32_t frameMs;
+
+private:
+    CpuView view_;
+    CpuPlanner planner_;
+    CpuPlanner::DangerMap danger_{};
+    CpuPlanner::Reach reach_{};
+    CpuPlanner::Scratch scratch_;
+    bool pressed_ = false;
+    bool watching_ = false;
+    uint32_t seenInLineSince_ = 0;
+};
+
+int32_t Person::frameMs = 16;
+Person person;
+
+// What each computer player did lately, for standing still and turning back.
+struct Track {
+    double x = 0.0;
+    double y = 0.0;
+    int32_t cell = -1;
+    int32_t cellBefore = -1;
+    uint32_t leftBeforeAt = 0;
+    bool seen = false;
+    int32_t stillMs = 0;
+};
+
+int dumps = 0;
+
+// Changes when a bomb is laid, a blast starts or ends, or an item comes or goes.
+std::size_t fieldLook()
+{
+    std::size_t look = match.arena.items.size() * 7919u;
+    for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
+                             &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
+        for (const Bomb& b : *list)
+            look = look * 31u + static_cast<std::size_t>(b.col * 64 + b.row) * 2u +
+                   (b.phase == BombPhase::Blasting ? 1u : 0u);
+    for (const FallingBomb& b : match.fieldObjects.fallingBombs)
+        look = look * 31u + (b.phase == BombPhase::Blasting ? 1u : 0u);
+    return look;
+}
+
+void dumpField(const Player& who, const CpuPlayer& cpu)
+{
+    const CpuPlanner::Plan& plan = cpu.plan();
+    std::printf("STILL player %d at %d,%d aim %d path %zu bombs out %d t=%u\n", who.id, who.col, who.row,
+                static_cast<int>(plan.aim), plan.path.size(), match.fieldObjects.bombsOutOf(who.id), Clock::tick());
+    for (int r = 0; r < GridRows; ++r) {
+        std::string line;
+        for (int c = 0; c < GridColumns; ++c) {
+            char ch = ".#SBM*-+I"[static_cast<int>(match.arena.grid.codeAt(c, r))];
+            for (const Player& p : match.playerRoster.players)
+                if (p.inPlay && !p.dying && p.col == c && p.row == r)
+                    ch = static_cast<char>('0' + p.id);
+            line += ch;
+        }
+        line += "   ";
+        for (int c = 0; c < GridColumns; ++c) {
+            const auto& d = cpu.planner().danger()[static_cast<std::size_t>(CpuView::cellAt(c, r))];
+            char ch = '.';
+            if (d.remoteLine)
+                ch = 'R';
+            else if (d.noStay)
+                ch = 'n';
+            else if (d.any())
+                ch = static_cast<char>('0' + std::min(d.earliest() / 500, 9));
+            line += ch;
+        }
+        std::printf("  %s\n", line.c_str());
+    }
+}
+
+void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsValue, Tally& t)
 {
     match.random.seed(seed);
     for (std::size_t k = 0; k < match.cpuPlayers.size(); ++k)
         match.cpuPlayers[k].seed(seed * 31u + static_cast<uint32_t>(k));
+    match.options.cpuLevel = lineup == Lineup::HardVsNormal ? CpuLevel::Normal : level;
     newGame(match);
+    if (lineup == Lineup::HardVsNormal)
+        match.cpuPlayers[0].setLevel(CpuLevel::Hard);
     match.scene.restore(SceneState::Intro);
+    person.reset();
     for (auto& r : recent)
         r.clear();
+    Person::frameMs = static_cast<int32_t>(frameMsValue);
+    std::array<Track, 4> tracks{};
     std::vector<bool> wasDying(match.playerRoster.players.size(), false);
+    bool armed = false;
     int playFrames = 0;
-    for (int f = 0; f < FrameLimit && !match.scene.is(SceneState::Result); ++f) {
-        Clock::advance(FrameMs);
+    std::size_t lastLook = 0;
+    uint32_t lastEventAt = 0;
+    const long frameLimit = (3600 + 5000 + 190000) / static_cast<long>(frameMsValue);
+    for (long f = 0; f < frameLimit && !match.scene.is(SceneState::Result); ++f) {
+        Clock::advance(frameMsValue);
         const bool playing = match.scene.is(SceneState::Play);
-        const auto begin = std::chrono::steady_clock::now();
-        runFrame(match, inputSystem, Clock::tick());
-        const auto end = std::chrono::steady_clock::now();
-        if (playing) {
-            ++playFrames;
-            t.frameMicros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+        if (playing && scripted(lineup)) {
+            if (!armed && lineup == Lineup::Camper)
+                match.playerRoster.players[0].bombKind = BombKind::Remote;
+            armed = true;
+            person.steer(lineup, script.joypads[0]);
+        } else {
+            script.joypads[0] = JoypadState{};
         }
+        runFrame(match, inputSystem, Clock::tick());
+        if (!playing)
+            continue;
+        ++playFrames;
+        const std::size_t look = fieldLook();
+        if (look != lastLook)
+            lastEventAt = Clock::tick();
+        lastLook = look;
+        for (const FrameSounds::Event& e : match.sounds.events())
+            t.kicks += e.kind == FrameSounds::Event::Kind::Effect && e.id == SoundEffect::BombKicked ? 1 : 0;
+        const uint32_t now = Clock::tick();
+        for (const auto* list : {&match.fieldObjects.mines, &match.fieldObjects.remoteBombs})
+            for (const Bomb& b : *list)
+                if (b.placedAt == now && b.owner >= 1 && isComputer(lineup, static_cast<std::size_t>(b.owner - 1)))
+                    (list == &match.fieldObjects.mines ? t.mines : t.remotes) += 1;
         for (std::size_t i = 0; i < match.playerRoster.players.size(); ++i) {
             const Player& p = match.playerRoster.players[i];
-            if (verbose && playing) {
-                const std::string line = describe(p, match.cpuPlayers[i].plan());
-                if (recent[i].empty() ||
-                    recent[i].back().substr(recent[i].back().find(')')) != line.substr(line.find(')')))
-                    remember(i, line);
-                if (p.inPlay && !p.dying)
-                    watchTraps(i, p);
-            }
+            if (!isComputer(lineup, i))
+                continue;
             if (p.dying && !wasDying[i])
                 blame(p, t);
             wasDying[i] = p.dying;
+            if (verbose) {
+                const std::string line = describe(p, match.cpuPlayers[i].plan());
+                auto& r = recent[i];
+                if (r.empty() || r.back().substr(r.back().find(')')) != line.substr(line.find(')')))
+                    r.push_back(line);
+                if (r.size() > 12)
+                    r.erase(r.begin());
+            }
+            Track& tr = tracks[i];
+            if (!p.inPlay || p.dying || p.isWinner) {
+                tr.seen = false;
+                continue;
+            }
+            const int32_t cell = CpuView::cellAt(p.col, p.row);
+            if (tr.seen) {
+                const bool still = p.x == tr.x && p.y == tr.y;
+                const auto& danger = match.cpuPlayers[i].planner().danger();
+                if (!danger[static_cast<std::size_t>(cell)].any()) {
+                    t.openFrames += 1;
+                    tr.stillMs = still ? tr.stillMs + static_cast<int32_t>(frameMsValue) : 0;
+                    if (verbose && std::getenv("STILLDUMP") && tr.stillMs >= 1000 &&
+                        tr.stillMs < 1000 + static_cast<int32_t>(frameMsValue) && dumps < 8 &&
+                        match.fieldObjects.bombsOutOf(p.id) < p.bombCapacity) {
+                        ++dumps;
+                        dumpField(p, match.cpuPlayers[i]);
+                    }
+                    if (match.fieldObjects.bombsOutOf(p.id) < p.bombCapacity) {
+                        t.armedFrames += 1;
+                        t.armedStillFrames += still ? 1 : 0;
+                    }
+                    if (still) {
+                        t.stillFrames += 1;
+                        const CpuPlanner::Plan& plan = match.cpuPlayers[i].plan();
+                        t.stillByAim[static_cast<std::size_t>(plan.aim)] += 1;
+                        t.stillAtGoal += plan.path.size() <= 1 || plan.path.back() == cell ? 1 : 0;
+                    }
+                }
+                if (cell != tr.cell) {
+                    t.steps += 1;
+                    if (cell == tr.cellBefore &&
+                        ticksBetween(tr.leftBeforeAt, now) < static_cast<int32_t>(TurnBackWindowMs)) {
+                        t.turnBacks += 1;
+                        // Nothing came or went on the field since he left it.
+                        const bool idle = ticksBetween(tr.leftBeforeAt, lastEventAt) < 0;
+                        t.idleTurnBacks += idle ? 1 : 0;
+                        if (verbose && idle && backDumps++ < 10) {
+                            std::printf("TURNBACK player %d to %d,%d\n", p.id, p.col, p.row);
+                            for (const std::string& line : recent[i])
+                                std::printf("    %s\n", line.c_str());
+                        }
+                    }
+                    tr.cellBefore = tr.cell;
+                    tr.leftBeforeAt = now;
+                }
+            }
+            tr.x = p.x;
+            tr.y = p.y;
+            tr.cell = cell;
+            tr.seen = true;
         }
     }
     t.matches += 1;
-    t.playSeconds += playFrames * FrameMs / 1000.0;
+    t.playSeconds += playFrames * static_cast<double>(frameMsValue) / 1000.0;
     const int winner = match.playerRoster.winner();
-    if (winner >= 0 && winner < match.seating.totalPlayers)
-        t.winners += 1;
-    else if (match.playerRoster.playersIn() >= 2)
-        t.timeUps += 1;
-    else
-        t.allOut += 1;
+    if (winner >= 0 && winner < match.seating.totalPlayers) {
+        t.wonBeforeTime += 1;
+        t.slotOneWins += winner == 0 ? 1 : 0;
+    }
 }
 
-double percentile(std::vector<double> v, double q)
+double share(long part, long whole)
 {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+    return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+}
+
+template <typename T, typename Parse>
+std::vector<T> listOf(const char* text, Parse&& parse)
+{
+    std::vector<T> out;
+    std::string s = text;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        const std::size_t comma = std::min(s.find(',', start), s.size());
+        T value{};
+        if (!parse(s.substr(start, comma - start), value)) {
+            std::fprintf(stderr, "bad list item in %s\n", text);
+            std::exit(2);
+        }
+        out.push_back(value);
+        start = comma + 1;
+    }
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "-v") == 0) {
-        verbose = true;
-        --argc;
-        ++argv;
+    int matches = 300;
+    uint32_t firstSeed = 1;
+    std::vector<uint32_t> frames{8, 16};
+    std::vector<CpuLevel> levels{CpuLevel::Easy, CpuLevel::Normal, CpuLevel::Hard};
+    std::vector<Lineup> lineups;
+    for (const LineupName& l : lineupNames)
+        lineups.push_back(l.lineup);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "-v") {
+            verbose = true;
+        } else if (arg == "--matches" && value != nullptr) {
+            matches = std::atoi(value), ++i;
+        } else if (arg == "--seed" && value != nullptr) {
+            firstSeed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10)), ++i;
+        } else if (arg == "--frame-ms" && value != nullptr) {
+            frames = listOf<uint32_t>(value, [](const std::string& s, uint32_t& v) {
+                v = static_cast<uint32_t>(std::atoi(s.c_str()));
+                return v >= 1 && v <= 100;
+            });
+            ++i;
+        } else if (arg == "--levels" && value != nullptr) {
+            levels = listOf<CpuLevel>(value, [](const std::string& s, CpuLevel& v) {
+                const auto level = cpuLevelNamed(s);
+                v = level.value_or(CpuLevel::Normal);
+                return level.has_value();
+            });
+            ++i;
+        } else if (arg == "--lineups" && value != nullptr) {
+            lineups = listOf<Lineup>(value, [](const std::string& s, Lineup& v) {
+                for (const LineupName& l : lineupNames)
+                    if (s == l.name) {
+                        v = l.lineup;
+                        return true;
+                    }
+                return false;
+            });
+            ++i;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--matches N] [--seed S] [--frame-ms 8,16] [--levels easy,normal,hard] "
+                         "[--lineups cpu4,still,dodger,bomber,camper,hard1] [-v]\n",
+                         argv[0]);
+            return 2;
+        }
     }
-    const int matches = argc > 1 ? std::atoi(argv[1]) : 200;
-    const uint32_t firstSeed = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 1;
-    static InputScript script;
     InputDevices::useScript(&script);
     Clock::useManualTime(1000000);
     if (!renderer.loadTextures() || !inputSystem.init()) {
         std::fprintf(stderr, "run from the build folder, beside img/\n");
         return 1;
     }
-    match.seating.totalPlayers = 4;
-    match.seating.keyboardPlayers = 0;
-    match.seating.computerPlayers = 4;
-    Tally t;
-    for (int m = 0; m < matches; ++m)
-        playMatch(firstSeed + static_cast<uint32_t>(m), t);
-    std::printf("matches                     %d\n", t.matches);
-    std::printf("won before time ran out     %d (%.1f%%)\n", t.winners, 100.0 * t.winners / std::max(t.matches, 1));
-    std::printf("everybody out, no winner    %d\n", t.allOut);
-    std::printf("time up, no winner          %d\n", t.timeUps);
-    std::printf("deaths                      %d\n", t.deaths);
-    std::printf("  by own bomb               %d (%.1f%%)\n", t.ownBomb, 100.0 * t.ownBomb / std::max(t.deaths, 1));
-    std::printf("    of them slowed by a ghost %d\n", t.ownBombSlowed);
-    std::printf("  by a hurry bomb           %d\n", t.hurryBomb);
-    std::printf("mean match length          %.1f s of play\n", t.playSeconds / std::max(t.matches, 1));
-    std::printf("frame of play, median      %.1f us\n", percentile(t.frameMicros, 0.5));
-    std::printf("frame of play, 99th pct    %.1f us\n", percentile(t.frameMicros, 0.99));
-    std::printf("frame of play, worst       %.1f us\n", percentile(t.frameMicros, 1.0));
+    std::printf("%d matches a row from seed %u. Deaths are the computer players'; still is the share of their time\n"
+                "standing still outside danger, armed the same while they have a bomb in hand; back is the share\n"
+                "of their steps back into the cell left less than 1 s before, idle the same with nothing laid,\n"
+                "blasting or taken on the field meanwhile; kicks, mines and remote bombs are per match.\n\n",
+                matches, firstSeed);
+    std::printf("%-3s %-7s %-7s %7s %7s %6s %7s %7s %7s %6s %6s %6s %6s %6s %6s %6s %7s\n", "ms", "lineup", "level",
+                "won<t", "slot1", "deaths", "own", "remote", "hurry", "still", "armed", "back", "idle", "kicks",
+                "mines", "remote", "length");
+    for (const uint32_t frameMs : frames)
+        for (const Lineup lineup : lineups)
+            for (const CpuLevel level : levels) {
+                if (lineup == Lineup::HardVsNormal && level != levels.front())
+                    continue;
+                match.seating.totalPlayers = 4;
+                match.seating.keyboardPlayers = 0;
+                match.seating.joypadCount = scripted(lineup) ? 1 : 0;
+                match.seating.computerPlayers = scripted(lineup) ? 3 : 4;
+                script.joypadCount = match.seating.joypadCount;
+                inputSystem.init();
+                Tally t;
+                for (int m = 0; m < matches; ++m)
+                    playMatch(lineup, level, firstSeed + static_cast<uint32_t>(m), frameMs, t);
+                const char* name = "";
+                for (const LineupName& l : lineupNames)
+                    name = l.lineup == lineup ? l.name : name;
+                std::printf(
+                    "%-3u %-7s %-7s %6.1f%% %6.1f%% %6d %6.1f%% %6.1f%% %6.1f%% %5.1f%% %5.1f%% %5.1f%% %5.1f%% "
+                    "%6.2f %6.2f %6.2f %6.1fs\n",
+                    frameMs, name, lineup == Lineup::HardVsNormal ? "h/n" : std::string(cpuLevelName(level)).c_str(),
+                    share(t.wonBeforeTime, t.matches), share(t.slotOneWins, t.matches), t.deaths,
+                    share(t.ownBomb, t.deaths), share(t.othersRemote, t.deaths), share(t.hurry, t.deaths),
+                    share(t.stillFrames, t.openFrames), share(t.armedStillFrames, t.armedFrames),
+                    share(t.turnBacks, t.steps), share(t.idleTurnBacks, t.steps),
+                    static_cast<double>(t.kicks) / t.matches, static_cast<double>(t.mines) / t.matches,
+                    static_cast<double>(t.remotes) / t.matches, t.playSeconds / std::max(t.matches, 1));
+                if (verbose) {
+                    static const char* aims[] = {"stay", "escape", "item", "drop", "hunt", "kick"};
+                    std::printf("    standing still by aim:");
+                    for (std::size_t a = 0; a < t.stillByAim.size(); ++a)
+                        std::printf(" %s %.1f%%", aims[a], share(t.stillByAim[a], t.openFrames));
+                    std::printf("; at the goal %.1f%%\n", share(t.stillAtGoal, t.openFrames));
+                }
+                std::fflush(stdout);
+            }
     InputDevices::useScript(nullptr);
     return 0;
 }
