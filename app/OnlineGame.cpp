@@ -40,10 +40,13 @@ constexpr std::size_t ReplaysKept = 20;
 using Commands = std::array<PadCommand, NetPacket::MaxSlots>;
 
 struct Online {
-    Online(const LaunchOptions& how, GameWindow& in) : launch(how), window(in) {}
+    Online(const LaunchOptions& how, GameWindow& in, const GameOptions& mine) : launch(how), window(in), own(mine) {}
 
     const LaunchOptions& launch;
     GameWindow& window;
+    const GameOptions& own;
+    bool fullScreen = false;
+    bool screenKeyHeld = false;
     NetLink link;
     bool hosting = false;
     OnlineLobby lobby;  // the host's
@@ -63,10 +66,22 @@ struct Online {
 
 // The people at this machine: its joypads, then its key sets; Escape is
 // the first one's Start, so that it pauses as a pad's Start does.
-Commands localCommands(int32_t people, const std::array<KeySet, 2>& keys)
+Commands localCommands(Online& o)
 {
+    const int32_t people = o.localPeople;
+    const std::array<KeySet, 2>& keys = o.own.keys;
     InputScript now{};
     InputDevices::capture(now, joypadCount);
+    // F11 (or Alt+Return) is this machine's own: the window, not the match.
+    const bool screenKey = isDown(now.keys[KeyCode::F11]);
+    if (screenKey && !o.screenKeyHeld) {
+        o.fullScreen = !o.fullScreen;
+        if (o.fullScreen)
+            o.window.placeFullScreen();
+        else
+            o.window.placeWindowed();
+    }
+    o.screenKeyHeld = screenKey;
     Commands c{};
     for (int32_t i = 0; i < people && i < NetPacket::MaxSlots; ++i) {
         if (i < now.joypadCount)
@@ -310,7 +325,7 @@ bool runLobby(Online& o)
                 hostHears(o, e);
             else
                 joinerHears(o, e);
-        const Commands local = localCommands(o.localPeople, GameOptions{}.keys);
+        const Commands local = localCommands(o);
         const bool press = local[0].has(PadCommand::Bomb);
         if (o.hosting && press && !o.startHeld && o.lobby.canStart(o.launch.computerPlayers))
             hostStarts(o);
@@ -346,7 +361,7 @@ void runMatch(Online& o)
                 joinerHears(o, e);
         if (!o.ended.empty())
             break;
-        s.advance(localCommands(o.localPeople, GameOptions{}.keys));
+        s.advance(localCommands(o));
         s.sounds().playOn(soundBank, musicPlayer);
         const std::vector<NetPacket> hashes = s.takeHashes();
         for (const int32_t end : s.links()) {
@@ -386,9 +401,12 @@ void showEnding(Online& o)
 
 }  // namespace
 
-int runOnlineGame(const LaunchOptions& launch, GameWindow& window)
+int runOnlineGame(const LaunchOptions& launch, GameWindow& window, const GameOptions& own)
 {
-    Online o{launch, window};
+    Online o{launch, window, own};
+    o.fullScreen = !windowedMode;
+    musicPlayer.setVolume(own.musicVolume);
+    soundBank.setVolume(own.effectsVolume);
     o.hosting = launch.online == LaunchOptions::Online::Host;
     o.localPeople = launch.onlinePlayers > 0 ? launch.onlinePlayers : std::max(1, std::min(joypadCount, 4));
     std::string error;

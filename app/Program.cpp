@@ -360,7 +360,7 @@ int runProgram(const LaunchOptions& launch)
     if (!startConfirmed)
         window.destroy();
     if (launch.online != LaunchOptions::Online::Local)
-        return runOnlineGame(launch, window);
+        return runOnlineGame(launch, window, settings.options());
 
     const auto match = std::make_unique<MatchState>();
     FrameSource source;

@@ -174,10 +174,9 @@ TEST_F(RollbackTest, AQuitEndsTheSessionAtTheSameFrameEverywhere)
 TEST_F(RollbackTest, AMachineThatFallsSilentLeavesAndTheOthersPlayOnAlike)
 {
     std::vector<uint64_t> endings;
+    std::vector<std::string> replays;
     for (const bool toComputer : {false, true}) {
         SCOPED_TRACE(toComputer ? "to the computer" : "standing still");
-        // A check of a replay closes the devices after it: the frame step reads them again.
-        startInput();
         const std::filesystem::path into = folder_ / (toComputer ? "computer" : "still");
         std::filesystem::create_directories(into);
         RigCase rig{"leaving", seatsOf(3, {1, 1, 1}, 1), {20, 5, 0.05, 0.05}, 2, {8000, 8000, 8000}, 3000, 51};
@@ -196,13 +195,17 @@ TEST_F(RollbackTest, AMachineThatFallsSilentLeavesAndTheOthersPlayOnAlike)
         }
         EXPECT_EQ(bytesOf(online.replayPath(0)), bytesOf(online.replayPath(1)));
         EXPECT_EQ(online.machine(0).links(), std::vector<int32_t>{1}) << "the host no longer sends to it";
-        ::testing::internal::CaptureStdout();
-        const int verified = Replays::verify(online.replayPath(1), "rig");
-        const std::string said = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(verified, 0) << said;
         endings.push_back(online.machine(0).match().hash());
+        replays.push_back(online.replayPath(1));
     }
     EXPECT_NE(endings[0], endings[1]) << "the computer played the slot";
+    // Last: a check of a replay closes the devices that the sessions' frames read.
+    for (const std::string& replay : replays) {
+        ::testing::internal::CaptureStdout();
+        const int verified = Replays::verify(replay, "rig");
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(verified, 0) << replay << ": " << said;
+    }
 }
 
 // What is heard follows the confirmed match: with nothing to rewind exactly
