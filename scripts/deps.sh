@@ -27,9 +27,12 @@ ensure_packages() {
     fi
 }
 
+# The synthesiser, the soundfont and the encoder make the tunes' recordings
+# at build time; the game itself needs none of them.
 BUILD_PACKAGES=(
     build-essential cmake pkg-config
-    libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
+    libsdl2-dev libsdl2-mixer-dev libogg-dev libvorbis-dev
+    fluidsynth timgm6mb-soundfont vorbis-tools
     libpng-dev libgtk-3-dev libx11-dev fonts-ipafont-gothic libenet-dev gettext
 )
 

@@ -64,21 +64,24 @@ void putTrack(std::vector<uint8_t>& out, std::vector<Event> events, uint32_t end
 
 }  // namespace
 
-std::vector<uint8_t> MidiWriter::write(const Tune& tune)
+std::vector<uint8_t> MidiWriter::write(const Tune& tune, uint32_t trailingTicks)
 {
     std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     putBig(out, static_cast<uint32_t>(tune.parts.size() + 1), 2);
     putBig(out, Tune::TicksPerQuarter, 2);
+    // Every note stops by the last bar line; only the tracks' end markers
+    // move for a render.
     const uint32_t end = tune.totalTicks();
+    const uint32_t trackEnd = end + trailingTicks;
 
     std::vector<Event> conductor;
     conductor.push_back(meta(0, 0x03, text(tune.title)));
-    const uint32_t microsPerQuarter = 60000000u / static_cast<uint32_t>(tune.tempo);
+    const uint32_t microsPerQuarter = tune.microsPerQuarter();
     conductor.push_back(meta(0, 0x51,
                              {static_cast<uint8_t>(microsPerQuarter >> 16), static_cast<uint8_t>(microsPerQuarter >> 8),
                               static_cast<uint8_t>(microsPerQuarter)}));
     conductor.push_back(meta(0, 0x58, {static_cast<uint8_t>(tune.beatsPerBar), 2, 24, 8}));
-    putTrack(out, conductor, end);
+    putTrack(out, conductor, trackEnd);
 
     for (const auto& part : tune.parts) {
         std::vector<Event> events;
@@ -109,14 +112,14 @@ std::vector<uint8_t> MidiWriter::write(const Tune& tune)
             events.push_back(channelEvent(note.start, 2, 0x90, ch, note.key, note.velocity));
             events.push_back(channelEvent(stop, 1, 0x80, ch, note.key, 64));
         }
-        putTrack(out, events, end);
+        putTrack(out, events, trackEnd);
     }
     return out;
 }
 
-bool MidiWriter::save(const Tune& tune, const std::string& path)
+bool MidiWriter::save(const Tune& tune, const std::string& path, uint32_t trailingTicks)
 {
-    const auto bytes = write(tune);
+    const auto bytes = write(tune, trailingTicks);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);

@@ -33,4 +33,13 @@ struct Tune {
 
     uint32_t barTicks() const { return TicksPerQuarter * static_cast<uint32_t>(beatsPerBar); }
     uint32_t totalTicks() const { return barTicks() * static_cast<uint32_t>(bars); }
+    // As the MIDI file carries it, in whole microseconds.
+    uint32_t microsPerQuarter() const { return 60000000u / static_cast<uint32_t>(tempo); }
+    // Sample frames from the first bar line to the last at a rate, to the
+    // nearest: what a synthesiser playing the MIDI file loops on.
+    uint64_t loopFrames(int rate) const
+    {
+        const uint64_t micros = uint64_t{totalTicks()} * microsPerQuarter() / TicksPerQuarter;
+        return (micros * static_cast<uint64_t>(rate) + 500000) / 1000000;
+    }
 };

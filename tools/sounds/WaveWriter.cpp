@@ -1,8 +1,12 @@
 #include "sounds/WaveWriter.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace {
+
+constexpr uint32_t Pcm = 1;
+constexpr uint32_t IeeeFloat = 3;
 
 void putLittle(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
@@ -16,11 +20,9 @@ void putTag(std::vector<uint8_t>& out, const char* tag)
         out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
-}  // namespace
-
-std::vector<uint8_t> WaveWriter::write(const std::vector<int16_t>& samples, int rate)
+std::vector<uint8_t> header(uint32_t format, int channels, int rate, int bytesPerSample, uint32_t dataBytes)
 {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    const uint32_t frameBytes = static_cast<uint32_t>(channels * bytesPerSample);
     std::vector<uint8_t> out;
     out.reserve(44 + dataBytes + 1);
     putTag(out, "RIFF");
@@ -28,14 +30,30 @@ std::vector<uint8_t> WaveWriter::write(const std::vector<int16_t>& samples, int 
     putTag(out, "WAVE");
     putTag(out, "fmt ");
     putLittle(out, 16, 4);
-    putLittle(out, 1, 2);  // PCM
-    putLittle(out, 1, 2);  // mono
+    putLittle(out, format, 2);
+    putLittle(out, static_cast<uint32_t>(channels), 2);
     putLittle(out, static_cast<uint32_t>(rate), 4);
-    putLittle(out, static_cast<uint32_t>(rate) * 2, 4);
-    putLittle(out, 2, 2);
-    putLittle(out, 16, 2);
+    putLittle(out, static_cast<uint32_t>(rate) * frameBytes, 4);
+    putLittle(out, frameBytes, 2);
+    putLittle(out, static_cast<uint32_t>(bytesPerSample * 8), 2);
     putTag(out, "data");
     putLittle(out, dataBytes, 4);
+    return out;
+}
+
+bool saveBytes(const std::vector<uint8_t>& bytes, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+std::vector<uint8_t> WaveWriter::write(const std::vector<int16_t>& samples, int rate)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> out = header(Pcm, 1, rate, 2, dataBytes);
     for (const int16_t s : samples)
         putLittle(out, static_cast<uint16_t>(s), 2);
     return out;
@@ -43,8 +61,22 @@ std::vector<uint8_t> WaveWriter::write(const std::vector<int16_t>& samples, int 
 
 bool WaveWriter::save(const std::vector<int16_t>& samples, int rate, const std::string& path)
 {
-    const auto bytes = write(samples, rate);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return saveBytes(write(samples, rate), path);
+}
+
+std::vector<uint8_t> WaveWriter::writeFloat(const std::vector<float>& samples, int channels, int rate)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 4);
+    std::vector<uint8_t> out = header(IeeeFloat, channels, rate, 4, dataBytes);
+    for (const float s : samples) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &s, sizeof bits);
+        putLittle(out, bits, 4);
+    }
+    return out;
+}
+
+bool WaveWriter::saveFloat(const std::vector<float>& samples, int channels, int rate, const std::string& path)
+{
+    return saveBytes(writeFloat(samples, channels, rate), path);
 }
