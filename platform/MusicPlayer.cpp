@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,36 +12,17 @@
 #include "platform/AudioStart.h"
 #include "platform/DataPath.h"
 #include "platform/MidiFile.h"
+#include "platform/OggFile.h"
 #include "platform/StartupReport.h"
 
 namespace {
 
-// In order of preference. The mixer's synthesizer loads every font it is
-// given, so only the first one found is handed over: the compact font
-// sounds as good here as the large one, which would cost another 140 MB.
-constexpr const char* soundFonts[] = {
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-};
-
-bool chooseSoundFont()
-{
-    for (const char* font : soundFonts) {
-        if (access(font, R_OK) == 0) {
-            Mix_SetSoundFonts(font);
-            return true;
-        }
-    }
-    reportProblem("music", "no General MIDI soundfont found in /usr/share/sounds/sf2 (TimGM6mb.sf2, default-GM.sf2 or "
-                           "FluidR3_GM.sf2), so the game plays without music; the Debian package "
-                           "timgm6mb-soundfont or fluid-soundfont-gm provides one");
-    return false;
-}
-
 // By TuneId: the stages' in their order, then the title's.
 constexpr std::array<const char*, TuneCount> tuneFiles = {
     "bgm/BGM01.mid", "bgm/BGM02.mid", "bgm/BGM03.mid", "bgm/BGM04.mid", "bgm/BGM05.mid", "bgm/BGM00.mid",
+};
+constexpr std::array<const char*, TuneCount> recordingFiles = {
+    "bgm/BGM01.ogg", "bgm/BGM02.ogg", "bgm/BGM03.ogg", "bgm/BGM04.ogg", "bgm/BGM05.ogg", "bgm/BGM00.ogg",
 };
 
 }  // namespace
@@ -51,6 +30,11 @@ constexpr std::array<const char*, TuneCount> tuneFiles = {
 const char* MusicPlayer::fileName(TuneId tune)
 {
     return tune >= 0 && tune < TuneCount ? tuneFiles[static_cast<size_t>(tune)] : "";
+}
+
+const char* MusicPlayer::recordingName(TuneId tune)
+{
+    return tune >= 0 && tune < TuneCount ? recordingFiles[static_cast<size_t>(tune)] : "";
 }
 
 MusicPlayer::~MusicPlayer() { shutdown(); }
@@ -61,30 +45,34 @@ AudioStart MusicPlayer::init()
     silent_ = false;
     // The data first: a broken tune is refused whether or not it could be heard.
     for (int i = 0; i < TuneCount; ++i) {
-        paths_[static_cast<size_t>(i)] = DataPath::resolve(fileName(i));
+        const std::string midi = DataPath::resolve(fileName(i));
+        std::string& recording = paths_[static_cast<size_t>(i)];
+        recording = DataPath::resolve(recordingName(i));
         std::string why;
-        if (!MidiFile::validateFile(paths_[static_cast<size_t>(i)].c_str(), why)) {
-            reportProblem(paths_[static_cast<size_t>(i)], why);
+        if (!MidiFile::validateFile(midi.c_str(), why)) {
+            reportProblem(midi, why);
+            return AudioStart::Refused;
+        }
+        if (!OggFile::validateFile(recording.c_str(), why)) {
+            reportProblem(recording, why);
             return AudioStart::Refused;
         }
     }
-    if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0) {
-        reportProblem("music", std::string("the mixer cannot play MIDI (") + Mix_GetError() +
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+        reportProblem("music", std::string("the mixer cannot play Ogg Vorbis (") + Mix_GetError() +
                                    "), so the game plays without music; the Debian package libsdl2-mixer-2.0-0 "
-                                   "with its FluidSynth library plays it");
+                                   "with its Vorbis library plays it");
         return fallSilent();
     }
     mixInit_ = true;
     if (!AudioDevice::open())
         return fallSilent();
     audioOpen_ = true;
-    if (!chooseSoundFont())
-        return fallSilent();
-    // The synthesiser takes every file that passes the check alike, so one
-    // of them loaded proves the rest; the title's is the one heard first.
+    // The mixer takes every recording that passes the check alike, so one of
+    // them opened proves the rest; the title's is the one heard first.
     if (!load(Tune::Title)) {
         reportProblem(paths_[static_cast<size_t>(Tune::Title)],
-                      std::string("the synthesizer cannot load it: ") + Mix_GetError());
+                      std::string("the mixer cannot open it: ") + Mix_GetError());
         return AudioStart::Refused;
     }
     return AudioStart::Playing;
@@ -132,11 +120,7 @@ void MusicPlayer::prepare(TuneId tune)
     failed_ = -1;
     if (loaded_ == tune)
         return;
-    // Freed first, so that two synthesisers are never held at once. The
-    // loader's thread allocates from a heap of its own, which cannot reuse
-    // pages freed from the main thread's: those go back to the system.
     unload();
-    malloc_trim(0);
     preparing_ = tune;
     loader_.begin(paths_[static_cast<size_t>(tune)]);
 }

@@ -10,26 +10,27 @@ struct _Mix_Music;
 
 // One background tune at a time, looping until replaced or stopped.
 //
-// Each loaded tune holds a synthesiser with the whole soundfont, so only the
-// tune playing is held: start-up checks every file and loads the title's
-// tune, which plays first, and prepare() or play() loads any other when its
-// stage comes.
+// Each tune is a recording made at build time from its MIDI file, streamed
+// from its file as it plays. Only the tune playing is held: start-up checks
+// every file and opens the title's tune, which plays first, and prepare()
+// or play() opens any other when its stage comes.
 class MusicPlayer {
 public:
     ~MusicPlayer();
 
-    // The data file a tune is read from, as DataPath resolves it.
+    // The MIDI file a tune is written as, as DataPath resolves it.
     static const char* fileName(TuneId tune);
+    // The recording of it that is played.
+    static const char* recordingName(TuneId tune);
 
-    // Checks every tune, then opens the device and the synthesiser.
+    // Checks every tune's files, then opens the device.
     AudioStart init();
-    // The device or the synthesiser could not be had at start-up: nothing
-    // is heard, all else goes on.
+    // The device could not be had, or the mixer plays no Ogg Vorbis, at
+    // start-up: nothing is heard, all else goes on.
     bool silent() const { return silent_; }
-    // Drops the held tune and starts loading this one, so that play() finds
-    // it ready instead of loading it in the middle of a frame.
-    // Meant for when nothing plays: building a synthesiser takes up to a
-    // fifth of a second.
+    // Drops the held tune and starts opening this one, so that play() finds
+    // it ready instead of reading and checking its file in the middle of a
+    // frame. Meant for when nothing plays.
     void prepare(TuneId tune);
     // Waits for the tune prepare() is loading, if any; play() and
     // shutdown() wait by themselves.
@@ -54,7 +55,7 @@ private:
     bool load(TuneId tune);
     void unload();
 
-    std::array<std::string, TuneCount> paths_{};
+    std::array<std::string, TuneCount> paths_{};  // the recordings
     _Mix_Music* music_ = nullptr;
     int loaded_ = -1;
     TuneLoader loader_;

@@ -1,12 +1,9 @@
 #include "platform/TuneLoader.h"
 
 #include <SDL_mixer.h>
-#include <malloc.h>
-
-#include <vector>
 
 #include "platform/AudioDevice.h"
-#include "platform/MidiFile.h"
+#include "platform/OggFile.h"
 
 namespace {
 
@@ -21,15 +18,14 @@ void discard(_Mix_Music* music)
 
 _Mix_Music* TuneLoader::loadNow(const std::string& path)
 {
-    std::vector<uint8_t> bytes;
     std::string why;
-    if (!MidiFile::readChecked(path.c_str(), bytes, why)) {
+    if (!OggFile::validateFile(path.c_str(), why)) {
         Mix_SetError("%s", why.c_str());
         return nullptr;
     }
-    // The mixer copies the whole tune before the bytes go.
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    // The mixer keeps the file open and decodes it as it plays.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    return rw != nullptr ? Mix_LoadMUSType_RW(rw, MUS_OGG, 1) : nullptr;
 }
 
 TuneLoader::~TuneLoader() { stop(); }
@@ -88,11 +84,5 @@ void TuneLoader::serve()
         result_ = music;
         done_ = true;
         changed_.notify_all();
-        lock.unlock();
-        // The load's scratch memory would stay in this thread's heap, out of
-        // the main thread's reach. Given back after the tune is handed
-        // over, so that nobody waits for it.
-        malloc_trim(0);
-        lock.lock();
     }
 }

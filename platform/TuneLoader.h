@@ -6,12 +6,9 @@
 
 struct _Mix_Music;
 
-// Builds tunes on a thread of its own, one at a time.
-//
-// The allocator gives each thread a heap of its own, and a synthesiser built
-// where the last one was freed reuses its memory instead of adding to it, so
-// one thread serves every load. Only the reading, the check and the mixer's
-// load run there; none takes the audio lock.
+// Opens tunes on a thread of its own, one at a time, so that reading and
+// checking a recording never holds up a frame. Only the reading, the check
+// and the mixer's opening of the stream run there; none takes the audio lock.
 class TuneLoader {
 public:
     TuneLoader() = default;
@@ -25,8 +22,9 @@ public:
     // Waits for the load begun last and hands its tune over: null when it
     // failed or none was begun.
     _Mix_Music* finish();
-    // Loads the tune here and now, from the bytes that pass the tune check;
-    // null when they do not, with the reason as the mixer's error.
+    // Opens the recording here and now, to be streamed from its file, once
+    // the file passes the check; null when it does not, with the reason as
+    // the mixer's error.
     static _Mix_Music* loadNow(const std::string& path);
     // A load begun and not yet finished.
     bool pending() const { return pending_; }

@@ -28,6 +28,7 @@ std::string effectName(int id)
 }
 
 std::string tuneName(TuneId tune) { return MusicPlayer::fileName(tune); }
+std::string recordingName(TuneId tune) { return MusicPlayer::recordingName(tune); }
 
 // A data folder of long effects and short tunes, entered as the working directory.
 class AudioFolderTest : public ::testing::Test {
@@ -38,8 +39,11 @@ protected:
         const auto wave = platform_fixtures::shortWave(22050 * 5);
         for (int id = 0; id < SoundEffectCount; ++id)
             folder.write(effectName(id), wave);
-        for (int i = 0; i < TuneCount; ++i)
+        const auto recording = platform_fixtures::shortOgg();
+        for (int i = 0; i < TuneCount; ++i) {
             folder.write(tuneName(i), platform_fixtures::shortMidi());
+            folder.write(recordingName(i), recording);
+        }
         folder.write("img/.keep", {});
     }
     ~AudioFolderTest() override
@@ -207,15 +211,15 @@ TEST_F(AudioFolderTest, TunesAreReadWhenTheyArePlayed)
 {
     MusicPlayer music;
     ASSERT_EQ(music.init(), AudioStart::Playing);
-    const auto keep = platform_fixtures::readAll(tuneName(3));
-    std::remove(tuneName(3).c_str());
-    std::remove(tuneName(Tune::Title).c_str());
+    const auto keep = platform_fixtures::readAll(recordingName(3));
+    std::remove(recordingName(3).c_str());
+    std::remove(recordingName(Tune::Title).c_str());
     music.play(Tune::Title);
     EXPECT_EQ(Mix_PlayingMusic(), 1);  // held since start-up
     music.play(3);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(music.currentTune(), 3);
-    folder.write(tuneName(3), keep);
+    folder.write(recordingName(3), keep);
     music.play(3);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
     music.shutdown();
@@ -253,15 +257,15 @@ TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
         ASSERT_EQ(music.init(), AudioStart::Playing);
         std::vector<uint8_t> keep;
         if (c.missingWhilePreparing >= 0) {
-            keep = platform_fixtures::readAll(tuneName(c.missingWhilePreparing));
-            std::remove(tuneName(c.missingWhilePreparing).c_str());
+            keep = platform_fixtures::readAll(recordingName(c.missingWhilePreparing));
+            std::remove(recordingName(c.missingWhilePreparing).c_str());
         }
         for (int tune : c.prepared)
             music.prepare(tune);
         EXPECT_EQ(Mix_PlayingMusic(), 0) << "preparing sounds nothing";
         if (c.missingWhilePreparing >= 0) {
             music.finishPreparing();
-            folder.write(tuneName(c.missingWhilePreparing), keep);
+            folder.write(recordingName(c.missingWhilePreparing), keep);
         }
         if (c.startedAgain) {
             ASSERT_EQ(music.init(), AudioStart::Playing);
@@ -281,22 +285,25 @@ TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
 
 TEST_F(AudioFolderTest, TuneLoaderHandsOverWhatItLoaded)
 {
-    MusicPlayer music;  // opens the mixer and chooses the soundfont
+    MusicPlayer music;  // opens the mixer
     ASSERT_EQ(music.init(), AudioStart::Playing);
     TuneLoader loader;
     EXPECT_EQ(loader.finish(), nullptr) << "nothing begun";
 
-    loader.begin("bgm/nowhere.mid");
-    EXPECT_TRUE(loader.pending());
-    EXPECT_EQ(loader.finish(), nullptr);
-    EXPECT_FALSE(loader.pending());
+    for (const std::string& refused : {std::string("bgm/nowhere.ogg"), tuneName(2)}) {
+        loader.begin(refused);
+        EXPECT_TRUE(loader.pending());
+        EXPECT_EQ(loader.finish(), nullptr) << refused << ": no recording";
+        EXPECT_FALSE(loader.pending());
+    }
 
-    loader.begin(tuneName(2));
+    loader.begin(recordingName(2));
     _Mix_Music* tune = loader.finish();
-    EXPECT_NE(tune, nullptr);
+    ASSERT_NE(tune, nullptr);
+    EXPECT_EQ(Mix_GetMusicType(tune), MUS_OGG);
     EXPECT_TRUE(AudioDevice::underLock([tune] { Mix_FreeMusic(tune); }));
 
-    loader.begin(tuneName(3));
+    loader.begin(recordingName(3));
     loader.stop();  // frees what it was loading
     EXPECT_FALSE(loader.pending());
     music.shutdown();
@@ -416,31 +423,40 @@ TEST_F(AudioFolderTest, MusicStartFailsOnAMissingOrBrokenTune)
     struct Case {
         const char* name;
         int tune;
+        bool recording;  // the tune's recording, else its MIDI file
         std::vector<uint8_t> bytes;
         bool remove;
     };
     auto cutTrack = platform_fixtures::shortMidi();
     cutTrack.resize(cutTrack.size() - 2);
+    auto cutRecording = platform_fixtures::shortOgg();
+    cutRecording.resize(cutRecording.size() * 2 / 3);
     const Case cases[] = {
-        {"first missing", 0, {}, true},
-        {"last stage's missing", 4, {}, true},
-        {"title's missing", Tune::Title, {}, true},
-        {"empty", 2, {}, false},
-        {"track cut short", 3, cutTrack, false},
-        {"not a MIDI file", 1, platform_fixtures::shortWave(10), false},
+        {"first missing", 0, false, {}, true},
+        {"last stage's missing", 4, false, {}, true},
+        {"title's missing", Tune::Title, false, {}, true},
+        {"empty", 2, false, {}, false},
+        {"track cut short", 3, false, cutTrack, false},
+        {"not a MIDI file", 1, false, platform_fixtures::shortWave(10), false},
+        {"first recording missing", 0, true, {}, true},
+        {"title's recording missing", Tune::Title, true, {}, true},
+        {"empty recording", 2, true, {}, false},
+        {"recording cut short", 3, true, cutRecording, false},
+        {"a MIDI file for a recording", 4, true, platform_fixtures::shortMidi(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto keep = platform_fixtures::readAll(tuneName(c.tune));
+        const std::string file = c.recording ? recordingName(c.tune) : tuneName(c.tune);
+        const auto keep = platform_fixtures::readAll(file);
         if (c.remove)
-            std::remove(tuneName(c.tune).c_str());
+            std::remove(file.c_str());
         else
-            folder.write(tuneName(c.tune), c.bytes);
+            folder.write(file, c.bytes);
         MusicPlayer music;
         EXPECT_EQ(music.init(), AudioStart::Refused);
         music.shutdown();
         EXPECT_FALSE(AudioDevice::isOpen());
-        folder.write(tuneName(c.tune), keep);
+        folder.write(file, keep);
     }
 }
 
@@ -472,7 +488,9 @@ TEST_F(AudioFolderTest, NoDeviceIsSilenceButBrokenDataIsStillRefused)
         const char* name;
         std::string file;
         bool music;
-    } broken[] = {{"a tune", tuneName(2), true}, {"an effect", effectName(5), false}};
+    } broken[] = {{"a tune", tuneName(2), true},
+                  {"a tune's recording", recordingName(3), true},
+                  {"an effect", effectName(5), false}};
     for (const auto& b : broken) {
         SCOPED_TRACE(b.name);
         const auto keep = platform_fixtures::readAll(b.file);
@@ -498,7 +516,7 @@ TEST_F(AudioFolderTest, NoDeviceIsSilenceButBrokenDataIsStillRefused)
 TEST(GeneratedAudio, AllTunesAndEffectsLoad)
 {
     // The build writes them before any test runs: missing, they are a fault of the build.
-    for (const char* generated : {"se/SE16.wav", "bgm/BGM05.mid"}) {
+    for (const char* generated : {"se/SE16.wav", "bgm/BGM05.mid", "bgm/BGM05.ogg"}) {
         std::FILE* f = std::fopen(generated, "rb");
         ASSERT_NE(f, nullptr) << generated << " was not generated into the working directory";
         std::fclose(f);

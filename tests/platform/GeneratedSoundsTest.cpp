@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/OggFile.h"
+
 namespace {
 
 std::vector<uint8_t> readFile(const std::string& path)
@@ -357,6 +359,29 @@ TEST(GeneratedTunes, EveryTuneLoopsOnABarLineWithNothingLeftSounding)
         // No gap at the join: it sounds from its first beat to its last bar.
         EXPECT_LT(midi.firstNoteOn, midi.division);
         EXPECT_GT(midi.lastNoteOff + barTicks, end);
+    }
+}
+
+// The game plays each tune's recording round and round: one pass of it must
+// last exactly what the MIDI file loops on, or the beat would stumble at
+// every join. Half a sample of rounding is all there is; a few
+// milliseconds are allowed.
+TEST(GeneratedTunes, EveryRecordingLastsItsTunesLoop)
+{
+    constexpr double ToleranceMs = 3.0;
+    for (const TuneFile& tune : tuneFiles) {
+        const std::string midiPath = tune.path;
+        const std::string recording = midiPath.substr(0, midiPath.size() - 4) + ".ogg";
+        SCOPED_TRACE(recording);
+        const Midi midi = readMidi(midiPath);
+        ASSERT_TRUE(midi.tracksValid);
+        OggFile::Info info;
+        std::string why;
+        ASSERT_TRUE(OggFile::validateFile(recording.c_str(), info, why)) << why;
+        EXPECT_EQ(info.channels, 2);
+        EXPECT_EQ(info.rate, 44100) << "the rate the game's mixer runs at";
+        const double loopMs = 1000.0 * secondsAt(midi, midi.trackEnds.front());
+        EXPECT_NEAR(1000.0 * static_cast<double>(info.frames) / static_cast<double>(info.rate), loopMs, ToleranceMs);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "PlatformFixtures.h"
 #include "platform/MidiFile.h"
+#include "platform/OggFile.h"
 #include "platform/PngLoader.h"
 #include "platform/WaveFile.h"
 
@@ -40,6 +41,7 @@ TEST(LoaderMutation, DamagedFilesNeverReadOutsideTheirBytes)
              return WaveFile::parse(b.data(), b.size(), w) && w.dataOffset + w.dataSize <= b.size();
          }},
         {"midi", platform_fixtures::shortMidi(), [](const Bytes& b) { return MidiFile::validate(b.data(), b.size()); }},
+        {"ogg", platform_fixtures::shortOgg(), [](const Bytes& b) { return OggFile::validate(b.data(), b.size()); }},
     };
     std::mt19937 random(20240611);
     for (const Loader& loader : loaders) {

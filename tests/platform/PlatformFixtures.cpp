@@ -2,7 +2,10 @@
 
 #include <png.h>
 #include <unistd.h>
+#include <vorbis/vorbisenc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +114,68 @@ std::vector<uint8_t> shortMidi()
     m.insert(m.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())});
     m.insert(m.end(), track.begin(), track.end());
     return m;
+}
+
+std::vector<uint8_t> shortOgg(size_t frames)
+{
+    constexpr int Rate = 44100;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 2, Rate, 0.1f) != 0)
+        std::abort();
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1234);
+
+    std::vector<uint8_t> out;
+    auto flush = [&] {
+        ogg_page page;
+        while (ogg_stream_flush(&stream, &page) != 0) {
+            out.insert(out.end(), page.header, page.header + page.header_len);
+            out.insert(out.end(), page.body, page.body + page.body_len);
+        }
+    };
+    ogg_packet header, commentHeader, books;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &books);
+    for (ogg_packet* p : {&header, &commentHeader, &books})
+        ogg_stream_packetin(&stream, p);
+    flush();
+
+    constexpr size_t Piece = 1024;
+    for (size_t done = 0;;) {
+        const size_t n = std::min(Piece, frames - done);
+        float** into = vorbis_analysis_buffer(&dsp, static_cast<int>(Piece));
+        for (size_t i = 0; i < n; ++i) {
+            const float s = 0.25f *
+                            static_cast<float>(std::sin(2.0 * M_PI * 440.0 * static_cast<double>(done + i) / Rate));
+            into[0][i] = s;
+            into[1][i] = s;
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(n));  // none marks the end
+        done += n;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                flush();
+            }
+        }
+        if (n == 0)
+            break;
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
 }
 
 namespace {

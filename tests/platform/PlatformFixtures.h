@@ -42,6 +42,9 @@ std::vector<uint8_t> readAll(const std::string& path);
 std::vector<uint8_t> shortWave(size_t frames = 2205);
 // A one-track MIDI file that plays one note.
 std::vector<uint8_t> shortMidi();
+// An Ogg Vorbis recording of a quiet tone, 44.1 kHz stereo, with a page
+// for every packet, so that a case can drop or cut a page of its own.
+std::vector<uint8_t> shortOgg(size_t frames = 22050);
 // An 8-bit RGBA PNG of the texture.
 std::vector<uint8_t> pngOf(const Texture& texture);
 

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <ogg/ogg.h>
+
 #include "PlatformFixtures.h"
 #include "platform/MidiFile.h"
+#include "platform/OggFile.h"
 #include "platform/WaveFile.h"
 
 namespace {
@@ -440,6 +443,116 @@ TEST(MidiFile, ValidatesFilesAndFailsOnAMissingOne)
             EXPECT_NE(why.find("larger"), std::string::npos) << why;
         }
     }
+}
+
+// Where each Ogg page of a file starts and how long it is, from its header.
+std::vector<std::pair<size_t, size_t>> oggPages(const Bytes& b)
+{
+    std::vector<std::pair<size_t, size_t>> pages;
+    for (size_t at = 0; at + 27 <= b.size();) {
+        const size_t segments = b[at + 26];
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; ++i)
+            size += b[at + 27 + i];
+        pages.push_back({at, size});
+        at += size;
+    }
+    return pages;
+}
+
+Bytes without(Bytes b, std::pair<size_t, size_t> page)
+{
+    b.erase(b.begin() + static_cast<long>(page.first), b.begin() + static_cast<long>(page.first + page.second));
+    return b;
+}
+
+// A stream of whole, sound pages holding packets that are no Vorbis.
+Bytes oggOfOtherCodec()
+{
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 77);
+    Bytes header = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, 2, 0, 0, 0x44, 0xAC, 0, 0, 0, 0, 0};
+    ogg_packet packet{};
+    packet.packet = header.data();
+    packet.bytes = static_cast<long>(header.size());
+    packet.b_o_s = 1;
+    packet.e_o_s = 1;
+    packet.granulepos = 48000;
+    ogg_stream_packetin(&stream, &packet);
+    Bytes out;
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    }
+    ogg_stream_clear(&stream);
+    return out;
+}
+
+// Each case breaks one thing a good recording has; the mixer would play it
+// as noise, a loop that jumps early, silence, or one restarted without pause.
+TEST(OggFile, AcceptsOnlyWholeVorbisRecordingsLongEnoughToLoop)
+{
+    const Bytes good = platform_fixtures::shortOgg(22050);
+    const auto pages = oggPages(good);
+    ASSERT_GE(pages.size(), 6u) << "headers and audio on pages of their own";
+    ASSERT_EQ(pages.back().first + pages.back().second, good.size());
+    Bytes flipped = good;
+    flipped[pages[3].first + pages[3].second / 2] ^= 0x10;
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
+    Bytes chained = good;
+    const Bytes another = platform_fixtures::shortOgg(8000);
+    chained.insert(chained.end(), another.begin(), another.end());
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* problem;  // a word of the reason; nullptr: accepted
+    } cases[] = {
+        {"a good recording", good, nullptr},
+        {"empty", {}, "not an Ogg"},
+        {"a MIDI file", platform_fixtures::shortMidi(), "no whole Ogg page"},
+        {"a byte changed inside a page", flipped, "no whole Ogg page"},
+        {"cut inside its last page", Bytes(good.begin(), good.end() - 10), "inside a page"},
+        {"cut after a whole page", without(good, pages.back()), "cut short"},
+        {"a page of audio missing", without(good, pages[4]), "missing"},
+        {"a page of its headers missing", without(good, pages[1]), "missing"},
+        {"bytes after its end", trailing, "after its end"},
+        {"another recording after its end", chained, "after its end"},
+        {"another codec in sound pages", oggOfOtherCodec(), "not an Ogg Vorbis"},
+        {"110 ms", platform_fixtures::shortOgg(4851), nullptr},
+        {"90 ms", platform_fixtures::shortOgg(3969), "too short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OggFile::Info info;
+        const char* problem = OggFile::problem(c.bytes.data(), c.bytes.size(), info);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(problem, nullptr) << problem;
+        } else {
+            ASSERT_NE(problem, nullptr);
+            EXPECT_NE(std::string(problem).find(c.problem), std::string::npos) << problem;
+        }
+    }
+    OggFile::Info info;
+    ASSERT_EQ(OggFile::problem(good.data(), good.size(), info), nullptr);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.rate, 44100);
+    EXPECT_EQ(info.frames, 22050u) << "to the sample, as the mixer loops it";
+}
+
+TEST(OggFile, ValidatesFilesAndFailsOnAMissingOneOrOneTooLarge)
+{
+    platform_fixtures::TempFolder folder;
+    folder.write("bgm/good.ogg", platform_fixtures::shortOgg());
+    Bytes large = platform_fixtures::shortOgg();
+    large.resize(OggFile::MaxBytes + 1);
+    folder.write("bgm/large.ogg", large);
+    std::string why;
+    EXPECT_TRUE(OggFile::validateFile(folder.file("bgm/good.ogg").c_str(), why)) << why;
+    EXPECT_FALSE(OggFile::validateFile(folder.file("bgm/none.ogg").c_str(), why));
+    EXPECT_FALSE(OggFile::validateFile(folder.file("bgm/large.ogg").c_str(), why));
+    EXPECT_NE(why.find("larger"), std::string::npos) << why;
 }
 
 }  // namespace

@@ -220,7 +220,8 @@ std::vector<BadFile> everyDamage()
         {"stage picture of the title's size", "img/stage03.png", BadFile::Change::Content, picture, GraphicsFailed});
     // A pipe where a data file belongs, which nobody ever writes to: opened
     // as a file, it would hold the start for good.
-    for (const char* file : {"img/title.png", "img/boomdan.png", "bgm/BGM01.mid", "bgm/BGM05.mid", "se/SE16.wav"})
+    for (const char* file :
+         {"img/title.png", "img/boomdan.png", "bgm/BGM01.mid", "bgm/BGM05.mid", "bgm/BGM00.ogg", "se/SE16.wav"})
         cases.push_back({std::string("pipe in place of ") + file, file, BadFile::Change::Pipe, {}, messageFor(file)});
     // A real header, then a chunk claiming two gigabytes.
     for (const char* type : {"73504c54", "7a545874", "69545874", "65584966", "69434350"})

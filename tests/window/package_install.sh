@@ -14,9 +14,11 @@ apt-get install --simulate "$deb" >"$WT_TMP/apt.log" 2>&1 \
     || { cat "$WT_TMP/apt.log" >&2; wt_fail "the package's dependencies do not resolve"; }
 grep -q '^Inst blastpit ' "$WT_TMP/apt.log" || { cat "$WT_TMP/apt.log" >&2; wt_fail "apt would not install the package"; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libpng16-16 libgtk-3-0 timgm6mb-soundfont fonts-ipafont-gothic; do
+for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libpng16-16 libgtk-3-0 libvorbis0a libogg0 fonts-ipafont-gothic; do
     [[ "$depends" == *"$needed"* ]] || wt_fail "the package does not depend on $needed ($depends)"
 done
+# The tunes are recordings: the synthesiser's soundfont is only for building.
+[[ "$depends" != *soundfont* ]] || wt_fail "the package still depends on a soundfont ($depends)"
 
 # A distribution's reviewers run lintian first: no error, no warning, and
 # none of its notes on an unhardened or unstripped executable.
@@ -42,6 +44,12 @@ dpkg-deb -x "$deb" "$root"
 game=$root/usr/games/blastpit
 [ -x "$game" ] || wt_fail "no executable in /usr/games"
 [ -f "$root/usr/share/games/blastpit/img/title.png" ] || wt_fail "no pictures in /usr/share/games/blastpit"
+for n in 0 1 2 3 4 5; do
+    for kind in mid ogg; do
+        cmp -s "$build/bgm/BGM0$n.$kind" "$root/usr/share/games/blastpit/bgm/BGM0$n.$kind" \
+            || wt_fail "bgm/BGM0$n.$kind is not installed as the build made it"
+    done
+done
 
 desktop-file-validate "$root/usr/share/applications/blastpit.desktop" || wt_fail "the desktop entry is not valid"
 metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
