@@ -1,5 +1,6 @@
 #include "support/GameFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,10 +33,11 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("blastpit-rollback-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder_);
+        // A folder of its own: the tests run side by side in processes whose
+        // seeds and addresses may well be alike.
+        std::string name = (std::filesystem::temp_directory_path() / "blastpit-rollback-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        folder_ = name;
     }
     void TearDown() override
     {
