@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #ifndef BLASTPIT_VERSION
@@ -41,11 +42,21 @@ void showVersion(CommandLine& line, const char*)
 void chooseComputerPlayers(CommandLine& line, const char* value)
 {
     const std::string_view count = value;
-    if (count.size() != 1 || count[0] < '0' || count[0] > '3') {
-        fail(line, "option '--cpu' takes a number from 0 to 3, not '" + std::string(count) + "'");
+    if (count.size() != 1 || count[0] < '0' || count[0] > '4') {
+        fail(line, "option '--cpu' takes a number from 0 to 4, not '" + std::string(count) + "'");
         return;
     }
     line.launch.computerPlayers = count[0] - '0';
+}
+
+void chooseComputerLevel(CommandLine& line, const char* value)
+{
+    const std::optional<CpuLevel> level = cpuLevelNamed(value);
+    if (!level) {
+        fail(line, "option '--cpu-level' takes easy, normal or hard, not '" + std::string(value) + "'");
+        return;
+    }
+    line.launch.cpuLevel = level;
 }
 
 void choosePort(CommandLine& line, const char* value)
@@ -95,7 +106,9 @@ constexpr Option Options[] = {
      }},
     {"--dialog", nullptr, "show the start-up dialog even after \"don't ask again\"",
      [](CommandLine& line, const char*) { line.launch.showDialog = true; }},
-    {"--cpu", "N", "let N computer players (0 to 3) fill the free player slots", chooseComputerPlayers},
+    {"--cpu", "N", "let N computer players (0 to 4) fill the free player slots; 4 alone make a match to watch",
+     chooseComputerPlayers},
+    {"--cpu-level", "LEVEL", "how well the computer players play: easy, normal or hard", chooseComputerLevel},
     {"--replay", "FILE", "play a recorded session back in a window; Escape ends it",
      [](CommandLine& line, const char* value) {
          line.launch.replayFile = value;

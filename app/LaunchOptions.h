@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "core/CpuLevel.h"
 #include "platform/NetPacket.h"
 
 // What the command line asks of the start-up.
@@ -15,9 +17,11 @@ struct LaunchOptions {
     bool windowedMode = false;
     // Show the dialog also when the player said not to ask again.
     bool showDialog = false;
-    // Computer players in the free slots (0..3) for this run; the dialog
+    // Computer players in the free slots (0..4) for this run; the dialog
     // starts with them chosen.
     int computerPlayers = RememberedComputerPlayers;
+    // Their strength for this run; without it, the remembered one.
+    std::optional<CpuLevel> cpuLevel;
     // A replay to play back in a window, or with `verifyReplay` to check headless.
     std::string replayFile;
     bool verifyReplay = false;

@@ -11,7 +11,7 @@ constexpr int MaxJoypads = 4;
 constexpr int MaxPlayers = 4;
 constexpr int MinPlayers = 2;
 constexpr int MaxKeyboardSets = 2;
-constexpr int MaxComputerPlayers = 3;
+constexpr int MaxComputerPlayers = 4;
 
 std::string format(const char* pattern, int value)
 {
@@ -89,6 +89,9 @@ void OptionsRules::confirm(int selectedIndex, StartOptions& options) const
 
 int OptionsRules::minKeyboardPlayers(int computers) const
 {
+    // Computer players in every slot: a match to watch, nobody at the keys.
+    if (computers >= MaxPlayers)
+        return 0;
     return computers > 0 ? std::max(1 - joypadCount_, 0) : minKeyboard_;
 }
 
@@ -105,23 +108,33 @@ std::vector<std::string> OptionsRules::keyboardEntries(int computers) const
     return list;
 }
 
-int OptionsRules::minComputerPlayers(int keyboard) const { return std::max(MinPlayers - joypadCount_ - keyboard, 0); }
+int OptionsRules::minComputerPlayers(int keyboard) const
+{
+    // Nobody at the machine: only a match of four to watch.
+    if (joypadCount_ + keyboard < 1)
+        return MaxPlayers;
+    return std::max(MinPlayers - joypadCount_ - keyboard, 0);
+}
 
 int OptionsRules::maxComputerPlayers(int keyboard) const
 {
-    // Nobody at the machine: no match for computer players alone.
-    if (joypadCount_ + keyboard < 1)
-        return 0;
     return std::clamp(MaxPlayers - joypadCount_ - keyboard, 0, MaxComputerPlayers);
 }
+
+bool OptionsRules::watchOffered(int keyboard) const { return joypadCount_ == 0 && keyboard > 0; }
 
 std::vector<std::string> OptionsRules::computerEntries(int keyboard) const
 {
     std::vector<std::string> list;
+    const auto entry = [](int count) {
+        return count == 0 ? std::string(_("No computer players"))
+                          : format(ngettext("%d computer player", "%d computer players", formFor(count)), count);
+    };
     for (int count = minComputerPlayers(keyboard); count <= maxComputerPlayers(keyboard); ++count)
-        list.push_back(count == 0
-                           ? std::string(_("No computer players"))
-                           : format(ngettext("%d computer player", "%d computer players", formFor(count)), count));
+        list.push_back(entry(count));
+    // Without joypads the people may also leave all four slots to the computer.
+    if (watchOffered(keyboard))
+        list.push_back(entry(MaxPlayers));
     return list;
 }
 
@@ -145,7 +158,13 @@ std::string OptionsRules::chooseComputerEntry(int index, StartOptions& options) 
 {
     const int keyboard = options.keyboardPlayers;
     const int least = minComputerPlayers(keyboard);
-    options.computerPlayers = least + std::clamp(index, 0, std::max(maxComputerPlayers(keyboard) - least, 0));
+    const int most = maxComputerPlayers(keyboard);
+    if (watchOffered(keyboard) && index > most - least) {
+        options.computerPlayers = MaxPlayers;
+        options.keyboardPlayers = 0;
+        return playerText(options.keyboardPlayers, options.computerPlayers);
+    }
+    options.computerPlayers = least + std::clamp(index, 0, std::max(most - least, 0));
     options.keyboardPlayers = std::clamp(keyboard, minKeyboardPlayers(options.computerPlayers),
                                          maxKeyboardPlayers(options.computerPlayers));
     return playerText(options.keyboardPlayers, options.computerPlayers);
@@ -153,8 +172,10 @@ std::string OptionsRules::chooseComputerEntry(int index, StartOptions& options) 
 
 void OptionsRules::fitChoices(StartOptions& options) const
 {
-    // More computer players than that would leave the keyboard no count.
-    const int mostComputers = maxComputerPlayers(minKeyboardPlayers(1));
+    // More computer players than that would leave the keyboard no count,
+    // unless they take every slot: a match to watch.
+    const bool watch = joypadCount_ == 0 && options.computerPlayers >= MaxPlayers;
+    const int mostComputers = watch ? MaxPlayers : maxComputerPlayers(minKeyboardPlayers(1));
     options.computerPlayers = std::clamp(options.computerPlayers, 0, mostComputers);
     options.keyboardPlayers = std::clamp(options.keyboardPlayers, minKeyboardPlayers(options.computerPlayers),
                                          maxKeyboardPlayers(options.computerPlayers));

@@ -49,7 +49,9 @@ public:
     std::vector<std::string> keyboardEntries(int computers) const;
     int minComputerPlayers(int keyboard) const;
     int maxComputerPlayers(int keyboard) const;
-    std::vector<std::string> computerEntries(int keyboard) const;  // control 1016
+    // Without joypads, after the counts that fit beside the keyboard
+    // players, four: a match to watch, with nobody at the keys.
+    std::vector<std::string> computerEntries(int keyboard) const;
     std::string playerText(int keyboard, int computers) const;
     // An entry of either list chosen: the other count is kept when it still
     // fits, else moved to the nearest that does. Returns the new text of 1011.
@@ -67,6 +69,8 @@ public:
     void chooseWindow(StartOptions& options) const;
 
 private:
+    bool watchOffered(int keyboard) const;
+
     int joypadCount_;
     int minKeyboard_;
     int maxKeyboard_;

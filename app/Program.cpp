@@ -147,8 +147,8 @@ void applyOptions(const GameOptions& now, GameOptions& applied, GameWindow& wind
 }
 
 // The options the players change in the game are remembered at once; a
-// screen mode that the command line chose is for this run only, so it is
-// remembered only once the players change it.
+// screen mode or a strength that the command line chose is for this run
+// only, so it is remembered only once the players change it.
 void rememberOptions(Settings& settings, GameOptions& seen, const GameOptions& now)
 {
     if (now == seen)
@@ -156,6 +156,8 @@ void rememberOptions(Settings& settings, GameOptions& seen, const GameOptions& n
     GameOptions kept = now;
     if (now.fullScreen == seen.fullScreen)
         kept.fullScreen = settings.options().fullScreen;
+    if (now.cpuLevel == seen.cpuLevel)
+        kept.cpuLevel = settings.options().cpuLevel;
     seen = now;
     settings.setOptions(kept);
     settings.save();
@@ -373,6 +375,7 @@ int runProgram(const LaunchOptions& launch)
         const Seating seating{totalPlayers, joypadCount, keyboardPlayers, computerPlayers};
         GameOptions options = settings.options();
         options.fullScreen = !windowedMode;
+        options.cpuLevel = launch.cpuLevel.value_or(options.cpuLevel);
         const ReplayHeader header = Replays::headerFor(BLASTPIT_VERSION, seating, options,
                                                        static_cast<uint32_t>(std::time(nullptr)), Clock::tick());
         Replays::startSession(*match, header);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "core/KeyNames.h"
 #include "platform/FileBytes.h"
@@ -53,6 +55,17 @@ struct BooleanValue {
 constexpr std::array<BooleanValue, 2> booleanValues = {{
     {"screen", "full-screen", [](Values& v) -> bool& { return v.options.fullScreen; }},
     {"dialog", "ask", [](Values& v) -> bool& { return v.ask; }},
+}};
+
+// A value named by one of a few words, the first word its default's.
+struct WordValue {
+    const char* group;
+    const char* key;
+    CpuLevel& (*field)(Values&);
+};
+
+constexpr std::array<WordValue, 1> wordValues = {{
+    {"match", "cpu-strength", [](Values& v) -> CpuLevel& { return v.options.cpuLevel; }},
 }};
 
 constexpr std::array<const char*, 2> keyGroups = {"keys1", "keys2"};
@@ -106,6 +119,27 @@ void readBooleans(GKeyFile* file, Values& values, std::vector<std::string>& prob
         g_clear_error(&error);
         problems.push_back(where(v.group, v.key) + " is neither true nor false; " +
                            (v.field(defaults) ? "true" : "false") + " is used instead");
+    }
+}
+
+void readWords(GKeyFile* file, Values& values, std::vector<std::string>& problems)
+{
+    Values defaults;
+    for (const WordValue& v : wordValues) {
+        if (!has(file, v.group, v.key))
+            continue;
+        gchar* word = g_key_file_get_string(file, v.group, v.key, nullptr);
+        const std::optional<CpuLevel> level = word != nullptr ? cpuLevelNamed(word) : std::nullopt;
+        g_free(word);
+        if (level) {
+            v.field(values) = *level;
+            continue;
+        }
+        std::string words;
+        for (const std::string_view name : CpuLevelNames)
+            words += (words.empty() ? "" : ", ") + std::string(name);
+        problems.push_back(where(v.group, v.key) + " is none of " + words + "; " +
+                           std::string(cpuLevelName(v.field(defaults))) + " is used instead");
     }
 }
 
@@ -221,6 +255,7 @@ bool Settings::read(const std::vector<uint8_t>& text, std::string& why, std::vec
     Values values;
     readIntegers(file, values, problems);
     readBooleans(file, values, problems);
+    readWords(file, values, problems);
     readKeys(file, values, problems);
     g_key_file_free(file_);
     file_ = file;
@@ -261,6 +296,8 @@ void Settings::store()
         g_key_file_set_integer(file_, v.group, v.key, v.field(values_));
     for (const BooleanValue& v : booleanValues)
         g_key_file_set_boolean(file_, v.group, v.key, v.field(values_));
+    for (const WordValue& v : wordValues)
+        g_key_file_set_string(file_, v.group, v.key, std::string(cpuLevelName(v.field(values_))).c_str());
     for (size_t s = 0; s < keyGroups.size(); ++s) {
         const std::array<uint8_t*, 6> keys = keysOf(values_.options.keys[s]);
         for (size_t a = 0; a < actionKeys.size(); ++a)

@@ -14,7 +14,7 @@ typedef struct _GKeyFile GKeyFile;
 class Settings {
 public:
     static constexpr int32_t MaxKeyboardPlayers = 2;
-    static constexpr int32_t MaxComputerPlayers = 3;
+    static constexpr int32_t MaxComputerPlayers = 4;
     static constexpr int32_t MaxWindowSide = 16384;
     // Larger than any settings file the game writes by far.
     static constexpr size_t MaxFileBytes = 1024 * 1024;

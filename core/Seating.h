@@ -8,7 +8,7 @@ struct Seating {
     int32_t totalPlayers = 0;     // 2..4
     int32_t joypadCount = 0;      // 0..4
     int32_t keyboardPlayers = 0;  // 0..2
-    int32_t computerPlayers = 0;  // 0..3
+    int32_t computerPlayers = 0;  // 0..4: four make a match to watch
 
     // A slot that a computer player steers.
     bool computerSlot(int32_t slot) const { return slot >= totalPlayers - computerPlayers && slot < totalPlayers; }

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::array<const char*, OptionsScreen::Rows> labels = {
-    "MUSIC", "EFFECTS", "WINS FOR THE CUP", "SCREEN", "KEYS OF SET 1", "KEYS OF SET 2", "BACK",
+    "MUSIC", "EFFECTS", "WINS FOR THE CUP", "CPU STRENGTH", "SCREEN", "KEYS OF SET 1", "KEYS OF SET 2", "BACK",
 };
 
 // In img/menu.png.
@@ -24,7 +24,9 @@ constexpr DrawPos HeadingPos{80.0f, 6.0f};
 constexpr float LabelX = 32.0f;
 constexpr float ValueX = 288.0f;
 constexpr float FirstRowY = 46.0f;
-constexpr float RowStep = 22.0f;
+constexpr float RowStep = 20.0f;
+// By CpuLevel.
+constexpr std::array<const char*, CpuLevelCount> strengthTexts = {"< EASY >", "< NORMAL >", "< HARD >"};
 constexpr uint32_t Chosen = 0xFFFFE060u;
 constexpr uint32_t Unchosen = 0xFFD0D0E0u;
 constexpr uint32_t Hint = 0xFF9090A8u;
@@ -36,6 +38,7 @@ std::string valueText(OptionsScreen::Row row, const GameOptions& o)
     case OptionsScreen::Row::Effects: return "< " + std::to_string(o.effectsVolume) + " >";
     case OptionsScreen::Row::WinsNeeded:
         return o.winsNeeded == GameOptions::Endless ? "< ENDLESS >" : "< " + std::to_string(o.winsNeeded) + " >";
+    case OptionsScreen::Row::CpuStrength: return strengthTexts[static_cast<std::size_t>(o.cpuLevel) % CpuLevelCount];
     case OptionsScreen::Row::Screen: return o.fullScreen ? "< FULL SCREEN >" : "< WINDOW >";
     case OptionsScreen::Row::KeySet1:
     case OptionsScreen::Row::KeySet2: return ">";
@@ -57,6 +60,9 @@ void OptionsScreen::change(Row row, int32_t step, GameOptions& o, FrameSounds& s
         o.winsNeeded = (o.winsNeeded + step + choices) % choices;
         break;
     }
+    case Row::CpuStrength:
+        o.cpuLevel = static_cast<CpuLevel>((static_cast<int32_t>(o.cpuLevel) + step + CpuLevelCount) % CpuLevelCount);
+        break;
     case Row::Screen: o.fullScreen = !o.fullScreen; break;
     case Row::KeySet1:
     case Row::KeySet2:

@@ -9,11 +9,12 @@ class StateHash;
 struct GameOptions;
 
 // The options screen from the title: the volumes, the wins that take the
-// championship, full screen or window, and the way to each key set's keys.
+// championship, the computer players' strength, full screen or window, and
+// the way to each key set's keys.
 class OptionsScreen {
 public:
-    enum class Row : int32_t { Music, Effects, WinsNeeded, Screen, KeySet1, KeySet2, Back };
-    static constexpr int32_t Rows = 7;
+    enum class Row : int32_t { Music, Effects, WinsNeeded, CpuStrength, Screen, KeySet1, KeySet2, Back };
+    static constexpr int32_t Rows = 8;
     enum class Choice { None, Back, KeySet1, KeySet2 };
 
     void open() { cursor_ = 0; }

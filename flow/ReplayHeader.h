@@ -10,7 +10,7 @@
 // inputs changed) and, once a second of play, the state's digest.
 struct ReplayHeader {
     static constexpr char Magic[17] = "BLASTPIT REPLAY\n";
-    static constexpr uint16_t FormatVersion = 2;
+    static constexpr uint16_t FormatVersion = 3;
 
     std::string gameVersion;
     uint8_t totalPlayers = 0;
@@ -20,7 +20,8 @@ struct ReplayHeader {
     uint32_t gameSeed = 0;
     std::array<uint32_t, 4> cpuSeeds{};
     uint32_t startTick = 0;
-    // The volumes, the wins that take the cup, the screen and the key sets.
+    // The volumes, the wins that take the cup, the screen, the key sets and
+    // the computer players' strength.
     GameOptions options;
 };
 

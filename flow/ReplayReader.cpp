@@ -64,7 +64,7 @@ bool ReplayReader::parse(std::vector<uint8_t> bytes, const std::string& gameVers
         error = "it was made by blastpit " + header_.gameVersion + ", and this is blastpit " + gameVersion;
         return false;
     }
-    if (!has(4 + 4 + 16 + 4 + 4 + 12)) {
+    if (!has(4 + 4 + 16 + 4 + 4 + 12 + 1)) {
         error = "it is damaged: it ends inside its header";
         return false;
     }
@@ -88,15 +88,18 @@ bool ReplayReader::parse(std::vector<uint8_t> bytes, const std::string& gameVers
             *key = bytes_[at_++];
             keysNamed = keysNamed && !keyName(*key).empty();
         }
+    const uint8_t level = bytes_[at_++];
+    o.cpuLevel = static_cast<CpuLevel>(level);
     const bool optionsFit = o.musicVolume <= GameOptions::MaxVolume && o.effectsVolume <= GameOptions::MaxVolume &&
-                            o.winsNeeded <= GameOptions::MostWinsNeeded && screen <= 1 && keysNamed;
+                            o.winsNeeded <= GameOptions::MostWinsNeeded && screen <= 1 && keysNamed &&
+                            level < CpuLevelCount;
     if (!optionsFit) {
         error = "it is damaged: its options are out of range";
         return false;
     }
     const bool playersFit = header_.totalPlayers >= 2 && header_.totalPlayers <= 4 && header_.joypadCount <= 4 &&
-                            header_.keyboardPlayers <= 2 && header_.computerPlayers <= 3 &&
-                            header_.computerPlayers < header_.totalPlayers;
+                            header_.keyboardPlayers <= 2 && header_.computerPlayers <= 4 &&
+                            header_.computerPlayers <= header_.totalPlayers;
     if (!playersFit) {
         error = "it is damaged: its players do not add up";
         return false;

@@ -51,6 +51,7 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header, std
     for (const KeySet& set : o.keys)
         for (uint8_t key : {set.up, set.left, set.down, set.right, set.bomb, set.detonate})
             buffer_.push_back(key);
+    buffer_.push_back(static_cast<uint8_t>(o.cpuLevel));
     lastTick_ = header.startTick;
     last_ = InputScript{};
     flush();

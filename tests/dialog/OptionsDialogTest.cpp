@@ -215,6 +215,23 @@ TEST_F(OptionsDialogTest, ChosenEntryUpdatesThePlayerLineAndOkWritesTheTotals)
     EXPECT_FALSE(windowedMode);
 }
 
+// Without joypads the last computer entry leaves all four slots to the
+// computer: a match to watch, with nobody on the keyboard.
+TEST_F(OptionsDialogTest, FourComputerPlayersAreAMatchToWatch)
+{
+    startWith(0, false);
+    OptionsDialog dialog;
+    ASSERT_TRUE(dialog.build());
+    GtkWidget* computers = dialog.control("1016");
+    gtk_combo_box_set_active(GTK_COMBO_BOX(computers), 3);
+    EXPECT_EQ(comboEntries(dialog.control("1009")), (std::vector<std::string>{"0人参加"}));
+    EXPECT_EQ(labelText(dialog.control("1011")), "プレイヤー数：4人");
+    gtk_button_clicked(GTK_BUTTON(dialog.control("OK")));
+    EXPECT_EQ(keyboardPlayers, 0);
+    EXPECT_EQ(computerPlayers, 4);
+    EXPECT_EQ(totalPlayers, 4);
+}
+
 TEST_F(OptionsDialogTest, ComputerPlayersJoinFromTheirOwnListAndLetOnePersonPlay)
 {
     startWith(0, false);
@@ -223,7 +240,7 @@ TEST_F(OptionsDialogTest, ComputerPlayersJoinFromTheirOwnListAndLetOnePersonPlay
     GtkWidget* keyboard = dialog.control("1009");
     GtkWidget* computers = dialog.control("1016");
     ASSERT_NE(computers, nullptr);
-    EXPECT_EQ(comboEntries(computers), (std::vector<std::string>{"CPUなし", "CPU 1人", "CPU 2人"}));
+    EXPECT_EQ(comboEntries(computers), (std::vector<std::string>{"CPUなし", "CPU 1人", "CPU 2人", "CPU 4人"}));
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(computers)), 0);
     EXPECT_EQ(comboEntries(keyboard), (std::vector<std::string>{"2人参加"}));
 
@@ -234,7 +251,7 @@ TEST_F(OptionsDialogTest, ComputerPlayersJoinFromTheirOwnListAndLetOnePersonPlay
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(keyboard)), 1) << "still two on the keyboard";
 
     gtk_combo_box_set_active(GTK_COMBO_BOX(keyboard), 0);
-    EXPECT_EQ(comboEntries(computers), (std::vector<std::string>{"CPU 1人", "CPU 2人", "CPU 3人"}));
+    EXPECT_EQ(comboEntries(computers), (std::vector<std::string>{"CPU 1人", "CPU 2人", "CPU 3人", "CPU 4人"}));
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(computers)), 0) << "still one computer player";
     gtk_combo_box_set_active(GTK_COMBO_BOX(computers), 2);
     EXPECT_EQ(labelText(dialog.control("1011")), "プレイヤー数：4人");
@@ -412,7 +429,7 @@ TEST_F(OptionsDialogTest, OpensOnTheLastAnswerFittedToTheJoypadsThere)
          true,
          {"1人参加", "2人参加"},
          1,
-         {"CPUなし", "CPU 1人", "CPU 2人"},
+         {"CPUなし", "CPU 1人", "CPU 2人", "CPU 4人"},
          1,
          "プレイヤー数：3人"},
         {"three joypads now: room for one more",

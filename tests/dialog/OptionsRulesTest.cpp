@@ -147,18 +147,18 @@ struct ComputerCase {
     std::vector<std::string> computerEntries;
 };
 
-TEST(OptionsRules, ComputerPlayersAreOfferedUpToTheFreeSlotsAndOnlyWithSomebodyAtTheMachine)
+TEST(OptionsRules, ComputerPlayersAreOfferedUpToTheFreeSlotsAndAllFourToWatchWithoutJoypads)
 {
     const ComputerCase cases[] = {
-        {0, 2, {"CPUなし", "CPU 1人", "CPU 2人"}},
-        {0, 1, {"CPU 1人", "CPU 2人", "CPU 3人"}},
+        {0, 2, {"CPUなし", "CPU 1人", "CPU 2人", "CPU 4人"}},
+        {0, 1, {"CPU 1人", "CPU 2人", "CPU 3人", "CPU 4人"}},
         {1, 0, {"CPU 1人", "CPU 2人", "CPU 3人"}},
         {1, 1, {"CPUなし", "CPU 1人", "CPU 2人"}},
         {2, 0, {"CPUなし", "CPU 1人", "CPU 2人"}},
         {2, 2, {"CPUなし"}},
         {3, 1, {"CPUなし"}},
         {4, 0, {"CPUなし"}},
-        {0, 0, {}},  // nobody at the machine: no match of computer players alone
+        {0, 0, {"CPU 4人"}},  // nobody at the keys: only the match of four to watch
     };
     for (const ComputerCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.joypads) + " joypads, " + std::to_string(c.keyboard) + " on the keyboard");
@@ -196,7 +196,35 @@ TEST(OptionsRules, WithComputerPlayersOneKeyboardPlayerIsEnough)
     EXPECT_EQ(options.keyboardPlayers, 2);
 }
 
-TEST(OptionsRules, EveryChoiceOfEitherListGivesTwoToFourPlayersWithSomebodyAtTheMachine)
+TEST(OptionsRules, FourComputerPlayersMakeAMatchToWatchAndAKeyboardEntryBringsThePeopleBack)
+{
+    const OptionsRules rules(0);
+    StartOptions options;
+    options.keyboardPlayers = 1;
+    options.computerPlayers = 1;
+    // After CPU 1, 2 and 3: all four.
+    EXPECT_EQ(rules.chooseComputerEntry(3, options), "プレイヤー数：4人");
+    EXPECT_EQ(options.computerPlayers, 4);
+    EXPECT_EQ(options.keyboardPlayers, 0);
+    EXPECT_EQ(rules.keyboardEntries(4), (std::vector<std::string>{"0人参加"}));
+    rules.confirmChoices(options);
+    EXPECT_EQ(options.totalPlayers, 4);
+    EXPECT_EQ(options.computerPlayers, 4) << "kept by OK";
+
+    rules.chooseKeyboardEntry(0, options);
+    rules.confirmChoices(options);
+    EXPECT_EQ(options.keyboardPlayers + options.computerPlayers, 4);
+
+    // With a joypad its player takes part: no match to watch.
+    const OptionsRules withPad(1);
+    StartOptions padded;
+    padded.computerPlayers = 4;
+    withPad.confirmChoices(padded);
+    EXPECT_EQ(padded.computerPlayers, 3);
+    EXPECT_EQ(padded.totalPlayers, 4);
+}
+
+TEST(OptionsRules, EveryChoiceOfEitherListGivesTwoToFourPlayersWithSomebodyAtTheMachineOrFourToWatch)
 {
     for (int joypads = 0; joypads <= 4; ++joypads) {
         const OptionsRules rules(joypads);
@@ -216,10 +244,10 @@ TEST(OptionsRules, EveryChoiceOfEitherListGivesTwoToFourPlayersWithSomebodyAtThe
                         rules.confirmChoices(options);
                         EXPECT_GE(options.totalPlayers, 2);
                         EXPECT_LE(options.totalPlayers, 4);
-                        EXPECT_GE(options.keyboardPlayers + joypads, 1);
+                        EXPECT_TRUE(options.keyboardPlayers + joypads >= 1 || options.computerPlayers == 4);
                         EXPECT_LE(options.keyboardPlayers, 2);
                         EXPECT_GE(options.computerPlayers, 0);
-                        EXPECT_LE(options.computerPlayers, 3);
+                        EXPECT_LE(options.computerPlayers, 4);
                     }
                 }
             }

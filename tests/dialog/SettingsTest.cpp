@@ -62,6 +62,7 @@ Values unusualValues()
     v.options.effectsVolume = 0;
     v.options.winsNeeded = GameOptions::MostWinsNeeded;
     v.options.fullScreen = false;
+    v.options.cpuLevel = CpuLevel::Hard;
     v.options.keys[0] = {key("UP"), key("LEFT"), key("DOWN"), key("RIGHT"), key("RIGHT CTRL"), key("PAD *")};
     v.options.keys[1] = {key("S"), key("D"), key("W"), key("A"), key("F"), key("LEFT SHIFT")};
     v.keyboardPlayers = 1;
@@ -76,8 +77,9 @@ std::string printed(const Values& v)
 {
     std::ostringstream out;
     out << "music " << v.options.musicVolume << " effects " << v.options.effectsVolume << " wins "
-        << v.options.winsNeeded << " full " << v.options.fullScreen << " players " << v.keyboardPlayers << "+"
-        << v.computerPlayers << " ask " << v.ask << " size " << v.windowWidth << "x" << v.windowHeight;
+        << v.options.winsNeeded << " full " << v.options.fullScreen << " cpu " << cpuLevelName(v.options.cpuLevel)
+        << " players " << v.keyboardPlayers << "+" << v.computerPlayers << " ask " << v.ask << " size " << v.windowWidth
+        << "x" << v.windowHeight;
     for (const KeySet& set : v.options.keys)
         for (uint8_t k : {set.up, set.left, set.down, set.right, set.bomb, set.detonate})
             out << " " << keyName(k);
@@ -156,9 +158,9 @@ TEST_F(SettingsFile, EveryValueComesBackAsItWasSavedUnderReadableNames)
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder is the player's alone";
     const std::string text = contents(path_);
     for (const char* line :
-         {"[sound]\nmusic=3\neffects=0\n", "[match]\nwins-needed=9\n", "full-screen=false\n", "width=1280\n",
-          "height=960\n", "keyboard-players=1\n", "computer-players=3\n", "ask=false\n", "[keys1]\nup=UP\n",
-          "bomb=RIGHT CTRL\n", "trigger=PAD *\n", "[keys2]\nup=S\n", "trigger=LEFT SHIFT\n"})
+         {"[sound]\nmusic=3\neffects=0\n", "[match]\nwins-needed=9\n", "cpu-strength=hard\n", "full-screen=false\n",
+          "width=1280\n", "height=960\n", "keyboard-players=1\n", "computer-players=3\n", "ask=false\n",
+          "[keys1]\nup=UP\n", "bomb=RIGHT CTRL\n", "trigger=PAD *\n", "[keys2]\nup=S\n", "trigger=LEFT SHIFT\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in\n" << text;
 
     Settings second;
@@ -311,6 +313,7 @@ std::string unusualFile(const std::string& group, const std::string& key, const 
         {"sound", "music", "3"},
         {"sound", "effects", "0"},
         {"match", "wins-needed", "9"},
+        {"match", "cpu-strength", "hard"},
         {"screen", "full-screen", "false"},
         {"screen", "width", "1280"},
         {"screen", "height", "960"},
@@ -357,11 +360,13 @@ TEST_F(SettingsFile, AValueOutOfRangeOrOfTheWrongTypeTakesItsDefaultAndIsSaid)
         {"sound", "effects", "4.5", [](Values& v) { v.options.effectsVolume = 8; }},
         {"sound", "effects", "99999999999", [](Values& v) { v.options.effectsVolume = 8; }},
         {"match", "wins-needed", "10", [](Values& v) { v.options.winsNeeded = GameOptions::Endless; }},
+        {"match", "cpu-strength", "expert", [](Values& v) { v.options.cpuLevel = CpuLevel::Normal; }},
+        {"match", "cpu-strength", "HARD", [](Values& v) { v.options.cpuLevel = CpuLevel::Normal; }},
         {"screen", "full-screen", "maybe", [](Values& v) { v.options.fullScreen = true; }},
         {"screen", "width", "-640", [](Values& v) { v.windowWidth = 0; }},
         {"screen", "height", "100000", [](Values& v) { v.windowHeight = 0; }},
         {"dialog", "keyboard-players", "3", [](Values& v) { v.keyboardPlayers = 0; }},
-        {"dialog", "computer-players", "4", [](Values& v) { v.computerPlayers = 0; }},
+        {"dialog", "computer-players", "5", [](Values& v) { v.computerPlayers = 0; }},
         {"dialog", "ask", "2", [](Values& v) { v.ask = true; }},
         {"keys1", "bomb", "HYPER", [](Values& v) { v.options.keys[0].bomb = keySets[0].bomb; }},
         {"keys2", "up", "ESCAPE", [](Values& v) { v.options.keys[1].up = keySets[1].up; }},

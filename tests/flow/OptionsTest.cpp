@@ -55,13 +55,20 @@ TEST_F(OptionsTest, LeftAndRightChangeEachRowWithinItsRange)
     GameOptions endlessAgain;
     GameOptions windowed;
     windowed.fullScreen = false;
+    GameOptions hard;
+    hard.cpuLevel = CpuLevel::Hard;
+    GameOptions easy;
+    easy.cpuLevel = CpuLevel::Easy;
     const Case cases[] = {
         {"music down", 0, KeyCode::A, 3, quieter},
         {"effects stop at silence", 1, KeyCode::A, 12, silentEffects},
         {"music stops at ten", 0, KeyCode::D, 5, loudest},
         {"three wins take the cup", 2, KeyCode::D, 3, three},
         {"past nine wins comes endless", 2, KeyCode::D, 10, endlessAgain},
-        {"window", 3, KeyCode::D, 1, windowed},
+        {"harder computer players", 3, KeyCode::D, 1, hard},
+        {"past hard comes easy", 3, KeyCode::D, 2, easy},
+        {"below easy comes hard", 3, KeyCode::A, 2, hard},
+        {"window", 4, KeyCode::D, 1, windowed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +145,7 @@ TEST_F(OptionsTest, TheTitlesTunePlaysOnUnderItsMenusUntilTheMatch)
 TEST_F(OptionsTest, AKeyIsReboundRefusedWhenTakenAndTheDefaultsComeBack)
 {
     openOptions();
-    goToRow(4);
+    goToRow(static_cast<int>(OptionsScreen::Row::KeySet1));
     press(KeyCode::R);
     ASSERT_EQ(scene.current(), SceneState::Keys);
     ASSERT_EQ(testMatch.keysScreen.keySet(), 0);

@@ -177,7 +177,7 @@ TEST_F(ReplayTest, UnchangedInputsCostAByteAFrame)
     EXPECT_EQ(verify(said), 0) << said;
     EXPECT_NE(said.find(", 1 matches"), std::string::npos) << said;
     // A byte a frame, a digest of 13 bytes a second, and the header.
-    EXPECT_LE(std::filesystem::file_size(path_), static_cast<std::uintmax_t>(frames + 60 * 13 + 80));
+    EXPECT_LE(std::filesystem::file_size(path_), static_cast<std::uintmax_t>(frames + 60 * 13 + 81));
 }
 
 TEST_F(ReplayTest, DamagedOrForeignFilesAreRefusedWithTheirCause)
@@ -198,6 +198,14 @@ TEST_F(ReplayTest, DamagedOrForeignFilesAreRefusedWithTheirCause)
     std::vector<char> wrongDigest = good;
     wrongDigest[16 + 2 + 1 + std::string(Version).size() + 4] ^= 0x01;
     std::vector<char> cut(good.begin(), good.end() - 40);
+    // The computer players' strength ends the header: another one plays
+    // them otherwise, and one the game does not know is refused.
+    const std::size_t strengthAt = 16 + 2 + 1 + std::string(Version).size() + 4 + 4 + 16 + 4 + 4 + 12;
+    ASSERT_EQ(good[strengthAt], static_cast<char>(CpuLevel::Normal));
+    std::vector<char> otherStrength = good;
+    otherStrength[strengthAt] = static_cast<char>(CpuLevel::Hard);
+    std::vector<char> unknownStrength = good;
+    unknownStrength[strengthAt] = static_cast<char>(CpuLevelCount);
     const Case cases[] = {
         {"empty", {}, 2, "not a replay"},
         {"a picture", {'\x89', 'P', 'N', 'G', '\r', '\n'}, 2, "not a replay"},
@@ -205,6 +213,8 @@ TEST_F(ReplayTest, DamagedOrForeignFilesAreRefusedWithTheirCause)
         {"another version", otherVersion, 2, "made by blastpit 8.9.9-test"},
         {"other dice", wrongDigest, 1, "replay differs at frame"},
         {"cut short", cut, 0, "the file ends early"},
+        {"another strength", otherStrength, 1, "replay differs at frame"},
+        {"an unknown strength", unknownStrength, 2, "its options are out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -85,10 +85,14 @@ write("midi", "fast-notes-then-a-rest.mid",
                    b"\x8f\xff\xff\x7f\x80\x3c\x00" + end]))
 
 
-def replay(frames):
-    head = b"BLASTPIT REPLAY\n" + struct.pack("<H", 1) + bytes([4]) + b"fuzz" + bytes([4, 2, 0, 2])
+# Format 3: the seats, the dice, the start tick, the options (volumes, wins,
+# screen, the two key sets' up, left, down, right, bomb and trigger) and the
+# computer players' strength (0 easy, 1 normal, 2 hard).
+def replay(frames, seats=(4, 2, 0, 2), strength=1):
+    head = b"BLASTPIT REPLAY\n" + struct.pack("<H", 3) + bytes([4]) + b"fuzz" + bytes(seats)
     head += struct.pack("<I", 7) + struct.pack("<4I", 7, 7926, 15845, 23764) + struct.pack("<I", 1000)
-    return head + frames
+    head += bytes([8, 8, 0, 1]) + bytes([0x11, 0x1E, 0x1F, 0x20, 0x13, 0x21, 0x17, 0x24, 0x25, 0x26, 0x19, 0x27])
+    return head + bytes([strength]) + frames
 
 
 pad = struct.pack("<hhIB", -1000, 0, 1, 0)
@@ -96,9 +100,10 @@ write("replay", "quiet-second.replay", replay(b"\x20\x10" + b"\x00" * 61 + b"\x4
 write("replay", "pads-and-keys.replay",
       replay(b"\x23\x08" + pad + pad + b"\x10\x02\x11\x13\x00" + b"\x11" + pad + b"\x30\x64\x01\x11\x00"))
 write("replay", "cut-short.replay", replay(b"\x21\x08" + pad[:5]))
+write("replay", "four-hard-computers.replay", replay(b"\x20\x10" + b"\x00" * 61 + b"\x41", (4, 0, 0, 4), 2))
 
 write("settings", "every-value.ini",
-      b"# kept as it is\n[sound]\nmusic=3\neffects=0\n\n[match]\nwins-needed=9\n\n[screen]\nwidth=1280\n"
+      b"# kept as it is\n[sound]\nmusic=3\neffects=0\n\n[match]\nwins-needed=9\ncpu-strength=hard\n\n[screen]\nwidth=1280\n"
       b"height=960\nfull-screen=false\n\n[dialog]\nkeyboard-players=1\ncomputer-players=3\nask=false\n\n"
       b"[keys1]\nup=UP\nleft=LEFT\ndown=DOWN\nright=RIGHT\nbomb=RIGHT CTRL\ntrigger=PAD *\n\n"
       b"[keys2]\nup=S\nleft=D\ndown=W\nright=A\nbomb=F\ntrigger=LEFT SHIFT\n")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,19 +116,27 @@ TEST(CommandLineTest, AReplayPlaysInAWindowOrIsVerified)
     EXPECT_TRUE(verify.launch.verifyReplay);
 }
 
-TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToThree)
+TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToFourAndCpuLevelAStrength)
 {
     struct CpuCase {
         std::vector<const char*> args;
         int computers;
         bool skipDialog;
+        std::optional<CpuLevel> level;
     };
     const CpuCase cases[] = {
-        {{}, LaunchOptions::RememberedComputerPlayers, false},
-        {{"--cpu", "3"}, 3, false},
-        {{"--cpu=1"}, 1, false},
-        {{"--cpu", "2", "--window"}, 2, true},
-        {{"--fullscreen", "--cpu", "0"}, 0, true},
+        {{}, LaunchOptions::RememberedComputerPlayers, false, std::nullopt},
+        {{"--cpu", "3"}, 3, false, std::nullopt},
+        {{"--cpu=1"}, 1, false, std::nullopt},
+        {{"--cpu", "2", "--window"}, 2, true, std::nullopt},
+        {{"--fullscreen", "--cpu", "0"}, 0, true, std::nullopt},
+        {{"--cpu", "4", "--window"}, 4, true, std::nullopt},
+        {{"--cpu-level", "easy"}, LaunchOptions::RememberedComputerPlayers, false, CpuLevel::Easy},
+        {{"--cpu-level=hard", "--cpu", "1"}, 1, false, CpuLevel::Hard},
+        {{"--cpu-level", "hard", "--cpu-level", "normal"},
+         LaunchOptions::RememberedComputerPlayers,
+         false,
+         CpuLevel::Normal},
     };
     for (const CpuCase& c : cases) {
         const CommandLine line = parse(c.args);
@@ -135,9 +144,18 @@ TEST(CommandLineTest, CpuTakesACountOfComputerPlayersFromZeroToThree)
         EXPECT_TRUE(line.runGame);
         EXPECT_EQ(line.launch.computerPlayers, c.computers);
         EXPECT_EQ(line.launch.skipDialog, c.skipDialog);
+        EXPECT_EQ(line.launch.cpuLevel, c.level);
     }
-    for (const std::vector<const char*>& wrong : std::vector<std::vector<const char*>>{
-             {"--cpu", "4"}, {"--cpu", "-1"}, {"--cpu", "x"}, {"--cpu", "12"}, {"--cpu=", "1"}, {"--cpu"}}) {
+    for (const std::vector<const char*>& wrong : std::vector<std::vector<const char*>>{{"--cpu", "5"},
+                                                                                       {"--cpu", "-1"},
+                                                                                       {"--cpu", "x"},
+                                                                                       {"--cpu", "12"},
+                                                                                       {"--cpu=", "1"},
+                                                                                       {"--cpu"},
+                                                                                       {"--cpu-level", "Hard"},
+                                                                                       {"--cpu-level", "expert"},
+                                                                                       {"--cpu-level="},
+                                                                                       {"--cpu-level"}}) {
         const CommandLine line = parse(wrong);
         SCOPED_TRACE(wrong.back());
         EXPECT_FALSE(line.runGame);
