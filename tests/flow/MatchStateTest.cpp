@@ -115,6 +115,8 @@ TEST_F(MatchStateTest, TheDigestFollowsEveryPartOfTheMatch)
         {"a bomb", [] { fieldObjects.create(cellGrid, BombKind::Normal, 1, 0, 0, 2); }},
         {"a player", [] { playerRoster.players[1].x += 0.1; }},
         {"a computer player's dice", [] { cpuPlayers[2].seed(5); }},
+        {"a computer player's strength", [] { cpuPlayers[1].setLevel(CpuLevel::Hard); }},
+        {"the strength of the next match's computer players", [] { testMatch.options.cpuLevel = CpuLevel::Easy; }},
         {"the scene", [] { scene.change(SceneState::Ready); }},
         {"the clock", [] { matchClock.secondOnes += 1; }},
         {"the menu", [] { titleScreen.cursor = TitleScreen::Quit; }},
