@@ -1004,6 +1004,8 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
             continue;
         const double soon = 1.0 + ta / 1000.0;
         double value = itemValue(view.item[at(c)], view.self.speed);
+        if (view.item[at(c)] == static_cast<int8_t>(static_cast<int>(ItemType::RemoteBomb) + 1))
+            value = style.remoteItemValue;
         if (style.laysMines && view.item[at(c)] == static_cast<int8_t>(static_cast<int>(ItemType::Mine) + 1))
             value = 1.5;
         const double again = c == lastGoal_ ? StickToGoal : 1.0;

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int32_t FullDeflection = 1000;
+// A remote bomb that has lain this long goes off whoever it catches.
+constexpr int32_t RemoteLyingMs = 2500;
 // At the end of his way he looks again soon, not standing about.
 constexpr uint32_t GoalReachedLookMs = 30;
 constexpr int32_t DefaultFrameMs = 17;
@@ -229,7 +231,8 @@ void CpuPlayer::noteStep(int32_t cell)
 
 void CpuPlayer::considerDetonating(int32_t here, int32_t next)
 {
-    const bool chains = CpuStyle::of(level_).chains == CpuStyle::Chains::Seek;
+    const CpuStyle& style = CpuStyle::of(level_);
+    const bool chains = style.chains == CpuStyle::Chains::Seek;
     for (std::size_t i = 0; i < view_.bombs.size(); ++i) {
         const CpuView::SeenBomb& b = view_.bombs[i];
         if (b.kind != BombKind::Remote || b.owner != view_.selfId || b.blasting)
@@ -237,7 +240,7 @@ void CpuPlayer::considerDetonating(int32_t here, int32_t next)
         // Only the oldest of his remote bombs answers the button. The strong
         // count what its chain takes along too.
         const int32_t hits = chains ? planner_.chainHits(view_, i) : CpuPlanner::detonationHits(view_, i);
-        const bool worth = hits >= 3 || b.ageMs > 2500;
+        const bool worth = (style.snipes && hits >= 3) || b.ageMs > RemoteLyingMs;
         if (worth && planner_.detonationSpares(view_, i, here, next))
             detonatePressPending_ = true;
         return;

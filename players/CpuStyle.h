@@ -18,8 +18,10 @@ struct CpuStyle {
     int32_t reactionJitterMs;
     // One plan in this many takes a worse choice than the best (0: never).
     int32_t misjudgeOneIn;
-    // What an enemy in a blast is worth, against a block's 1.
+    // What an enemy in a blast is worth, against a block's 1, and the item
+    // that gives remote bombs, against a speed item's 3.
     double enemyValue;
+    double remoteItemValue;
     // One plan in this many hunts when nothing else is to be done; the
     // others wander (1: always hunts).
     int32_t huntOneIn;
@@ -27,10 +29,14 @@ struct CpuStyle {
     // he is in its lines.
     int32_t ownerReactionMs;
     Chains chains;
+    // Sets off his remote bomb as soon as one of the others is in its
+    // lines; otherwise only once it has lain a while.
+    bool snipes;
     // Shut in, a bomb kicked out of the way or the shield may still save him.
     bool kicksOutOfWay;
     bool shieldWhenShutIn;
-    // He takes the item that gives mines, and lays them where the others walk.
+    // He takes the item that gives mines (all his bombs are mines then, one
+    // at a time), and lays them where the others walk.
     bool laysMines;
     // The strong players' ways: shutting a player in, mines in the passages,
     // walking through blasts while he blinks, and going after the one with
@@ -45,9 +51,9 @@ struct CpuStyle {
 
 // By CpuLevel.
 inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
-    {320, 200, 6, 1.5, 4, 400, CpuStyle::Chains::Never, false, false, false, false, false, false, false},
-    {110, 70, 0, 3.0, 1, 400, CpuStyle::Chains::NotOwn, true, true, false, false, false, false, false},
-    {90, 50, 0, 3.5, 1, 400, CpuStyle::Chains::Seek, true, true, true, true, true, true, true},
+    {320, 200, 6, 1.5, 1.0, 4, 400, CpuStyle::Chains::Never, false, false, false, false, false, false, false, false},
+    {110, 70, 0, 3.0, 1.0, 1, 400, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false, false},
+    {90, 50, 0, 3.5, 3.5, 1, 400, CpuStyle::Chains::Seek, true, true, true, false, true, true, true, true},
 }};
 
 inline const CpuStyle& CpuStyle::of(CpuLevel level)

@@ -85,6 +85,10 @@ struct Tally {
     long armedFrames = 0;
     long armedStillFrames = 0;
     long idleTurnBacks = 0;
+    // The scripted person's deaths, and those by his own bomb and the hurry.
+    int personDeaths = 0;
+    int personOwn = 0;
+    int personHurry = 0;
     long steps = 0;
     long turnBacks = 0;
     long kicks = 0;
@@ -462,8 +466,17 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
                     (list == &match.fieldObjects.mines ? t.mines : t.remotes) += 1;
         for (std::size_t i = 0; i < match.playerRoster.players.size(); ++i) {
             const Player& p = match.playerRoster.players[i];
-            if (!isComputer(lineup, i))
+            if (!isComputer(lineup, i)) {
+                if (p.dying && !wasDying[i]) {
+                    Tally caught;
+                    blame(p, caught);
+                    t.personDeaths += 1;
+                    t.personOwn += caught.ownBomb;
+                    t.personHurry += caught.hurry;
+                }
+                wasDying[i] = p.dying;
                 continue;
+            }
             if (p.dying && !wasDying[i])
                 blame(p, t);
             wasDying[i] = p.dying;
@@ -653,6 +666,9 @@ int main(int argc, char** argv)
                     share(t.turnBacks, t.steps), share(t.idleTurnBacks, t.steps),
                     static_cast<double>(t.kicks) / t.matches, static_cast<double>(t.mines) / t.matches,
                     static_cast<double>(t.remotes) / t.matches, t.playSeconds / std::max(t.matches, 1));
+                if (scripted(lineup))
+                    std::printf("    the person was caught in %d of the matches: %d by his own bomb, %d by the hurry\n",
+                                t.personDeaths, t.personOwn, t.personHurry);
                 if (verbose) {
                     static const char* aims[] = {"stay", "escape", "item", "drop", "hunt", "kick"};
                     std::printf("    standing still by aim:");
