@@ -86,6 +86,8 @@ bool playFrame(FrameSource& source)
 {
     if (source.replay == nullptr) {
         const uint32_t now = Clock::tick();
+        // A pad plugged in is read from then on, and seated at the title.
+        joypadCount = InputDevices::openNewPads();
         InputDevices::capture(source.inputs, joypadCount);
         source.inputs.keys[KeyCode::WindowBack] = source.windowBack ? KeyDown : 0;
         source.windowBack = false;

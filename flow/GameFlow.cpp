@@ -4,6 +4,7 @@
 #include "flow/MatchState.h"
 #include "flow/MenuInput.h"
 #include "platform/Clock.h"
+#include "platform/InputSystem.h"
 #include "platform/Renderer.h"
 #include "platform/TuneId.h"
 #include "players/MatchControls.h"
@@ -61,8 +62,18 @@ void continueAfterResult(MatchState& m)
     m.scene.change(SceneState::Intro);
 }
 
+// A joypad plugged in since the seats were taken joins at the title, for the
+// next match. The count is the frame's input, so a replay seats it alike.
+void seatPluggedJoypads(MatchState& m, const InputSystem& devices)
+{
+    while (m.seating.joypadCount < devices.joypadSlots())
+        if (!m.seating.seatJoypad())
+            return;
+}
+
 void runTitle(MatchState& m, InputSystem& devices)
 {
+    seatPluggedJoypads(m, devices);
     if (m.titleScreen.tunePending) {
         m.sounds.playTune(Tune::Title);
         m.titleScreen.tunePending = false;

@@ -35,6 +35,7 @@ uint64_t MatchState::hash() const
     h.add(inputs.escape.down, inputs.escape.armed, inputs.windowBack.down, inputs.windowBack.armed,
           inputs.screenSwitch.down, inputs.screenSwitch.armed);
     h.add(inputs.menuLatchesPending);
+    h.add(seating.totalPlayers, seating.joypadCount, seating.keyboardPlayers, seating.computerPlayers);
     h.add(options.musicVolume, options.effectsVolume, options.winsNeeded, options.fullScreen, options.cpuLevel);
     for (const KeySet& set : options.keys)
         h.add(set.up, set.left, set.down, set.right, set.bomb, set.detonate);

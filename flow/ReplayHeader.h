@@ -25,12 +25,16 @@ struct ReplayHeader {
     GameOptions options;
 };
 
-// The tags of the records after the header. A frame's tag is below DigestTag:
-// its bits say what follows (the pads that changed, the keys, the length).
+// The tags of the records after the header. A frame's tag lacks the Digest
+// bit: its bits say what follows (the pads that changed, the keys, the
+// length, the joypads plugged in).
 namespace replay_tag {
 constexpr uint8_t PadChanged = 0x01;  // << pad index, four pads
 constexpr uint8_t KeysChanged = 0x10;
 constexpr uint8_t LengthChanged = 0x20;
 constexpr uint8_t Digest = 0x40;
 constexpr uint8_t End = 0x41;
+// The count of joypads the frame was read with changed: a pad was plugged in.
+constexpr uint8_t JoypadsChanged = 0x80;
+constexpr uint8_t FrameBits = PadChanged * 0x0F | KeysChanged | LengthChanged | JoypadsChanged;
 }  // namespace replay_tag

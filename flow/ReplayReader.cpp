@@ -128,7 +128,7 @@ ReplayReader::Step ReplayReader::next()
         step.digest = word(8);
         return step;
     }
-    if (tag > (replay_tag::LengthChanged | replay_tag::KeysChanged | 0x0F))
+    if ((tag & ~replay_tag::FrameBits) != 0)
         return stop(Step::Kind::CutShort);
     return frame(tag);
 }
@@ -147,6 +147,12 @@ ReplayReader::Step ReplayReader::frame(uint8_t tag)
     if (tag & replay_tag::LengthChanged) {
         if (!varint(length_))
             return cut();
+    }
+    if (tag & replay_tag::JoypadsChanged) {
+        // Pads are only plugged in: never fewer, never more than four.
+        if (!has(1) || bytes_[at_] < inputs_.joypadCount || bytes_[at_] > 4)
+            return cut();
+        inputs_.joypadCount = bytes_[at_++];
     }
     for (int k = 0; k < 4; ++k) {
         if (!(tag & (replay_tag::PadChanged << k)))

@@ -54,6 +54,7 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header, std
     buffer_.push_back(static_cast<uint8_t>(o.cpuLevel));
     lastTick_ = header.startTick;
     last_ = InputScript{};
+    last_.joypadCount = header.joypadCount;
     flush();
     return !failed_;
 }
@@ -76,10 +77,14 @@ void ReplayWriter::frame(uint32_t tick, const InputScript& inputs, const MatchSt
         tag |= replay_tag::KeysChanged;
     if (length != lastLength_)
         tag |= replay_tag::LengthChanged;
+    if (inputs.joypadCount != last_.joypadCount)
+        tag |= replay_tag::JoypadsChanged;
 
     put(tag);
     if (tag & replay_tag::LengthChanged)
         putVarint(length);
+    if (tag & replay_tag::JoypadsChanged)
+        put(static_cast<uint8_t>(std::clamp(inputs.joypadCount, 0, 4)));
     for (int k = 0; k < 4; ++k) {
         if (!(tag & (replay_tag::PadChanged << k)))
             continue;

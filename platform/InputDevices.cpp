@@ -26,6 +26,8 @@ InputScript* script = nullptr;
 std::array<Pad, MaxJoypads> pads;
 int padCount = 0;
 bool subsystemsUp = false;
+// The devices attached at the last look for new pads.
+int devicesSeen = 0;
 
 void closePad(Pad& pad)
 {
@@ -59,6 +61,22 @@ bool deviceIsOpen(SDL_JoystickID id)
         if (pad.joystick != nullptr && SDL_JoystickInstanceID(pad.joystick) == id)
             return true;
     return false;
+}
+
+// Opens every attached device that no slot has open into the next free slot.
+void openAttached()
+{
+    const int attached = SDL_NumJoysticks();
+    devicesSeen = attached;
+    for (int i = 0; i < attached && padCount < MaxJoypads; ++i) {
+        if (deviceIsOpen(SDL_JoystickGetDeviceInstanceID(i)))
+            continue;
+        Pad& pad = pads[static_cast<size_t>(padCount)];
+        if (!openPad(i, pad))
+            continue;  // a device that cannot be opened takes no slot
+        pad.inUse = true;
+        ++padCount;
+    }
 }
 
 // Looks for a returned pad among the attached devices.
@@ -196,16 +214,36 @@ bool InputDevices::open(int& joypadsFound)
     VirtualJoypad::attachFromEnvironment();
     SDL_JoystickUpdate();
 
-    const int attached = SDL_NumJoysticks();
-    for (int i = 0; i < attached && padCount < MaxJoypads; ++i) {
-        Pad& pad = pads[static_cast<size_t>(padCount)];
-        if (!openPad(i, pad))
-            continue;  // a device that cannot be opened takes no slot
-        pad.inUse = true;
-        ++padCount;
-    }
+    openAttached();
     joypadsFound = padCount;
     return true;
+}
+
+int InputDevices::openNewPads()
+{
+    if (script != nullptr || !subsystemsUp)
+        return slotsFilled();
+    SDL_JoystickUpdate();
+    // Nothing plugged in or out since the last look: nothing to open, and a
+    // device that cannot be opened is not tried every frame.
+    if (SDL_NumJoysticks() == devicesSeen)
+        return padCount;
+    // A pad that was pulled out and comes back goes to its own slot first.
+    for (Pad& pad : pads) {
+        if (!pad.inUse)
+            continue;
+        if (pad.joystick != nullptr && !SDL_JoystickGetAttached(pad.joystick))
+            closePad(pad);
+        if (pad.joystick == nullptr)
+            reopen(pad);
+    }
+    openAttached();
+    return padCount;
+}
+
+int InputDevices::slotsFilled()
+{
+    return script != nullptr ? std::clamp(script->joypadCount, 0, MaxJoypads) : padCount;
 }
 
 bool InputDevices::readJoypad(int k, JoypadState& state)
@@ -291,6 +329,7 @@ void InputDevices::close()
         pad = Pad{};
     }
     padCount = 0;
+    devicesSeen = 0;
     VirtualJoypad::detach();
     if (subsystemsUp) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);

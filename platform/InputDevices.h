@@ -29,6 +29,13 @@ public:
     // down even if it is up again by then, so that a tap shorter than a frame
     // is not lost.
     static void noteKeyDown(int scancode);
+    // Opens the joypads plugged in since the last look, each into the next
+    // free slot, and returns the slots filled (up to four). A pad that comes
+    // back after it was pulled out takes its own slot again. With a script
+    // installed, its count.
+    static int openNewPads();
+    // The slots filled: the pads opened so far, or the script's count.
+    static int slotsFilled();
     static void close();
 
     static void useScript(InputScript* script);

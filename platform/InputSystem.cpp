@@ -15,6 +15,8 @@ bool InputSystem::init()
     return true;
 }
 
+int InputSystem::joypadSlots() const { return initialised_ ? InputDevices::slotsFilled() : 0; }
+
 bool InputSystem::readJoypad(int k, JoypadState& into)
 {
     if (!initialised_ || k < 0 || k >= 4)

@@ -16,6 +16,9 @@ public:
     // Opens the devices; false when input cannot start.
     bool init();
     int joypadsFound() const { return joypadsFound_; }
+    // The joypad slots filled now, pads plugged in since the start counted:
+    // during a frame, the count its inputs were read with.
+    int joypadSlots() const;
     // False when the device gives nothing this frame: what was read before stands.
     bool readJoypad(int k, JoypadState& into);
     bool readKeyboard(uint8_t (&into)[256]);

@@ -83,7 +83,8 @@ protected:
     {
         Clock::advance(ms);
         const uint32_t now = Clock::tick();
-        InputDevices::capture(inputs, joypadCount);
+        // As the game reads them: with the pads plugged in so far.
+        InputDevices::capture(inputs, InputDevices::openNewPads());
         if (!Replays::step(testMatch, inputs, now))
             return false;
         writer.frame(now, inputs, testMatch);
@@ -229,6 +230,61 @@ TEST_F(ReplayTest, DamagedOrForeignFilesAreRefusedWithTheirCause)
     EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
 }
 
+bool sameSeating(const Seating& a, const Seating& b)
+{
+    return a.totalPlayers == b.totalPlayers && a.joypadCount == b.joypadCount &&
+           a.keyboardPlayers == b.keyboardPlayers && a.computerPlayers == b.computerPlayers;
+}
+
+// A pad plugged in while the title shows joins the match it starts: in the
+// free slot after the other pads, or in a computer player's when all four
+// are taken; with four people it waits. The replay seats it alike.
+TEST_F(ReplayTest, APadPluggedInAtTheTitleJoinsTheNextMatchAndTheReplaySeatsItAlike)
+{
+    struct Case {
+        const char* what;
+        Seating before;
+        Seating after;
+    };
+    const Case cases[] = {
+        {"a free slot", {2, 1, 1, 0}, {3, 2, 1, 0}},
+        {"a computer player's slot", {4, 2, 0, 2}, {4, 3, 0, 1}},
+        {"four people", {4, 2, 2, 0}, {4, 2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path_);
+        // The check of the last case's replay put its own devices in place.
+        InputDevices::useScript(input);
+        input->joypadCount = c.before.joypadCount;
+        startInput();
+        testMatch.seating = c.before;
+        const ReplayHeader header = Replays::headerFor(Version, c.before, testMatch.options, 77, Clock::tick());
+        Replays::startSession(testMatch, header);
+        ReplayWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.open(path_, header, error)) << error;
+        InputScript inputs{};
+        for (int f = 0; f < 200; ++f) {
+            if (f == 20)
+                ++input->joypadCount;
+            // The first pad starts the match from the title.
+            input->joypads[0].buttons[0] = f == 40 ? KeyDown : 0;
+            playRecorded(writer, inputs, 16);
+        }
+        writer.finish();
+        EXPECT_TRUE(sameSeating(testMatch.seating, c.after));
+        EXPECT_FALSE(testMatch.scene.is(SceneState::Title)) << "the match has started";
+        EXPECT_EQ(testMatch.playerRoster.players.size(), static_cast<std::size_t>(c.after.totalPlayers));
+
+        std::string said;
+        const auto replayed = std::make_unique<MatchState>();
+        EXPECT_EQ(verify(said, replayed.get()), 0) << said;
+        EXPECT_TRUE(sameSeating(replayed->seating, c.after));
+        EXPECT_EQ(replayed->hash(), testMatch.hash());
+    }
+}
+
 // Every strange byte after a good header ends the replay cleanly.
 TEST_F(ReplayTest, ARecordOfNonsenseEndsTheReplayWithoutACrash)
 {
@@ -236,7 +292,7 @@ TEST_F(ReplayTest, ARecordOfNonsenseEndsTheReplayWithoutACrash)
     std::vector<char> data = bytes();
     const std::size_t header = 16 + 2 + 1 + std::string(Version).size() + 4 + 4 + 16 + 4;
     ASSERT_GT(data.size(), header + 10);
-    for (const int junk : {0x7F, 0xFF, 0x42, 0x3F}) {
+    for (const int junk : {0x7F, 0xFF, 0x42, 0x3F, 0x80, 0xBF}) {
         SCOPED_TRACE(junk);
         std::vector<char> bad(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(header));
         bad.insert(bad.end(), 64, static_cast<char>(junk));

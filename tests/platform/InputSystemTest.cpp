@@ -176,3 +176,40 @@ TEST(InputDevicesReal, StartWithNoJoypadsAndAnIdleKeyboard)
 }
 
 }  // namespace
+
+namespace {
+
+// SDL's virtual joysticks stand in for pads plugged in and pulled out.
+int plugVirtualPad() { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 1); }
+
+TEST(InputDevicesReal, PadsPluggedInLaterTakeTheNextSlotsAndAPadThatComesBackItsOwn)
+{
+    testing_support::stopScriptingInput();
+    InputSystem input;
+    ASSERT_TRUE(input.init());
+    ASSERT_EQ(input.joypadsFound(), 0);
+    EXPECT_EQ(InputDevices::openNewPads(), 0) << "nothing plugged in";
+
+    ASSERT_GE(plugVirtualPad(), 0) << SDL_GetError();
+    EXPECT_EQ(InputDevices::openNewPads(), 1);
+    EXPECT_EQ(input.joypadSlots(), 1);
+    JoypadState state;
+    EXPECT_TRUE(input.readJoypad(0, state));
+
+    // Pulled out and plugged in again: the same slot, no new one.
+    SDL_JoystickDetachVirtual(0);
+    EXPECT_EQ(InputDevices::openNewPads(), 1);
+    ASSERT_GE(plugVirtualPad(), 0) << SDL_GetError();
+    EXPECT_EQ(InputDevices::openNewPads(), 1);
+
+    // Four slots at most, however many are plugged in.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_GE(plugVirtualPad(), 0) << SDL_GetError();
+    EXPECT_EQ(InputDevices::openNewPads(), 4);
+    EXPECT_EQ(input.joypadSlots(), 4);
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        SDL_JoystickDetachVirtual(i);
+    input.release();
+}
+
+}  // namespace
