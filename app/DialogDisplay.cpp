@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "platform/DisplayLoss.h"
 #include "platform/TerminationSignals.h"
 #include "platform/WindowClass.h"
@@ -9,8 +11,29 @@
 namespace {
 
 // The default desktop fonts may lack kana and kanji; these ship with the game's
-// dependencies.
-constexpr const char* DialogCss = "* { font-family: \"IPAPGothic\", \"IPAGothic\", sans-serif; font-size: 9pt; }";
+// dependencies. The focus ring, which a joypad moves, is drawn solid and
+// in the text's colour, so that it stands out on any theme.
+constexpr const char* DialogCss = "* { font-family: \"IPAPGothic\", \"IPAGothic\", sans-serif; font-size: 9pt; }"
+                                  "*:focus { outline-style: solid; outline-width: 2px; outline-color: currentColor; }";
+
+std::string failure;
+
+// What the toolkit was asked to open, for the player to check.
+std::string displayProblem()
+{
+    std::string named;
+    bool displayNamed = false;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "GDK_BACKEND"}) {
+        const char* value = g_getenv(variable);
+        if (value == nullptr || value[0] == '\0')
+            continue;
+        named += (named.empty() ? "" : ", ") + std::string(variable) + "=" + value;
+        displayNamed = displayNamed || std::string(variable) != "GDK_BACKEND";
+    }
+    if (!displayNamed)
+        return "there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "the toolkit cannot open the display (" + named + ")";
+}
 
 bool startToolkit()
 {
@@ -18,15 +41,19 @@ bool startToolkit()
     // whole OpenGL driver, tens of megabytes, just to choose its visuals.
     g_setenv("GDK_GL", "disable", FALSE);
     g_set_prgname(WindowClass);
-    if (!gtk_init_check(nullptr, nullptr))
+    if (!gtk_init_check(nullptr, nullptr)) {
+        failure = displayProblem();
         return false;
+    }
     // The toolkit's own answer to a lost display ends with status 1.
     DisplayLoss::watch();
     // Set after the toolkit starts, which would capitalise it.
     gdk_set_program_class(WindowClass);
     GdkScreen* screen = gdk_screen_get_default();
-    if (screen == nullptr)
+    if (screen == nullptr) {
+        failure = "the toolkit finds no screen on its display";
         return false;
+    }
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, DialogCss, -1, nullptr);
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -69,6 +96,12 @@ bool DialogDisplay::open()
 {
     static const bool opened = startToolkit();
     return opened;
+}
+
+const std::string& DialogDisplay::problem()
+{
+    open();
+    return failure;
 }
 
 void DialogDisplay::flush()

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 typedef struct _GtkDialog GtkDialog;
 
@@ -8,6 +9,8 @@ namespace DialogDisplay {
 // Opens the display on first use (and gives the dialogs a font with the
 // Japanese glyphs); false when there is no display to show them on.
 bool open();
+// Why open() is false, in plain words; "" while it is true.
+const std::string& problem();
 // Runs what the toolkit still has queued, so that a closed dialog is off the
 // screen before the game window takes over.
 void flush();

@@ -33,13 +33,12 @@ GtkWidget* listMenu(GtkWidget* combo)
 
 }  // namespace
 
-DialogJoypads::DialogJoypads(GtkWidget* dialog, std::vector<GtkWidget*> order) : dialog_(dialog)
+DialogJoypads::DialogJoypads(GtkWidget* dialog, std::vector<GtkWidget*> order, Plugged plugged, void* pluggedData)
+    : dialog_(dialog), plugged_(plugged), pluggedData_(pluggedData)
 {
     for (GtkWidget* w : order)
         if (w != nullptr)
             order_.push_back(w);
-    // The focus ring shows which control the south button would activate.
-    gtk_window_set_focus_visible(GTK_WINDOW(dialog_), TRUE);
     source_ = g_timeout_add(PollMs, reinterpret_cast<GSourceFunc>(onTimeout), this);
 }
 
@@ -57,6 +56,9 @@ int DialogJoypads::onTimeout(void* self)
 
 void DialogJoypads::poll()
 {
+    const int found = InputDevices::openNewPads();
+    if (found > joypadCount && plugged_ != nullptr)
+        plugged_(found, pluggedData_);
     const int pads = joypadCount < 4 ? joypadCount : 4;
     for (int k = 0; k < pads; ++k) {
         JoypadState state;
@@ -124,6 +126,10 @@ void DialogJoypads::act(Move move)
     const int at = focusedIndex();
     const int next = at < 0 ? 0 : (at + (move == Move::Back ? n - 1 : 1)) % n;
     gtk_widget_grab_focus(order_[static_cast<size_t>(next)]);
+    // The focus ring shows which control the south button would activate.
+    // The toolkit hides it whenever it maps a window, until a key is
+    // pressed, and a pad presses none.
+    gtk_window_set_focus_visible(GTK_WINDOW(dialog_), TRUE);
 }
 
 void DialogJoypads::act(Button button)

@@ -5,15 +5,20 @@
 typedef struct _GtkWidget GtkWidget;
 
 // Lets a dialog be answered from any joypad. The stick or D-pad moves the
-// focus along the controls, the south button activates the focused one (and
-// picks the highlighted entry of an open list), the east button cancels
-// (or just closes the open list). Buttons act when released. Polls the joypads from a timeout of the
-// toolkit's main loop while the dialog runs.
+// focus along the controls, and shows where it is; the south button
+// activates the focused one (and picks the highlighted entry of an open
+// list), the east button cancels (or just closes the open list). Buttons act
+// when released. Polls the joypads from a timeout of the toolkit's main loop
+// while the dialog runs, and opens those plugged in meanwhile.
 class DialogJoypads {
 public:
+    // Told the new count when a pad has been plugged in.
+    using Plugged = void (*)(int joypads, void* data);
+
     // order: the controls in the order the stick walks them; a combo box
     // among them opens its list on the south button.
-    DialogJoypads(GtkWidget* dialog, std::vector<GtkWidget*> order);
+    DialogJoypads(GtkWidget* dialog, std::vector<GtkWidget*> order, Plugged plugged = nullptr,
+                  void* pluggedData = nullptr);
     ~DialogJoypads();
     DialogJoypads(const DialogJoypads&) = delete;
     DialogJoypads& operator=(const DialogJoypads&) = delete;
@@ -41,6 +46,8 @@ private:
 
     GtkWidget* dialog_;
     std::vector<GtkWidget*> order_;
+    Plugged plugged_;
+    void* pluggedData_;
     Held held_[4];
     bool pressed_[4][ButtonCount] = {};  // went down while the dialog watched
     bool firstLook_ = true;

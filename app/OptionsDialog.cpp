@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "core/ProgramValues.h"
 #include "platform/DataPath.h"
 #include "platform/FileBytes.h"
+#include "platform/StartupReport.h"
 
 namespace {
 
@@ -83,6 +83,7 @@ bool runOptionsDialog(bool& dontAskAgain)
 {
     OptionsDialog dialog(dontAskAgain);
     if (!dialog.build()) {
+        reportProblem("dialog", dialog.problem() + ": starting with the remembered choices");
         takeDefaultOptions(windowedMode);
         return false;
     }
@@ -114,15 +115,17 @@ bool OptionsDialog::build()
 {
     if (dialog_ != nullptr)
         return true;
-    if (!DialogDisplay::open())
+    if (!DialogDisplay::open()) {
+        problem_ = DialogDisplay::problem();
         return false;
+    }
 
     const std::string path = DataPath::resolve(LayoutFile);
     // Read as every data file is, never waiting on what is not a plain file.
     std::vector<uint8_t> layout;
     std::string why;
     if (!readFileBytes(path.c_str(), layout, MaxLayoutBytes, why)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+        problem_ = path + ": " + why;
         return false;
     }
     GtkBuilder* builder = gtk_builder_new();
@@ -130,7 +133,7 @@ bool OptionsDialog::build()
     GError* error = nullptr;
     if (!gtk_builder_add_from_string(builder, reinterpret_cast<const char*>(layout.data()),
                                      static_cast<gsize>(layout.size()), &error)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error != nullptr ? error->message : "unreadable");
+        problem_ = path + ": " + (error != nullptr ? error->message : "unreadable");
         g_clear_error(&error);
         g_object_unref(builder);
         return false;
@@ -143,7 +146,7 @@ bool OptionsDialog::build()
     GObject* dontAsk = gtk_builder_get_object(builder, "1017");
     if (!GTK_IS_DIALOG(dialog) || !GTK_IS_COMBO_BOX_TEXT(combo) || !GTK_IS_TOGGLE_BUTTON(fullScreen) ||
         !GTK_IS_TOGGLE_BUTTON(windowed) || !GTK_IS_COMBO_BOX_TEXT(computers) || !GTK_IS_TOGGLE_BUTTON(dontAsk)) {
-        std::fprintf(stderr, "%s: the options dialog's controls are missing\n", path.c_str());
+        problem_ = path + ": the options dialog's controls are missing";
         if (GTK_IS_WIDGET(dialog))
             gtk_widget_destroy(GTK_WIDGET(dialog));
         g_object_unref(builder);
@@ -200,7 +203,7 @@ void OptionsDialog::run()
         return;
     {
         // Gone before the dialog is, so that no poll reaches a closed dialog.
-        DialogJoypads joypads(dialog_, joypadOrder());
+        DialogJoypads joypads(dialog_, joypadOrder(), joypadsPlugged, this);
         DialogDisplay::run(GTK_DIALOG(dialog_));
     }
     close();
@@ -224,6 +227,23 @@ void OptionsDialog::close()
     gtk_widget_destroy(dialog_);
     dialog_ = nullptr;
     DialogDisplay::flush();
+}
+
+void OptionsDialog::joypadsPlugged(int joypads, void* dialog)
+{
+    auto* self = static_cast<OptionsDialog*>(dialog);
+    joypadCount = joypads;
+    self->rules_ = OptionsRules(joypads);
+    self->rules_.fitChoices(self->options_);
+    if (self->dialog_ != nullptr) {
+        setLabel(self->control("1005"), self->rules_.joypadText());
+        setLabel(self->control("1007"), self->rules_.keyboardText());
+        self->fillKeyboardEntries();
+        self->fillComputerEntries();
+        setLabel(self->control("1011"),
+                 self->rules_.playerText(self->options_.keyboardPlayers, self->options_.computerPlayers));
+    }
+    storeOptions(self->options_);
 }
 
 int OptionsDialog::selectedEntry() const

@@ -22,8 +22,8 @@ void chooseStartOptions(const LaunchOptions& launch, Settings& settings);
 // windowedMode and startConfirmed (core/ProgramValues.h) as the dialog's
 // rules say. Its "don't ask again" box opens as dontAskAgain is and leaves
 // its state there when OK answers. Returns false when there is no display to
-// show it on, and acts then as if OK had been pressed without touching
-// anything.
+// show it on (or its layout cannot be read), says so on standard error, and
+// acts then as if OK had been pressed without touching anything.
 bool runOptionsDialog(bool& dontAskAgain);
 // Writes the same values as an untouched dialog answered with OK would, in
 // the screen mode given.
@@ -41,8 +41,9 @@ public:
     OptionsDialog& operator=(const OptionsDialog&) = delete;
 
     // Loads the layout and fills in its texts and choices; false when there
-    // is no display or the layout cannot be read.
+    // is no display or the layout cannot be read, which problem() then says.
     bool build();
+    const std::string& problem() const { return problem_; }
     // A control by its layout id: "1005", "1007", "1009", "1011", "1016", "1013",
     // "1014", "1017" (don't ask again), "OK", "Cancel"; nullptr before build().
     GtkWidget* control(const char* id) const;
@@ -53,6 +54,11 @@ public:
 
     // The controls in the order a joypad's stick walks them: top to bottom.
     std::vector<GtkWidget*> joypadOrder() const;
+    // Pads plugged in while it is open: the joypad count (the program value)
+    // becomes `joypads`, and the texts and the lists follow, the choices
+    // moved to the nearest that the new count allows. `dialog` is the
+    // OptionsDialog, so that DialogJoypads can call it.
+    static void joypadsPlugged(int joypads, void* dialog);
 
     // Shows the dialog until it is answered, then takes it off the screen.
     void run();
@@ -79,5 +85,6 @@ private:
     GtkBuilder* builder_ = nullptr;
     GtkWidget* dialog_ = nullptr;
     bool refilling_ = false;
+    std::string problem_;
     bool dontAskAgain_;
 };

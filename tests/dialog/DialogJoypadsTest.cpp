@@ -13,6 +13,21 @@
 
 namespace {
 
+std::vector<std::string> comboEntries(GtkWidget* combo)
+{
+    std::vector<std::string> entries;
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+    GtkTreeIter iter;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &iter, 0, &text, -1);
+        entries.emplace_back(text != nullptr ? text : "");
+        g_free(text);
+    }
+    return entries;
+}
+
 bool listShown(GtkWidget* combo)
 {
     gboolean shown = FALSE;
@@ -42,9 +57,14 @@ protected:
 
     // Each step ("up", "down", "left", "right", "south", "east") is pushed
     // and let go again; with "hold-" in front it stays until the next step;
-    // "release" lets everything go.
+    // "release" lets everything go; "plug" plugs in another pad.
     void press(DialogJoypads& joypads, const std::string& step)
     {
+        if (step == "plug") {
+            ++script_->joypadCount;
+            look(joypads, 1);
+            return;
+        }
         const bool hold = step.rfind("hold-", 0) == 0;
         const std::string push = hold ? step.substr(5) : step;
         JoypadState& pad = script_->joypads[1];
@@ -81,7 +101,7 @@ protected:
         gtk_test_input::makeActive(dialog.window());
         gtk_test_input::settle();
         {
-            DialogJoypads joypads(dialog.window(), dialog.joypadOrder());
+            DialogJoypads joypads(dialog.window(), dialog.joypadOrder(), OptionsDialog::joypadsPlugged, &dialog);
             look(joypads, 1);  // the first look at the pads
             for (const std::string& step : steps) {
                 press(joypads, step);
@@ -89,6 +109,9 @@ protected:
                     break;
             }
             listOpenAtEnd = listShown(dialog.control("1009"));
+            focusShownAtEnd = gtk_window_get_focus_visible(GTK_WINDOW(dialog.window()));
+            joypadTextAtEnd = gtk_label_get_text(GTK_LABEL(dialog.control("1005")));
+            keyboardEntriesAtEnd = comboEntries(dialog.control("1009"));
         }
         dontAskAtEnd = dialog.dontAskAgain();
         if (!answered)
@@ -99,6 +122,9 @@ protected:
     InputScript* script_ = nullptr;
     bool listOpenAtEnd = false;
     bool dontAskAtEnd = false;
+    bool focusShownAtEnd = false;
+    std::string joypadTextAtEnd;
+    std::vector<std::string> keyboardEntriesAtEnd;
 };
 
 struct PadAnswer {
@@ -149,6 +175,33 @@ TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
             EXPECT_EQ(dontAskAtEnd, c.dontAsk);
         }
     }
+}
+
+TEST_F(DialogJoypadsTest, APadsMoveShowsTheFocusWhichTheDialogOpensWithout)
+{
+    EXPECT_FALSE(answer({}));
+    EXPECT_FALSE(focusShownAtEnd);
+    SetUp();
+    EXPECT_FALSE(answer({"up"}));
+    EXPECT_TRUE(focusShownAtEnd);
+}
+
+TEST_F(DialogJoypadsTest, APadPluggedInWhileItIsOpenIsCountedAndPlays)
+{
+    // Two pads and the keyboard's two: a third pad leaves room for one key set.
+    keyboardPlayers = 2;
+    EXPECT_FALSE(answer({"plug"}));
+    EXPECT_EQ(joypadCount, 3);
+    EXPECT_EQ(joypadTextAtEnd, "3本のジョイパッドが検出できました");
+    EXPECT_EQ(keyboardEntriesAtEnd, (std::vector<std::string>{"0人参加", "1人参加"}));
+    EXPECT_EQ(keyboardPlayers, 1) << "the keyboard's count is moved to the nearest the new pad allows";
+
+    // Then OK: three pads and one key set play.
+    SetUp();
+    keyboardPlayers = 2;
+    EXPECT_TRUE(answer({"plug", "south"}));
+    EXPECT_TRUE(startConfirmed);
+    EXPECT_EQ(totalPlayers, 4);
 }
 
 TEST_F(DialogJoypadsTest, EastClosesAnOpenListWithoutCancellingTheStart)

@@ -669,27 +669,62 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr}),
     [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.what); });
 
-TEST(OptionsDialogDeathTest, WithoutADisplayOkIsTakenAndErrorsGoToStandardError)
+// The text as a regular expression that matches it alone.
+std::string literally(const std::string& text)
+{
+    std::string pattern;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+TEST(OptionsDialogDeathTest, WithoutADisplayItSaysSoAndTheRememberedChoicesAreTaken)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A fresh process that never had a display: the toolkit keeps its first answer.
-    EXPECT_EXIT(
-        {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            joypadCount = 3;
-            windowedMode = false;
-            startConfirmed = true;
-            keyboardPlayers = 0;
-            totalPlayers = 0;
-            bool dontAsk = false;
-            const bool shown = runOptionsDialog(dontAsk);
-            showErrorMessage("入力デバイスの初期化に失敗しました");
-            std::fprintf(stderr, "values %d %d %d %d shown %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
-                         startConfirmed ? 1 : 0, shown ? 1 : 0);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "入力デバイスの初期化に失敗しました\n(.|\n)*values 0 3 0 1 shown 0");
+    const struct {
+        const char* what;
+        const char* x;
+        const char* wayland;
+        const char* says;
+    } cases[] = {
+        {"no display named", nullptr, nullptr,
+         "there is no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        // As in a Wayland session where the toolkit has no way onto it.
+        {"a display the toolkit cannot open", nullptr, "blastpit-no-such-display",
+         "the toolkit cannot open the display (WAYLAND_DISPLAY=blastpit-no-such-display)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh process that never had a display: the toolkit keeps its first answer.
+        EXPECT_EXIT(
+            {
+                for (const auto& [name, value] :
+                     {std::pair{"DISPLAY", c.x}, {"WAYLAND_DISPLAY", c.wayland}, {"GDK_BACKEND", nullptr}})
+                    if (value != nullptr)
+                        setenv(name, value, 1);
+                    else
+                        unsetenv(name);
+                joypadCount = 3;
+                windowedMode = false;
+                startConfirmed = true;
+                keyboardPlayers = 0;
+                totalPlayers = 0;
+                bool dontAsk = false;
+                const bool shown = runOptionsDialog(dontAsk);
+                showErrorMessage("入力デバイスの初期化に失敗しました");
+                std::fprintf(stderr, "values %d %d %d %d shown %d\n", keyboardPlayers, totalPlayers,
+                             windowedMode ? 1 : 0, startConfirmed ? 1 : 0, shown ? 1 : 0);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            "blastpit: dialog: " + literally(c.says) +
+                ": starting with the remembered choices\n(.|\n)*入力デバイスの初期化に失敗しました\n(.|\n)*values 0 3 "
+                "0 1 "
+                "shown 0");
+    }
 }
 
 TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
@@ -715,7 +750,9 @@ TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
                          startConfirmed ? 1 : 0, shown ? 1 : 0);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "MYDLG.ui(.|\n)*values 1 2 0 1 shown 0");
+        ::testing::ExitedWithCode(0),
+        "blastpit: dialog: [^\n]*MYDLG.ui: [^\n]*: starting with the remembered choices\n(.|\n)*values 1 2 0 1 shown "
+        "0");
     rmdir(folder);
 }
 
