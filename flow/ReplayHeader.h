@@ -10,7 +10,7 @@
 // inputs changed) and, once a second of play, the state's digest.
 struct ReplayHeader {
     static constexpr char Magic[17] = "BLASTPIT REPLAY\n";
-    static constexpr uint16_t FormatVersion = 3;
+    static constexpr uint16_t FormatVersion = 4;
 
     std::string gameVersion;
     uint8_t totalPlayers = 0;

@@ -85,11 +85,12 @@ write("midi", "fast-notes-then-a-rest.mid",
                    b"\x8f\xff\xff\x7f\x80\x3c\x00" + end]))
 
 
-# Format 3: the seats, the dice, the start tick, the options (volumes, wins,
+# Format 4: the seats, the dice, the start tick, the options (volumes, wins,
 # screen, the two key sets' up, left, down, right, bomb and trigger) and the
-# computer players' strength (0 easy, 1 normal, 2 hard).
+# computer players' strength (0 easy, 1 normal, 2 hard). A frame's 0x80 bit
+# brings the count of pads plugged in.
 def replay(frames, seats=(4, 2, 0, 2), strength=1):
-    head = b"BLASTPIT REPLAY\n" + struct.pack("<H", 3) + bytes([4]) + b"fuzz" + bytes(seats)
+    head = b"BLASTPIT REPLAY\n" + struct.pack("<H", 4) + bytes([4]) + b"fuzz" + bytes(seats)
     head += struct.pack("<I", 7) + struct.pack("<4I", 7, 7926, 15845, 23764) + struct.pack("<I", 1000)
     head += bytes([8, 8, 0, 1]) + bytes([0x11, 0x1E, 0x1F, 0x20, 0x13, 0x21, 0x17, 0x24, 0x25, 0x26, 0x19, 0x27])
     return head + bytes([strength]) + frames
@@ -101,6 +102,7 @@ write("replay", "pads-and-keys.replay",
       replay(b"\x23\x08" + pad + pad + b"\x10\x02\x11\x13\x00" + b"\x11" + pad + b"\x30\x64\x01\x11\x00"))
 write("replay", "cut-short.replay", replay(b"\x21\x08" + pad[:5]))
 write("replay", "four-hard-computers.replay", replay(b"\x20\x10" + b"\x00" * 61 + b"\x41", (4, 0, 0, 4), 2))
+write("replay", "pad-plugged-in.replay", replay(b"\x20\x10" + b"\x00" * 9 + b"\x80\x03" + b"\x00" * 9 + b"\x41", (3, 2, 1, 0)))
 
 write("settings", "every-value.ini",
       b"# kept as it is\n[sound]\nmusic=3\neffects=0\n\n[match]\nwins-needed=9\ncpu-strength=hard\n\n[screen]\nwidth=1280\n"
