@@ -220,8 +220,7 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
         if (event == WindowEvent::FocusGained || event == WindowEvent::FocusLost) {
             appActive = event == WindowEvent::FocusGained;
             source.windowBack = source.windowBack || event == WindowEvent::FocusLost;
-            // The game stands still while inactive, and the synthesiser
-            // would be nearly all the CPU it used.
+            // The game stands still while inactive, and its tune holds with it.
             if (appActive)
                 musicPlayer.resume();
             else
@@ -350,8 +349,9 @@ int runProgram(const LaunchOptions& launch)
         showErrorMessage(_(GraphicsFailedMessage));
         return StartupFailedStatus;
     }
-    // Without a device or a soundfont the game plays on silently, as said
-    // on standard error and on the title; broken data is refused.
+    // Without a device, or a mixer that plays Ogg Vorbis, the game plays on
+    // silently, as said on standard error and on the title; broken data is
+    // refused.
     if (musicPlayer.init() == AudioStart::Refused) {
         showErrorMessage(_(MusicFailedMessage));
         return StartupFailedStatus;

@@ -17,8 +17,8 @@ public:
     static void close();
     static bool isOpen();
 
-    // Runs a mixer call that takes the audio thread's lock. The synthesizer
-    // runs under that lock, so a tune it cannot get out of would hold the
+    // Runs a mixer call that takes the audio thread's lock. The decoders
+    // run under that lock, so a tune one cannot get out of would hold the
     // game for good: the call runs on a helper thread and the game waits for
     // it at most LockWaitMs. False when it did not finish in time, or did not
     // run because an earlier one still has not.

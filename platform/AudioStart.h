@@ -1,8 +1,8 @@
 #pragma once
 
-// How the music or the effects came up at start-up. Without an audio device
-// or a soundfont the game plays on silently; a broken data file is refused
-// whatever can be heard.
+// How the music or the effects came up at start-up. Without an audio device,
+// or a mixer that plays Ogg Vorbis, the game plays on silently; a broken
+// data file is refused whatever can be heard.
 enum class AudioStart {
     Playing,
     Silent,
