@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of the picture loader, the wave reader, the MIDI
-# check and the replay reader, each for as long as asked, from the committed seeds and dictionaries.
+# check, the recording check and the replay reader, each for as long as asked, from the committed seeds and dictionaries.
 #
-#   bench/fuzz.sh [SECONDS [TARGET...]]      TARGET: picture wave midi replay settings packet
+#   bench/fuzz.sh [SECONDS [TARGET...]]      TARGET: picture wave midi ogg replay settings packet
 #
 # SECONDS defaults to 60 per target. New inputs found go to a work folder
 # under the fuzz build (never into the committed seeds); a crash or a hang
@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(picture wave midi replay settings packet)
+[ ${#targets[@]} -gt 0 ] || targets=(picture wave midi ogg replay settings packet)
 build=${FUZZ_BUILD:-$root/build/fuzz}
 
 status=0

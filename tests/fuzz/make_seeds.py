@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the fuzz targets' seed files: a few small, valid files of each kind
 that between them reach every path of the loaders."""
+import math
 import os
 import struct
+import subprocess
 import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -83,6 +85,22 @@ write("midi", "many-tracks-counted-one-less.mid", midi(1, 96, [note] + [end] * 1
 write("midi", "fast-notes-then-a-rest.mid",
       midi(0, 96, [b"\x00\xff\x51\x03\x00\x00\x01" + b"\x01\x90\x3c\x64\x01\x80\x3c\x00" * 200 +
                    b"\x8f\xff\xff\x7f\x80\x3c\x00" + end]))
+
+
+def ogg(channels, frames):
+    """A tone encoded by oggenc, as the build encodes the tunes."""
+    tone = b"".join(struct.pack("<h", int(8000 * math.sin(i / 10))) * channels for i in range(frames))
+    fmt = struct.pack("<HHIIHH", 1, channels, 44100, 44100 * 2 * channels, 2 * channels, 16)
+    body = b"WAVEfmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(tone)) + tone
+    wav = b"RIFF" + struct.pack("<I", len(body)) + body
+    return subprocess.run(["oggenc", "-Q", "-q", "0", "-s", "7", "-o", "-", "-"], input=wav, stdout=subprocess.PIPE,
+                          check=True).stdout
+
+
+write("ogg", "stereo-fifth-of-a-second.ogg", ogg(2, 8820))
+write("ogg", "mono-tenth-of-a-second.ogg", ogg(1, 4410))
+# Just too short to loop: a changed granule position makes it long enough.
+write("ogg", "stereo-too-short.ogg", ogg(2, 4000))
 
 
 # Format 4: the seats, the dice, the start tick, the options (volumes, wins,
