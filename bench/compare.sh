@@ -153,9 +153,9 @@ run_floor() {  # mode kind (fair-direct, fair-renderer or old)
     exec_ms=$(now_ms)
     if [ "$2" = fair-direct ]; then
         SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-            start_process "$tmp/floor.log" "$floor_exe" "${args[@]}" bgm/BGM01.mid
+            start_process "$tmp/floor.log" "$floor_exe" "${args[@]}" bgm/BGM01.ogg
     else
-        start_process "$tmp/floor.log" "$floor_exe" "${args[@]}" bgm/BGM01.mid
+        start_process "$tmp/floor.log" "$floor_exe" "${args[@]}" bgm/BGM01.ogg
     fi
     local first name
     first=$(wait_line "$tmp/floor.log" first-frame | awk '{print $2}')

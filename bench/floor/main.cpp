@@ -1,6 +1,7 @@
 // The least program of the game's kind, to measure the game against: a
 // window whose renderer presents a 320 x 240 streaming texture at the game's
-// pacing (frames at least 8 ms apart) while the mixer loops one MIDI tune.
+// pacing (frames at least 8 ms apart) while the mixer loops one tune, as
+// the game plays it: its recording, or a MIDI file through the synthesiser.
 // Between frames it sleeps, and while minimised or out of focus it waits
 // for the window to hear something with the tune paused, as the game does.
 //
@@ -9,7 +10,7 @@
 // scales into the window's own surface, the game's path without a GPU;
 // unset, the accelerated renderer (OpenGL, in software without a GPU).
 //
-// usage: blastpit_floor [--fullscreen] TUNE.mid
+// usage: blastpit_floor [--fullscreen] TUNE.ogg|TUNE.mid
 // Prints "first-frame <ms since the epoch>" after its first paced frame,
 // "renderer <name>" after it, and runs until Escape, the close button or
 // SIGTERM.
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
             tune = argv[i];
     }
     if (tune == nullptr) {
-        std::fprintf(stderr, "usage: %s [--fullscreen] TUNE.mid\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--fullscreen] TUNE.ogg|TUNE.mid\n", argv[0]);
         return 2;
     }
     std::signal(SIGTERM, onSignal);
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
-    Mix_Init(MIX_INIT_MID);
+    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "audio: %s\n", Mix_GetError());
         return 1;
