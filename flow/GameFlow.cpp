@@ -11,6 +11,9 @@
 
 namespace {
 
+// A stick pushed this far counts as somebody at the machine.
+constexpr int32_t HalfDeflection = 500;
+
 void note(const MatchState& m, const char* step)
 {
     if (m.trace != nullptr)
@@ -71,6 +74,69 @@ void seatPluggedJoypads(MatchState& m, const InputSystem& devices)
             return;
 }
 
+// Anybody at the machine holding a key, a button or a stick this frame, as
+// the menu's last read of the keyboard and of the people's pads saw it.
+bool anybodyActs(const InputState& in, const Seating& seating)
+{
+    for (const uint8_t key : in.keyState)
+        if (isDown(key))
+            return true;
+    for (int s = 0; s < seating.joypadCount && s < 4; ++s) {
+        const JoypadState& pad = in.joyState[s];
+        if (pad.x <= -HalfDeflection || pad.x >= HalfDeflection || pad.y <= -HalfDeflection || pad.y >= HalfDeflection)
+            return true;
+        for (const uint8_t button : pad.buttons)
+            if (isDown(button))
+                return true;
+    }
+    return false;
+}
+
+// Four computer players of the demo's strength take every seat.
+void startDemo(MatchState& m)
+{
+    TitleDemo& demo = m.demo;
+    demo.running = true;
+    demo.resultSeen = false;
+    demo.seating = m.seating;
+    demo.level = m.options.cpuLevel;
+    m.seating = Seating{4, 0, 0, 4};
+    m.options.cpuLevel = TitleDemo::Level;
+    newGame(m);
+    m.scene.change(SceneState::Intro);
+}
+
+// Back to the title with the people's own seats and strength; the press
+// that ended the demo does nothing on the title.
+void endDemo(MatchState& m)
+{
+    TitleDemo& demo = m.demo;
+    m.seating = demo.seating;
+    m.options.cpuLevel = demo.level;
+    demo = TitleDemo{};
+    returnToTitle(m);
+    m.inputs.menuLatchesPending = true;
+}
+
+// In the demo anything the people do ends it; so does its result, after a while.
+void watchDemo(MatchState& m, InputSystem& devices)
+{
+    TitleDemo& demo = m.demo;
+    const MenuPresses presses = readMenuInput(devices, m.inputs, demo.seating, m.options.keys);
+    if (presses.escape || presses.windowBack || anybodyActs(m.inputs, demo.seating)) {
+        endDemo(m);
+        return;
+    }
+    if (!m.scene.is(SceneState::Result))
+        return;
+    if (!demo.resultSeen) {
+        demo.resultSeen = true;
+        demo.resultSince = m.time.now();
+    } else if (ticksBetween(demo.resultSince, m.time.now()) >= TitleDemo::ResultMs) {
+        endDemo(m);
+    }
+}
+
 void runTitle(MatchState& m, InputSystem& devices)
 {
     seatPluggedJoypads(m, devices);
@@ -80,6 +146,14 @@ void runTitle(MatchState& m, InputSystem& devices)
     }
     note(m, "updateMenuInput");
     const MenuPresses presses = readMenuInput(devices, m.inputs, m.seating, m.options.keys);
+    TitleDemo& demo = m.demo;
+    if (!demo.timing || anybodyActs(m.inputs, m.seating)) {
+        demo.timing = true;
+        demo.quietSince = m.time.now();
+    } else if (ticksBetween(demo.quietSince, m.time.now()) >= TitleDemo::QuietMs) {
+        startDemo(m);
+        return;
+    }
     if (presses.escape) {
         requestQuit();
     } else {
@@ -240,7 +314,10 @@ bool runFrame(MatchState& m, InputSystem& devices, uint32_t tick)
     m.sounds.clear();
     if (readScreenSwitch(devices, m.inputs))
         m.options.fullScreen = !m.options.fullScreen;
-    if (inMatch(m.scene.current()) && !m.pause.shown() && readPauseKeys(devices, m.inputs, m.seating)) {
+    if (m.demo.running && !m.pause.shown())
+        watchDemo(m, devices);
+    if (inMatch(m.scene.current()) && !m.demo.running && !m.pause.shown() &&
+        readPauseKeys(devices, m.inputs, m.seating)) {
         m.pause.open();
         // The picture the pause stands over, before the frame draws another.
         renderer.sprite().hold();

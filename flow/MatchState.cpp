@@ -36,6 +36,8 @@ uint64_t MatchState::hash() const
           inputs.screenSwitch.down, inputs.screenSwitch.armed);
     h.add(inputs.menuLatchesPending);
     h.add(seating.totalPlayers, seating.joypadCount, seating.keyboardPlayers, seating.computerPlayers);
+    h.add(demo.running, demo.timing, demo.quietSince, demo.resultSeen, demo.resultSince, demo.seating.totalPlayers,
+          demo.seating.joypadCount, demo.seating.keyboardPlayers, demo.seating.computerPlayers, demo.level);
     h.add(options.musicVolume, options.effectsVolume, options.winsNeeded, options.fullScreen, options.cpuLevel);
     for (const KeySet& set : options.keys)
         h.add(set.up, set.left, set.down, set.right, set.bomb, set.detonate);

@@ -20,6 +20,7 @@
 #include "flow/ResultScreen.h"
 #include "flow/Scene.h"
 #include "flow/StageIntro.h"
+#include "flow/TitleDemo.h"
 #include "flow/TitleScreen.h"
 #include "platform/InputState.h"
 #include "players/CpuPlayer.h"
@@ -38,6 +39,7 @@ struct MatchState {
     Scene scene;
     MatchClock matchClock;
     TitleScreen titleScreen;
+    TitleDemo demo;
     StageIntro stageIntro;
     ResultScreen resultScreen;
     MatchCount matchCount;

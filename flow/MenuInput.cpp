@@ -22,8 +22,11 @@ MenuPresses readMenuInput(InputSystem& devices, InputState& in, const Seating& s
         in.escape.down = isDown(in.keyState[KeyCode::Escape]);
         in.windowBack.down = isDown(in.keyState[KeyCode::WindowBack]);
     }
+    // With the computer in every seat, whoever watches has the menus on the
+    // first key set.
+    const bool watching = seating.totalPlayers > 0 && seating.computerPlayers >= seating.totalPlayers;
     for (int s = 0; s < seating.totalPlayers && s < 4; ++s) {
-        if (seating.computerSlot(s))
+        if (seating.computerSlot(s) && !(watching && s == 0))
             continue;
         int32_t vertical = 0;
         int32_t horizontal = 0;
