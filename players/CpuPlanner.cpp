@@ -924,8 +924,9 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     const Danger& here = danger_[at(walker.startCell)];
     const int32_t leaveMs = msFor(CellSize / 2, walker.step, msPerFrame) + margin(msPerFrame);
     const bool imminent = here.noStay || here.remoteLine || (here.count > 0 && here.earliest() <= leaveMs);
-    if (imminent) {
-        if (!anySafeCell(reach_, danger_, walker)) {
+    const bool shutIn = here.any() && !anySafeCell(reach_, danger_, walker);
+    if (imminent || shutIn) {
+        if (shutIn) {
             // Shut in: a bomb kicked out of the way, or the shield, may yet save him.
             if (style.kicksOutOfWay && view.self.canKick) {
                 const int32_t dir = kickClearsWay(view, walker);

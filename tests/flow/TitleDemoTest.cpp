@@ -1,5 +1,5 @@
-#include "flow/Scene.h"
 #include "flow/TitleDemo.h"
+#include "flow/Scene.h"
 #include "support/GameFixture.h"
 
 #include "platform/Clock.h"

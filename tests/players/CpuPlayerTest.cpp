@@ -1,6 +1,7 @@
 #include "flow/Scene.h"
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 //   '.' Empty  '#' Pillar  'S' soft block  'I' item (an extra bomb)
 //   'C' the computer player  'X' the computer player on a fresh bomb of his
 //   'B' a fresh bomb of his  'P' the person  'b' a fresh bomb of the person's
+//   'r' a remote bomb of the person's
 class CpuPlayerTest : public GameTest {
 protected:
     void SetUp() override
@@ -72,6 +74,9 @@ protected:
                 case 'B': dropFor(cpu(), col, row, 0); break;
                 case 'P': standAt(person(), col, row); break;
                 case 'b': dropFor(person(), col, row, 0); break;
+                case 'r':
+                    fieldObjects.create(cellGrid, BombKind::Remote, person().id, col, row, person().blastRange);
+                    break;
                 default: break;
                 }
             }
@@ -197,6 +202,46 @@ TEST_F(CpuPlayerTest, KicksABombBesideHimAtAPlayerFurtherAlongItsLine)
     playFor(3000);
 }
 
+// The person's remote bomb reaches two cells up its column, the only way to
+// the item: the computer player keeps out of its lines while the person can
+// set it off, and goes once it has gone off.
+TEST_F(CpuPlayerTest, KeepsOutOfAnEnemysRemoteLinesWhileHeCanSetItOff)
+{
+    layField({
+        "C#####",
+        ".#####",
+        ".....I",
+        "r#####",
+    });
+    for (uint32_t t = 0; t < 3000; t += FrameMs) {
+        frame();
+        ASSERT_EQ(cpu().row, 0) << "into the remote bomb's lines after " << t << " ms";
+    }
+    fieldObjects.remoteBombs.front().setOff(cellGrid);
+    playFor(4000, [this] { return cpu().bombCapacity == 2; });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(cpu().bombCapacity, 2) << "took the item once the bomb had gone off";
+}
+
+// Shut in a dead end by a bomb of the person's beside him, he kicks it off
+// down the passage and lets it go off there.
+TEST_F(CpuPlayerTest, KicksABombOutOfHisOwnWayOut)
+{
+    cpu().canKick = true;
+    layField({"#Cb....", "#######"});
+    int farthest = 2;
+    playFor(5000, [&farthest] {
+        for (const Bomb& b : fieldObjects.normalBombs)
+            farthest = std::max(farthest, b.col);
+        return false;
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(fieldObjects.normalBombs.empty()) << "gone off meanwhile, and he was not in its blast";
+    EXPECT_GE(farthest, 5) << "kicked off down the passage";
+}
+
 TEST_F(CpuPlayerTest, HisGhostHauntsThePlayerStillIn)
 {
     layField({
@@ -280,7 +325,97 @@ protected:
     {
         return d[static_cast<std::size_t>(CpuView::cellAt(col, row))];
     }
+    CpuView viewNow()
+    {
+        CpuView view;
+        view.capture(CpuSight{arena, fieldObjects, playerRoster}, cpu().id, 8);
+        return view;
+    }
+    CpuPlanner::Plan planFor(CpuLevel level)
+    {
+        const CpuView view = viewNow();
+        CpuPlanner planner;
+        std::minstd_rand dice(7);
+        CpuPlanner::Outlook outlook;
+        outlook.style = &CpuStyle::of(level);
+        CpuPlanner::Plan plan;
+        planner.plan(view, 8, dice, outlook, plan);
+        return plan;
+    }
+    static int32_t cell(int col, int row) { return CpuView::cellAt(col, row); }
 };
+
+// A drop at the mouth of the person's dead end leaves him nowhere to go;
+// beside a way out it does not, and the strong go for the first.
+TEST_F(CpuPlannerTest, ADropThatShutsAPlayerInIsSeenAndTakenByTheStrong)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool shutIn;
+    };
+    const Case cases[] = {
+        {"a dead end", {"P.....C", "##.####", "##S####"}, true},
+        {"a way out behind him", {".P....C", ".######", "......."}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        person().blastRange = 2;
+        cpu().blastRange = 2;
+        layField(c.rows);
+        CpuPlanner planner;
+        const CpuView view = viewNow();
+        EXPECT_EQ(planner.dropShutsIn(view, cell(2, 0), *view.player(person().id)), c.shutIn);
+    }
+    layField(cases[0].rows);
+    const CpuPlanner::Plan hard = planFor(CpuLevel::Hard);
+    ASSERT_TRUE(hard.dropAtGoal);
+    EXPECT_EQ(hard.path.back(), cell(2, 0)) << "dropped at the mouth, not beside the block";
+}
+
+// With mines, the strong lay one in a passage the person walks, not in the open.
+TEST_F(CpuPlannerTest, TheStrongLayAMineInAPassageOthersUse)
+{
+    layField({
+        "C.......",
+        ".#.#.#.#",
+        "......P.",
+    });
+    cpu().bombKind = BombKind::Mine;
+    const CpuPlanner::Plan hard = planFor(CpuLevel::Hard);
+    ASSERT_TRUE(hard.dropAtGoal);
+    const int32_t col = CpuView::columnOf(hard.path.back());
+    const int32_t row = CpuView::rowOf(hard.path.back());
+    auto open = [](int c, int r) { return insideGrid(c, r) && cellGrid.codeAt(c, r) != CellCode::Pillar; };
+    const bool across = open(col - 1, row) && open(col + 1, row) && !open(col, row - 1) && !open(col, row + 1);
+    const bool along = open(col, row - 1) && open(col, row + 1) && !open(col - 1, row) && !open(col + 1, row);
+    EXPECT_TRUE(across || along) << "laid at " << col << "," << row << ", which is no passage";
+}
+
+// A blast burns across his way to an item. Blinking after his shield, the
+// strong walk straight through it; the others wait for it to burn out.
+TEST_F(CpuPlannerTest, WhileHisShieldHoldsTheStrongWalkThroughABlast)
+{
+    struct Case {
+        CpuLevel level;
+        bool waits;
+    };
+    for (const Case c : {Case{CpuLevel::Hard, false}, Case{CpuLevel::Normal, true}}) {
+        SCOPED_TRACE(std::string(cpuLevelName(c.level)));
+        layField({"C...I", "##.##", "##.##"});
+        fieldObjects.create(cellGrid, BombKind::Normal, person().id, 2, 2, 2);
+        fieldObjects.normalBombs.back().placedAt = Clock::tick() - 3100;
+        fieldObjects.update(arena, frameSounds, playerRoster.cellsInPlay());
+        ASSERT_TRUE(isBlast(cellGrid.codeAt(2, 0)));
+        cpu().invincible = true;
+        cpu().invincibleSince = Clock::tick();
+        const CpuPlanner::Plan plan = planFor(c.level);
+        ASSERT_EQ(plan.aim, CpuPlanner::Aim::Item);
+        ASSERT_GE(plan.leaveAt.size(), 2u);
+        // Leaving the cell before the blast's: at once, or once it has burnt out.
+        EXPECT_EQ(plan.leaveAt[1] > 300, c.waits) << "leaves (1, 0) at " << plan.leaveAt[1] << " ms";
+    }
+}
 
 TEST_F(CpuPlannerTest, ABombInAnotherBlastGoesOffWithIt)
 {
