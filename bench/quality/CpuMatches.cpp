@@ -371,6 +371,8 @@ struct Track {
     int32_t stillMs = 0;
 };
 
+// The fields of the first few times one stood still for a second with a
+// bomb in hand, told with -v.
 int dumps = 0;
 
 // Changes when a bomb is laid, a blast starts or ends, or an item comes or goes.
@@ -500,9 +502,8 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
                 if (!danger[static_cast<std::size_t>(cell)].any()) {
                     t.openFrames += 1;
                     tr.stillMs = still ? tr.stillMs + static_cast<int32_t>(frameMsValue) : 0;
-                    if (verbose && std::getenv("STILLDUMP") && tr.stillMs >= 1000 &&
-                        tr.stillMs < 1000 + static_cast<int32_t>(frameMsValue) && dumps < 8 &&
-                        match.fieldObjects.bombsOutOf(p.id) < p.bombCapacity) {
+                    if (verbose && tr.stillMs >= 1000 && tr.stillMs < 1000 + static_cast<int32_t>(frameMsValue) &&
+                        dumps < 8 && match.fieldObjects.bombsOutOf(p.id) < p.bombCapacity) {
                         ++dumps;
                         dumpField(p, match.cpuPlayers[i]);
                     }
