@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 
 namespace {
 
@@ -15,13 +16,14 @@ constexpr uint32_t LeadInMs = 500;
 constexpr uint32_t StepMs = 400;
 constexpr uint32_t PushMs = 200;
 
-enum class Push { Up, Down, Left, Right, South, East };
+enum class Push { Up, Down, Left, Right, South, East, Start };
 
 // Plain fields only: the input service is closed from a destructor at exit,
 // when a static of this file with a destructor of its own may be gone.
 struct Plan {
     SDL_Joystick* joystick = nullptr;
-    Push pushes[64] = {};
+    // Long enough for a lobby's wait, a match and the pause menu's way to Quit.
+    Push pushes[160] = {};
     size_t count = 0;
     bool started = false;
     uint32_t start = 0;
@@ -34,8 +36,8 @@ bool parse(const std::string& word, Push& push)
     static const struct {
         const char* name;
         Push push;
-    } names[] = {{"up", Push::Up},       {"down", Push::Down},   {"left", Push::Left},
-                 {"right", Push::Right}, {"south", Push::South}, {"east", Push::East}};
+    } names[] = {{"up", Push::Up},       {"down", Push::Down}, {"left", Push::Left},  {"right", Push::Right},
+                 {"south", Push::South}, {"east", Push::East}, {"start", Push::Start}};
     for (const auto& n : names)
         if (word == n.name) {
             push = n.push;
@@ -58,8 +60,9 @@ void VirtualJoypad::attachFromEnvironment()
         if (plan.count < std::size(plan.pushes) && parse(word, push))
             plan.pushes[plan.count++] = push;
     }
-    // A stick on axes 0 and 1, a D-pad hat, south and east buttons.
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 1);
+    // A stick on axes 0 and 1, a D-pad hat, and buttons in SDL's controller
+    // order up to Start (0 south, 1 east, ... 6 start).
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, StartButton + 1, 1);
     if (index >= 0)
         plan.joystick = SDL_JoystickOpen(index);
 }
@@ -100,4 +103,5 @@ void VirtualJoypad::play()
     SDL_JoystickSetVirtualHat(plan.joystick, 0, hat);
     SDL_JoystickSetVirtualButton(plan.joystick, 0, pushing && push == Push::South ? 1 : 0);
     SDL_JoystickSetVirtualButton(plan.joystick, 1, pushing && push == Push::East ? 1 : 0);
+    SDL_JoystickSetVirtualButton(plan.joystick, StartButton, pushing && push == Push::Start ? 1 : 0);
 }
