@@ -36,6 +36,10 @@ namespace {
 // A message that ends the session stays on the screen this long.
 constexpr uint32_t NoticeMs = 3000;
 constexpr std::size_t ReplaysKept = 20;
+// Several times within NetLink::SilenceMs, so that a lost word or two does no harm.
+constexpr uint32_t LobbyWordMs = 500;
+// How long the host waits for the joiners to reach the frame that quit.
+constexpr uint32_t QuitLingerMs = 2000;
 
 using Commands = std::array<PadCommand, NetPacket::MaxSlots>;
 
@@ -60,6 +64,7 @@ struct Online {
     ReplayWriter recording;
     std::array<bool, NetPacket::MaxMachines> gone{};
     bool startHeld = true;  // the host's start press, taken once it is let go
+    uint32_t lastSaid = 0;  // when this machine last spoke in the lobby
     std::string ended;      // why the session ended, in plain words; empty when it was played out
     int status = 0;
 };
@@ -241,6 +246,11 @@ void hostHears(Online& o, const NetLink::Event& e)
     }
     if (leaving && !o.gone[static_cast<std::size_t>(m)]) {
         o.gone[static_cast<std::size_t>(m)] = true;
+        // Past the frame that quit, a joiner's leaving is the session's end, not news.
+        if (o.session->quitAsked()) {
+            o.link.drop(e.end);
+            return;
+        }
         if (e.kind == NetLink::Event::Kind::Packet && e.packet.reason == NetPacket::Reason::StatesDiffer)
             o.ended = goodbyeText(e.packet, o);
         NetPacket left;
@@ -325,6 +335,13 @@ bool runLobby(Online& o)
                 hostHears(o, e);
             else
                 joinerHears(o, e);
+        // Each end takes a silent other for gone: the lobby speaks up while it waits.
+        if (ticksBetween(o.lastSaid, Clock::tick()) >= static_cast<int32_t>(LobbyWordMs)) {
+            NetPacket word;
+            word.kind = NetPacket::Kind::Commands;
+            sendAll(o, word, NetLink::Channel::Unreliable);
+            o.lastSaid = Clock::tick();
+        }
         const Commands local = localCommands(o);
         const bool press = local[0].has(PadCommand::Bomb);
         if (o.hosting && press && !o.startHeld && o.lobby.canStart(o.launch.computerPlayers))
@@ -338,6 +355,34 @@ bool runLobby(Online& o)
         Clock::sleep(1);
     }
     return o.session != nullptr;
+}
+
+// The frame that asked to quit ends the session on every machine alike, once
+// each has the commands up to it: the host's goodbye would cut a joiner off
+// before the last of them. So the host goes on sending them, as lost ones
+// are resent, until each joiner has reached that frame and left, or for a
+// bounded time.
+void seeJoinersToTheQuit(Online& o)
+{
+    RollbackSession& s = *o.session;
+    std::vector<NetLink::Event> events;
+    const uint32_t since = Clock::tick();
+    while (ticksBetween(since, Clock::tick()) < static_cast<int32_t>(QuitLingerMs) && o.ended.empty() &&
+           !TerminationSignals::requested()) {
+        events.clear();
+        o.link.poll(events);
+        for (const NetLink::Event& e : events)
+            hostHears(o, e);
+        bool waiting = false;
+        for (const int32_t m : s.links())
+            if (!o.gone[static_cast<std::size_t>(m)]) {
+                waiting = true;
+                o.link.send(o.lobby.endOf(m), s.commandsFor(m), NetLink::Channel::Unreliable);
+            }
+        if (!waiting)
+            return;
+        Clock::sleep(16);
+    }
 }
 
 void runMatch(Online& o)
@@ -381,6 +426,8 @@ void runMatch(Online& o)
         pacer.paceFrame();
         Clock::sleep(1);
     }
+    if (s.quitAsked() && o.hosting)
+        seeJoinersToTheQuit(o);
     if (o.ended.empty() || o.hosting)
         sendAll(o, goodbye(o.hosting ? NetPacket::Reason::HostEnded : NetPacket::Reason::Leaving),
                 NetLink::Channel::Reliable);
