@@ -42,4 +42,5 @@ TEST_PACKAGES=(
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream man-db lintian weston
     clang-format libenet-doc locales
+    iproute2 nftables vde2
 )
