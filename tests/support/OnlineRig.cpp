@@ -1,5 +1,6 @@
 #include "support/OnlineRig.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "flow/Replays.h"
@@ -17,6 +18,12 @@ OnlineRig::OnlineRig(const RigCase& rig, const std::string& replayFolder)
         sessions_.push_back(std::make_unique<RollbackSession>());
         writers_.push_back(std::make_unique<ReplayWriter>());
     }
+}
+
+double OnlineRig::pressToPictureUs(int k) const
+{
+    const auto kk = static_cast<std::size_t>(k);
+    return pictures_[kk] > 0 ? pictureUs_[kk] / static_cast<double>(pictures_[kk]) : 0.0;
 }
 
 std::string OnlineRig::replayPath(int k) const { return folder_ + "/machine-" + std::to_string(k) + ".replay"; }
@@ -57,6 +64,20 @@ void OnlineRig::pass(int k, uint64_t nowUs)
     else
         session.settle();
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+    // The host's own frames are pressed as they are known to it; each is in
+    // the picture once a machine has both played that frame and known it.
+    if (k == 0)
+        while (pressedAt_.size() < session.lacking(0))
+            pressedAt_.push_back(nowUs);
+    const auto kk = static_cast<std::size_t>(k);
+    const uint32_t shown = std::min<uint32_t>(
+        {session.lacking(0), session.frame(), static_cast<uint32_t>(pressedAt_.size())});
+    for (; shownUpTo_[kk] < shown; ++shownUpTo_[kk]) {
+        const auto waited = static_cast<double>(nowUs - pressedAt_[shownUpTo_[kk]]);
+        pictureUs_[kk] += waited;
+        longestPictureUs_[kk] = std::max(longestPictureUs_[kk], waited);
+        ++pictures_[kk];
+    }
     passTimeUs_[static_cast<std::size_t>(k)] += us;
     worstPassUs_[static_cast<std::size_t>(k)] = std::max(worstPassUs_[static_cast<std::size_t>(k)], us);
     ++passes_[static_cast<std::size_t>(k)];
@@ -121,6 +142,7 @@ bool OnlineRig::run()
         if (done)
             break;
     }
+    elapsedUs_ = *std::max_element(next.begin(), next.begin() + seats.machines);
     for (auto& writer : writers_)
         if (writer->isOpen())
             writer->finish();

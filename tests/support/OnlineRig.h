@@ -57,6 +57,13 @@ public:
     double worstPassUs(int k) const { return worstPassUs_[static_cast<std::size_t>(k)]; }
     uint64_t passes(int k) const { return passes_[static_cast<std::size_t>(k)]; }
     const SimLink& link() const { return link_; }
+    // The simulated time the session took, in microseconds.
+    uint64_t elapsedUs() const { return elapsedUs_; }
+    // From the pass in which the host's person pressed to the first pass
+    // that shows the frame with that press played on machine k: the mean
+    // and the longest, in microseconds.
+    double pressToPictureUs(int k) const;
+    double longestPressToPictureUs(int k) const { return longestPictureUs_[static_cast<std::size_t>(k)]; }
 
 private:
     std::array<PadCommand, NetPacket::MaxSlots> push(int machine);
@@ -73,6 +80,12 @@ private:
     std::array<double, 4> passTimeUs_{};
     std::array<double, 4> worstPassUs_{};
     std::array<uint64_t, 4> passes_{};
+    std::vector<uint64_t> pressedAt_;  // by frame: when the host's person pressed for it
+    std::array<uint32_t, 4> shownUpTo_{};
+    std::array<double, 4> pictureUs_{};
+    std::array<double, 4> longestPictureUs_{};
+    std::array<uint64_t, 4> pictures_{};
+    uint64_t elapsedUs_ = 0;
     std::mt19937 dice_;
     uint64_t silentSince_ = 0;
     bool letGo_ = false;

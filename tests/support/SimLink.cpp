@@ -1,11 +1,15 @@
 #include "support/SimLink.h"
 
 #include <algorithm>
+#include <utility>
 
 void SimLink::send(uint64_t nowUs, int from, int to, NetPacket packet)
 {
     packet.sequence = ++sequences_[{from, to}];
     ++sent;
+    std::vector<uint8_t> bytes = packet.encode();
+    ++packetsFrom[static_cast<std::size_t>(from)];
+    bytesFrom[static_cast<std::size_t>(from)] += bytes.size();
     if (roll() < faults_.loss) {
         ++lost;
         return;
@@ -15,7 +19,7 @@ void SimLink::send(uint64_t nowUs, int from, int to, NetPacket packet)
         delayUs += std::uniform_int_distribution<uint64_t>(0, 1000ull * faults_.jitterMs)(dice_);
     if (roll() < faults_.reorder)
         delayUs += 1000ull * std::max<uint32_t>(faults_.delayMs, 8);
-    flight_.push_back({nowUs + delayUs, order_++, from, to, packet.encode()});
+    flight_.push_back({nowUs + delayUs, order_++, from, to, std::move(bytes)});
 }
 
 std::vector<std::pair<int, NetPacket>> SimLink::deliver(uint64_t nowUs, int to)

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -31,6 +32,9 @@ public:
 
     uint64_t sent = 0;
     uint64_t lost = 0;
+    // What each machine has sent, lost packets among it: packets and their encoded bytes.
+    std::array<uint64_t, NetPacket::MaxMachines> packetsFrom{};
+    std::array<uint64_t, NetPacket::MaxMachines> bytesFrom{};
     uint64_t turnedAway = 0;  // late or repeated, dropped by the gate
 
 private:
