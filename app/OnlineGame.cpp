@@ -314,6 +314,18 @@ void joinerHears(Online& o, const NetLink::Event& e)
     }
 }
 
+// What came over the link since the last look, each to its end's handler.
+void hearLink(Online& o, std::vector<NetLink::Event>& events)
+{
+    events.clear();
+    o.link.poll(events);
+    for (const NetLink::Event& e : events)
+        if (o.hosting)
+            hostHears(o, e);
+        else
+            joinerHears(o, e);
+}
+
 // Before the match: who has come, and the host's confirm. False when the
 // session ended before it began.
 bool runLobby(Online& o)
@@ -328,13 +340,7 @@ bool runLobby(Online& o)
             return false;
         if (event != WindowEvent::None && event != WindowEvent::FocusGained && event != WindowEvent::FocusLost)
             continue;
-        events.clear();
-        o.link.poll(events);
-        for (const NetLink::Event& e : events)
-            if (o.hosting)
-                hostHears(o, e);
-            else
-                joinerHears(o, e);
+        hearLink(o, events);
         // Each end takes a silent other for gone: the lobby speaks up while it waits.
         if (ticksBetween(o.lastSaid, Clock::tick()) >= static_cast<int32_t>(LobbyWordMs)) {
             NetPacket word;
@@ -397,13 +403,7 @@ void runMatch(Online& o)
         // The match goes on for the others while this window is away.
         if (event != WindowEvent::None && event != WindowEvent::FocusGained && event != WindowEvent::FocusLost)
             continue;
-        events.clear();
-        o.link.poll(events);
-        for (const NetLink::Event& e : events)
-            if (o.hosting)
-                hostHears(o, e);
-            else
-                joinerHears(o, e);
+        hearLink(o, events);
         if (!o.ended.empty())
             break;
         s.advance(localCommands(o));
