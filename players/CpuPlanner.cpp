@@ -1081,10 +1081,8 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
             escapePlan(view, walker, out);
             return;
         }
-        {
-            pathTo(pick, Aim::Hunt, walker, out);
-            return;
-        }
+        pathTo(pick, Aim::Hunt, walker, out);
+        return;
     }
     const bool stayable = !here.any();
     int32_t best = stayable ? walker.startCell : NoCell;
@@ -1105,8 +1103,5 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
         escapePlan(view, walker, out);
         return;
     }
-    {
-        pathTo(best, Aim::Hunt, walker, out);
-        return;
-    }
+    pathTo(best, Aim::Hunt, walker, out);
 }
