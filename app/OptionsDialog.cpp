@@ -10,6 +10,7 @@
 #include "app/DialogJoypads.h"
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "app/StartChoices.h"
 #include "core/GameOptions.h"
 #include "core/ProgramValues.h"
 #include "platform/DataPath.h"
@@ -23,28 +24,6 @@ constexpr const char* LayoutFile = "resources/MYDLG.ui";
 constexpr size_t MaxLayoutBytes = 1024 * 1024;
 constexpr const char* DialogId = "MYDLG";
 
-StartOptions currentOptions()
-{
-    StartOptions options;
-    options.keyboardPlayers = keyboardPlayers;
-    options.computerPlayers = computerPlayers;
-    options.totalPlayers = totalPlayers;
-    options.windowedMode = windowedMode;
-    options.startConfirmed = startConfirmed;
-    return options;
-}
-
-// Every control's effect reaches the program values at once, as the screen
-// mode must survive even a cancelled dialog.
-void storeOptions(const StartOptions& options)
-{
-    keyboardPlayers = options.keyboardPlayers;
-    computerPlayers = options.computerPlayers;
-    totalPlayers = options.totalPlayers;
-    windowedMode = options.windowedMode;
-    startConfirmed = options.startConfirmed;
-}
-
 void setLabel(GtkWidget* label, const std::string& text)
 {
     if (label != nullptr)
@@ -52,32 +31,6 @@ void setLabel(GtkWidget* label, const std::string& text)
 }
 
 }  // namespace
-
-void chooseStartOptions(const LaunchOptions& launch, Settings& settings)
-{
-    keyboardPlayers = settings.keyboardPlayers();
-    computerPlayers = settings.computerPlayers();
-    // Computer players asked for: as few people as they allow.
-    if (launch.computerPlayers != LaunchOptions::RememberedComputerPlayers) {
-        computerPlayers = launch.computerPlayers;
-        keyboardPlayers = 0;
-    }
-    windowedMode = launch.skipDialog ? launch.windowedMode : !settings.options().fullScreen;
-    bool dontAskAgain = settings.dontAskAgain();
-    const bool ask = launch.showDialog || (!launch.skipDialog && !dontAskAgain);
-    if (!ask) {
-        takeDefaultOptions(windowedMode);
-        return;
-    }
-    if (!runOptionsDialog(dontAskAgain) || !startConfirmed)
-        return;
-    settings.setPlayers(keyboardPlayers, computerPlayers);
-    GameOptions options = settings.options();
-    options.fullScreen = !windowedMode;
-    settings.setOptions(options);
-    settings.setDontAskAgain(dontAskAgain);
-    settings.save();
-}
 
 bool runOptionsDialog(bool& dontAskAgain)
 {
@@ -90,14 +43,6 @@ bool runOptionsDialog(bool& dontAskAgain)
     dialog.run();
     dontAskAgain = dialog.dontAskAgain();
     return true;
-}
-
-void takeDefaultOptions(bool windowed)
-{
-    StartOptions options = currentOptions();
-    options.windowedMode = windowed;
-    OptionsRules(joypadCount).confirmChoices(options);
-    storeOptions(options);
 }
 
 OptionsDialog::OptionsDialog(bool dontAskAgain)

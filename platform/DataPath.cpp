@@ -22,24 +22,11 @@ bool isFolder(const std::string& path)
 
 bool hasImgFolder(const std::string& dir) { return isFolder(dir + "img"); }
 
-std::string executableFolder()
-{
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
-    std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    return path.substr(0, slash + 1);
-}
-
 std::string chooseBase()
 {
     if (hasImgFolder(""))
         return {};
-    const std::string exeDir = executableFolder();
+    const std::string exeDir = DataPath::executableFolder();
     if (exeDir.empty())
         return {};
     if (hasImgFolder(exeDir))
@@ -58,6 +45,19 @@ const std::string& DataPath::base()
 {
     static const std::string chosen = chooseBase();
     return chosen;
+}
+
+std::string DataPath::executableFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return {};
+    std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return path.substr(0, slash + 1);
 }
 
 std::string DataPath::resolve(const char* relative) { return base() + relative; }

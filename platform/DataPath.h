@@ -17,6 +17,8 @@ const std::string& base();
 // share/locale/ as seen from the executable, where the install puts them;
 // "" when the executable cannot be found.
 std::string localeFolder();
+// The executable's own folder with a trailing '/', or "" when it cannot be found.
+std::string executableFolder();
 
 }  // namespace DataPath
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The command line: --help and --version answer and end, anything unknown is
 # one line of error with exit code 2, and --window or --fullscreen start the
-# game in that mode at once, with no dialog to answer.
+# game in that mode at once, with no dialog to answer and without mapping the
+# dialogs' toolkit; a game whose dialogs' module is missing starts all the
+# same, with the remembered choices, and says why.
 exe=$1 build=$2 dump=$3
 . "$(dirname "$0")/lib.bash"
 
@@ -42,6 +44,9 @@ end_game() {
 
 start_in_mode --window
 wt_wait_size "$GAME" 640 480 || wt_fail "--window: the game window is ${WT_W}x${WT_H}"
+if grep -E 'libgtk-3|blastpit-dialogs' "/proc/$WT_GAME/maps" >"$WT_TMP/mapped"; then
+    wt_fail "--window: the dialogs are mapped without a dialog: $(head -n3 "$WT_TMP/mapped")"
+fi
 (cd "$build" && "$dump" "$WT_TMP/expected.png") || wt_fail "cannot compose the expected frame"
 wt_wait_picture "$GAME" "$WT_TMP/window.png" "$WT_TMP/expected.png" \
     || wt_fail "--window: $WT_DIFFERING pixels differ from the title at 2x"
@@ -50,4 +55,13 @@ end_game --window
 start_in_mode --fullscreen
 wt_wait_size "$GAME" $screen_w $screen_h || wt_fail "--fullscreen: the game window is ${WT_W}x${WT_H}"
 end_game --fullscreen
+
+alone=$WT_TMP/alone
+mkdir -p "$alone"
+cp "$exe" "$alone/"
+wt_start_game "$alone/$(basename "$exe")" "$build"
+GAME=$(wt_find_game) || { cat "$WT_TMP/game.log" >&2; wt_fail "without the dialogs' module: no game window"; }
+grep -q 'blastpit-dialogs.so.*starting with the remembered choices' "$WT_TMP/game.log" \
+    || { cat "$WT_TMP/game.log" >&2; wt_fail "without the dialogs' module the game does not say why it shows none"; }
+end_game "without the dialogs' module"
 echo PASS

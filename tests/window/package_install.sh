@@ -43,6 +43,7 @@ root=$WT_TMP/root
 dpkg-deb -x "$deb" "$root"
 game=$root/usr/games/blastpit
 [ -x "$game" ] || wt_fail "no executable in /usr/games"
+[ -f "$root/usr/lib/games/blastpit/blastpit-dialogs.so" ] || wt_fail "no dialogs' module in /usr/lib/games/blastpit"
 [ -f "$root/usr/share/games/blastpit/img/title.png" ] || wt_fail "no pictures in /usr/share/games/blastpit"
 for n in 0 1 2 3 4 5; do
     for kind in mid ogg; do
