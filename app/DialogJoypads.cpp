@@ -123,8 +123,13 @@ void DialogJoypads::act(Move move)
     if (order_.empty())
         return;
     const int n = static_cast<int>(order_.size());
-    const int at = focusedIndex();
-    const int next = at < 0 ? 0 : (at + (move == Move::Back ? n - 1 : 1)) % n;
+    // Past the controls that cannot be used now.
+    int next = focusedIndex();
+    for (int tried = 0; tried < n; ++tried) {
+        next = next < 0 ? 0 : (next + (move == Move::Back ? n - 1 : 1)) % n;
+        if (gtk_widget_is_sensitive(order_[static_cast<size_t>(next)]))
+            break;
+    }
     gtk_widget_grab_focus(order_[static_cast<size_t>(next)]);
     // The focus ring shows which control the south button would activate.
     // The toolkit hides it whenever it maps a window, until a key is

@@ -31,10 +31,10 @@ const Loaded& dialogs()
 
 }  // namespace
 
-bool runOptionsDialog(bool& dontAskAgain)
+bool runOptionsDialog(bool& dontAskAgain, PlayChoice& online)
 {
     if (const DialogEntries* entries = dialogs().entries)
-        return entries->runOptionsDialog(dontAskAgain);
+        return entries->runOptionsDialog(dontAskAgain, online);
     reportProblem("dialog", dialogs().problem + ": starting with the remembered choices");
     takeDefaultOptions(windowedMode);
     return false;

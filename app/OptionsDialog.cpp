@@ -30,24 +30,40 @@ void setLabel(GtkWidget* label, const std::string& text)
         gtk_label_set_text(GTK_LABEL(label), text.c_str());
 }
 
+// The choice each of the three buttons stands for.
+struct PlayButton {
+    const char* id;
+    LaunchOptions::Online play;
+};
+constexpr PlayButton PlayButtons[] = {
+    {"1020", LaunchOptions::Online::Local},
+    {"1021", LaunchOptions::Online::Host},
+    {"1022", LaunchOptions::Online::Join},
+};
+
 }  // namespace
 
-bool runOptionsDialog(bool& dontAskAgain)
+bool runOptionsDialog(bool& dontAskAgain, PlayChoice& online)
 {
-    OptionsDialog dialog(dontAskAgain);
+    OptionsDialog dialog(dontAskAgain, online);
     if (!dialog.build()) {
         reportProblem("dialog", dialog.problem() + ": starting with the remembered choices");
         takeDefaultOptions(windowedMode);
         return false;
     }
     dialog.run();
-    dontAskAgain = dialog.dontAskAgain();
+    if (startConfirmed) {
+        dontAskAgain = dialog.dontAskAgain();
+        online = dialog.online();
+    }
     return true;
 }
 
-OptionsDialog::OptionsDialog(bool dontAskAgain)
+OptionsDialog::OptionsDialog(bool dontAskAgain, const PlayChoice& online)
     : rules_(joypadCount), options_(currentOptions()), dontAskAgain_(dontAskAgain)
-{}
+{
+    options_.online = online;
+}
 
 OptionsDialog::~OptionsDialog()
 {
@@ -89,8 +105,14 @@ bool OptionsDialog::build()
     GObject* windowed = gtk_builder_get_object(builder, "1014");
     GObject* computers = gtk_builder_get_object(builder, "1016");
     GObject* dontAsk = gtk_builder_get_object(builder, "1017");
+    GObject* port = gtk_builder_get_object(builder, "1023");
+    GObject* address = gtk_builder_get_object(builder, "1024");
+    bool playButtons = true;
+    for (const PlayButton& b : PlayButtons)
+        playButtons = playButtons && GTK_IS_TOGGLE_BUTTON(gtk_builder_get_object(builder, b.id));
     if (!GTK_IS_DIALOG(dialog) || !GTK_IS_COMBO_BOX_TEXT(combo) || !GTK_IS_TOGGLE_BUTTON(fullScreen) ||
-        !GTK_IS_TOGGLE_BUTTON(windowed) || !GTK_IS_COMBO_BOX_TEXT(computers) || !GTK_IS_TOGGLE_BUTTON(dontAsk)) {
+        !GTK_IS_TOGGLE_BUTTON(windowed) || !GTK_IS_COMBO_BOX_TEXT(computers) || !GTK_IS_TOGGLE_BUTTON(dontAsk) ||
+        !playButtons || !GTK_IS_SPIN_BUTTON(port) || !GTK_IS_ENTRY(address)) {
         problem_ = path + ": the options dialog's controls are missing";
         if (GTK_IS_WIDGET(dialog))
             gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -109,6 +131,12 @@ bool OptionsDialog::build()
     setLabel(control("1011"), rules_.playerText(options_.keyboardPlayers, options_.computerPlayers));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(options_.windowedMode ? windowed : fullScreen), TRUE);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(dontAsk), dontAskAgain_);
+    for (const PlayButton& b : PlayButtons)
+        if (b.play == options_.online.play)
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control(b.id)), TRUE);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(port), options_.online.hostPort);
+    gtk_entry_set_text(GTK_ENTRY(address), options_.online.joinAddress.c_str());
+    showPlayChoice();
 
     // Connected only now, so that filling in the dialog writes nothing.
     g_signal_connect(dialog_, "response", G_CALLBACK(onResponse), this);
@@ -116,6 +144,10 @@ bool OptionsDialog::build()
     g_signal_connect(computers, "changed", G_CALLBACK(onComputerEntryChanged), this);
     g_signal_connect(fullScreen, "toggled", G_CALLBACK(onFullScreenToggled), this);
     g_signal_connect(windowed, "toggled", G_CALLBACK(onWindowToggled), this);
+    for (const PlayButton& b : PlayButtons)
+        g_signal_connect(control(b.id), "toggled", G_CALLBACK(onPlayToggled), this);
+    g_signal_connect(port, "value-changed", G_CALLBACK(onPortChanged), this);
+    g_signal_connect(address, "changed", G_CALLBACK(onAddressChanged), this);
     g_signal_connect(dialog_, "key-press-event", G_CALLBACK(onKeyPress), this);
     g_signal_connect(dialog_, "realize", G_CALLBACK(onRealize), this);
     g_signal_connect(dialog_, "window-state-event", G_CALLBACK(onWindowState), this);
@@ -138,8 +170,8 @@ GtkWidget* OptionsDialog::control(const char* id) const
 
 std::vector<GtkWidget*> OptionsDialog::joypadOrder() const
 {
-    return {control("1009"), control("1013"), control("1014"),  control("1016"),
-            control("1017"), control("OK"),   control("Cancel")};
+    return {control("1009"), control("1013"), control("1014"), control("1016"), control("1020"),
+            control("1021"), control("1022"), control("1017"), control("OK"),   control("Cancel")};
 }
 
 void OptionsDialog::run()
@@ -160,15 +192,9 @@ void OptionsDialog::close()
         return;
     // Our handlers point at this object; none may run once it is gone.
     g_signal_handlers_disconnect_by_data(dialog_, this);
-    for (const char* id : {"1009", "1016"})
-        if (GtkWidget* combo = control(id))
-            g_signal_handlers_disconnect_by_data(combo, this);
-    if (GtkWidget* button = control("1013"))
-        g_signal_handlers_disconnect_by_data(button, this);
-    if (GtkWidget* button = control("1014"))
-        g_signal_handlers_disconnect_by_data(button, this);
-    if (GtkWidget* button = control("OK"))
-        g_signal_handlers_disconnect_by_data(button, this);
+    for (const char* id : {"1009", "1016", "1013", "1014", "1020", "1021", "1022", "1023", "1024", "OK"})
+        if (GtkWidget* widget = control(id))
+            g_signal_handlers_disconnect_by_data(widget, this);
     gtk_widget_destroy(dialog_);
     dialog_ = nullptr;
     DialogDisplay::flush();
@@ -200,6 +226,14 @@ int OptionsDialog::selectedEntry() const
 void OptionsDialog::onResponse(GtkWidget*, int response, OptionsDialog* self)
 {
     // Cancel, Escape and the close box all end the program.
+    // A port being typed counts as written.
+    if (response == GTK_RESPONSE_OK)
+        if (GtkWidget* port = self->control("1023"))
+            gtk_spin_button_update(GTK_SPIN_BUTTON(port));
+    // OK cannot be pressed while the address is wrong; a response sent all
+    // the same starts nothing that would fail.
+    if (response == GTK_RESPONSE_OK && !self->rules_.canConfirm(self->options_))
+        response = GTK_RESPONSE_CANCEL;
     if (response == GTK_RESPONSE_OK) {
         self->rules_.confirmChoices(self->options_);
         if (GtkWidget* box = self->control("1017"))
@@ -227,6 +261,9 @@ gboolean OptionsDialog::onKeyPress(GtkWidget*, GdkEventKey* event, OptionsDialog
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self->dialog_));
     if (focus == self->control("OK") || focus == self->control("Cancel"))
         return FALSE;
+    // Nothing to start with until the address is one.
+    if (!self->rules_.canConfirm(self->options_))
+        return TRUE;
     gtk_dialog_response(GTK_DIALOG(self->dialog_), GTK_RESPONSE_OK);
     return TRUE;
 }
@@ -312,4 +349,37 @@ void OptionsDialog::onWindowToggled(GtkWidget* button, OptionsDialog* self)
         return;
     self->rules_.chooseWindow(self->options_);
     storeOptions(self->options_);
+}
+
+void OptionsDialog::onPlayToggled(GtkWidget* button, OptionsDialog* self)
+{
+    if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
+        return;
+    for (const PlayButton& b : PlayButtons)
+        if (self->control(b.id) == button)
+            self->rules_.choosePlay(b.play, self->options_);
+    self->showPlayChoice();
+}
+
+void OptionsDialog::onPortChanged(GtkWidget* spin, OptionsDialog* self)
+{
+    self->rules_.chooseHostPort(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(spin)), self->options_);
+}
+
+void OptionsDialog::onAddressChanged(GtkWidget* entry, OptionsDialog* self)
+{
+    self->rules_.chooseJoinAddress(gtk_entry_get_text(GTK_ENTRY(entry)), self->options_);
+    self->showPlayChoice();
+}
+
+void OptionsDialog::showPlayChoice()
+{
+    const LaunchOptions::Online play = options_.online.play;
+    if (GtkWidget* port = control("1023"))
+        gtk_widget_set_sensitive(port, play == LaunchOptions::Online::Host);
+    if (GtkWidget* address = control("1024"))
+        gtk_widget_set_sensitive(address, play == LaunchOptions::Online::Join);
+    setLabel(control("1025"), rules_.addressHint(options_));
+    if (GtkWidget* ok = control("OK"))
+        gtk_widget_set_sensitive(ok, rules_.canConfirm(options_));
 }

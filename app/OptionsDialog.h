@@ -16,15 +16,19 @@ typedef struct _GdkEventWindowState GdkEventWindowState;
 // remembered ones as the command line overrides them, asked for in the
 // dialog unless the command line skips it or the player said not to ask
 // again. An answer with OK is remembered; a cancelled one changes nothing.
-void chooseStartOptions(const LaunchOptions& launch, Settings& settings);
+// Where to play is the command line's when it hosts or joins, else the
+// remembered or chosen one, written into `launch` with the people of this
+// machine and, for a host, the computer players.
+void chooseStartOptions(LaunchOptions& launch, Settings& settings);
 // Shows the start-up options dialog modally, opening on the choices in the
 // program values, and writes keyboardPlayers, computerPlayers, totalPlayers,
 // windowedMode and startConfirmed (core/ProgramValues.h) as the dialog's
 // rules say. Its "don't ask again" box opens as dontAskAgain is and leaves
-// its state there when OK answers. Returns false when there is no display to
-// show it on (or its layout cannot be read), says so on standard error, and
-// acts then as if OK had been pressed without touching anything.
-bool runOptionsDialog(bool& dontAskAgain);
+// its state there when OK answers, and so does where to play. Returns false
+// when there is no display to show it on (or its layout cannot be read), says
+// so on standard error, and acts then as if OK had been pressed without
+// touching anything.
+bool runOptionsDialog(bool& dontAskAgain, PlayChoice& online);
 // Writes the same values as an untouched dialog answered with OK would, in
 // the screen mode given.
 void takeDefaultOptions(bool windowed);
@@ -34,8 +38,8 @@ void takeDefaultOptions(bool windowed);
 class OptionsDialog {
 public:
     // Takes the joypad count and the choices it opens on from the program
-    // values; the "don't ask again" box starts as given.
-    explicit OptionsDialog(bool dontAskAgain = false);
+    // values; the "don't ask again" box and where to play start as given.
+    explicit OptionsDialog(bool dontAskAgain = false, const PlayChoice& online = {});
     ~OptionsDialog();
     OptionsDialog(const OptionsDialog&) = delete;
     OptionsDialog& operator=(const OptionsDialog&) = delete;
@@ -45,12 +49,16 @@ public:
     bool build();
     const std::string& problem() const { return problem_; }
     // A control by its layout id: "1005", "1007", "1009", "1011", "1016", "1013",
-    // "1014", "1017" (don't ask again), "OK", "Cancel"; nullptr before build().
+    // "1014", "1017" (don't ask again), "1020" (here), "1021" (host), "1023"
+    // (its port), "1022" (join), "1024" (its address), "1025" (what is
+    // wrong with it), "OK", "Cancel"; nullptr before build().
     GtkWidget* control(const char* id) const;
     GtkWidget* window() const { return dialog_; }
     const OptionsRules& rules() const { return rules_; }
     // The "don't ask again" box as OK found it; as given until then.
     bool dontAskAgain() const { return dontAskAgain_; }
+    // Where to play as chosen so far.
+    const PlayChoice& online() const { return options_.online; }
 
     // The controls in the order a joypad's stick walks them: top to bottom.
     std::vector<GtkWidget*> joypadOrder() const;
@@ -70,6 +78,9 @@ private:
     static void onComputerEntryChanged(GtkWidget* combo, OptionsDialog* self);
     static void onFullScreenToggled(GtkWidget* button, OptionsDialog* self);
     static void onWindowToggled(GtkWidget* button, OptionsDialog* self);
+    static void onPlayToggled(GtkWidget* button, OptionsDialog* self);
+    static void onPortChanged(GtkWidget* spin, OptionsDialog* self);
+    static void onAddressChanged(GtkWidget* entry, OptionsDialog* self);
     static int onKeyPress(GtkWidget* dialog, GdkEventKey* event, OptionsDialog* self);
     static void onRealize(GtkWidget* dialog, OptionsDialog* self);
     static int onWindowState(GtkWidget* dialog, GdkEventWindowState* event, OptionsDialog* self);
@@ -78,6 +89,9 @@ private:
     void fillEntries(const char* id, const std::vector<std::string>& entries, int active);
     void fillKeyboardEntries();
     void fillComputerEntries();
+    // The port and the address can be changed only when chosen, and OK
+    // answers only with an address one can join.
+    void showPlayChoice();
     void close();
 
     OptionsRules rules_;

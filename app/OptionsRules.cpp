@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+
+#include "platform/NetLink.h"
 
 namespace {
 
@@ -194,3 +197,33 @@ void OptionsRules::cancel(StartOptions& options) const { options.startConfirmed 
 void OptionsRules::chooseFullScreen(StartOptions& options) const { options.windowedMode = false; }
 
 void OptionsRules::chooseWindow(StartOptions& options) const { options.windowedMode = true; }
+
+void OptionsRules::choosePlay(LaunchOptions::Online play, StartOptions& options) const { options.online.play = play; }
+
+void OptionsRules::chooseHostPort(int port, StartOptions& options) const
+{
+    options.online.hostPort = static_cast<uint16_t>(
+        std::clamp(port, 1, static_cast<int>(std::numeric_limits<uint16_t>::max())));
+}
+
+void OptionsRules::chooseJoinAddress(const std::string& address, StartOptions& options) const
+{
+    const std::size_t first = address.find_first_not_of(" \t");
+    options.online.joinAddress = first == std::string::npos
+                                     ? std::string()
+                                     : address.substr(first, address.find_last_not_of(" \t") - first + 1);
+}
+
+bool OptionsRules::canConfirm(const StartOptions& options) const
+{
+    if (options.online.play != LaunchOptions::Online::Join)
+        return true;
+    std::string host, why;
+    uint16_t port = 0;
+    return NetLink::parseAddress(options.online.joinAddress, host, port, why);
+}
+
+std::string OptionsRules::addressHint(const StartOptions& options) const
+{
+    return canConfirm(options) ? std::string() : std::string(_("Write the host's address as HOST or HOST:PORT"));
+}

@@ -1,6 +1,17 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "app/LaunchOptions.h"
+
+// Here, or online: hosting on a port, or joining HOST[:PORT]. Both the
+// port and the address are kept while the other choice is made.
+struct PlayChoice {
+    LaunchOptions::Online play = LaunchOptions::Online::Local;
+    uint16_t hostPort = NetPacket::DefaultPort;
+    std::string joinAddress;
+};
 
 // The start-up choices that the options dialog writes.
 struct StartOptions {
@@ -10,6 +21,7 @@ struct StartOptions {
     int totalPlayers = 0;
     bool windowedMode = false;
     bool startConfirmed = true;
+    PlayChoice online;
 };
 
 // What the start-up options dialog shows for a number of joypads, and what
@@ -67,6 +79,17 @@ public:
     void cancel(StartOptions& options) const;
     void chooseFullScreen(StartOptions& options) const;
     void chooseWindow(StartOptions& options) const;
+
+    void choosePlay(LaunchOptions::Online play, StartOptions& options) const;
+    // Ports outside 1..65535 are moved to the nearest.
+    void chooseHostPort(int port, StartOptions& options) const;
+    // Blanks around the address are no part of it.
+    void chooseJoinAddress(const std::string& address, StartOptions& options) const;
+    // OK answers unless joining is chosen with no address one can join.
+    bool canConfirm(const StartOptions& options) const;
+    // What the dialog says under the address while OK cannot answer; empty
+    // when it can.
+    std::string addressHint(const StartOptions& options) const;
 
 private:
     bool watchOffered(int keyboard) const;

@@ -267,8 +267,10 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
 
 void setFrameObserver(FrameObserver observer) { frameObserver = observer; }
 
-int runProgram(const LaunchOptions& launch)
+int runProgram(const LaunchOptions& asked)
 {
+    // The dialog may choose to play online.
+    LaunchOptions launch = asked;
     // Before any library sets handlers of its own, so that every state
     // answers the same way.
     TerminationSignals::install();

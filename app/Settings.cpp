@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/KeyNames.h"
@@ -33,7 +35,7 @@ struct IntegerValue {
     int32_t& (*field)(Values&);
 };
 
-constexpr std::array<IntegerValue, 7> integerValues = {{
+constexpr std::array<IntegerValue, 8> integerValues = {{
     {"sound", "music", 0, GameOptions::MaxVolume, [](Values& v) -> int32_t& { return v.options.musicVolume; }},
     {"sound", "effects", 0, GameOptions::MaxVolume, [](Values& v) -> int32_t& { return v.options.effectsVolume; }},
     {"match", "wins-needed", GameOptions::Endless, GameOptions::MostWinsNeeded,
@@ -44,6 +46,7 @@ constexpr std::array<IntegerValue, 7> integerValues = {{
      [](Values& v) -> int32_t& { return v.keyboardPlayers; }},
     {"dialog", "computer-players", 0, Settings::MaxComputerPlayers,
      [](Values& v) -> int32_t& { return v.computerPlayers; }},
+    {"dialog", "host-port", 1, std::numeric_limits<uint16_t>::max(), [](Values& v) -> int32_t& { return v.hostPort; }},
 }};
 
 struct BooleanValue {
@@ -57,15 +60,24 @@ constexpr std::array<BooleanValue, 2> booleanValues = {{
     {"dialog", "ask", [](Values& v) -> bool& { return v.ask; }},
 }};
 
-// A value named by one of a few words, the first word its default's.
+// A value named by one of a few words, by its index among them.
 struct WordValue {
     const char* group;
     const char* key;
-    CpuLevel& (*field)(Values&);
+    std::span<const std::string_view> names;
+    std::size_t (*get)(const Values&);
+    void (*set)(Values&, std::size_t);
 };
 
-constexpr std::array<WordValue, 1> wordValues = {{
-    {"match", "cpu-strength", [](Values& v) -> CpuLevel& { return v.options.cpuLevel; }},
+// As LaunchOptions::Online counts them.
+constexpr std::array<std::string_view, 3> PlayNames = {"local", "host", "join"};
+
+constexpr std::array<WordValue, 2> wordValues = {{
+    {"match", "cpu-strength", CpuLevelNames,
+     [](const Values& v) { return static_cast<std::size_t>(v.options.cpuLevel); },
+     [](Values& v, std::size_t i) { v.options.cpuLevel = static_cast<CpuLevel>(i); }},
+    {"dialog", "play", PlayNames, [](const Values& v) { return static_cast<std::size_t>(v.play); },
+     [](Values& v, std::size_t i) { v.play = static_cast<LaunchOptions::Online>(i); }},
 }};
 
 constexpr std::array<const char*, 2> keyGroups = {"keys1", "keys2"};
@@ -129,18 +141,30 @@ void readWords(GKeyFile* file, Values& values, std::vector<std::string>& problem
         if (!has(file, v.group, v.key))
             continue;
         gchar* word = g_key_file_get_string(file, v.group, v.key, nullptr);
-        const std::optional<CpuLevel> level = word != nullptr ? cpuLevelNamed(word) : std::nullopt;
+        const auto found = word != nullptr ? std::find(v.names.begin(), v.names.end(), word) : v.names.end();
         g_free(word);
-        if (level) {
-            v.field(values) = *level;
+        if (found != v.names.end()) {
+            v.set(values, static_cast<std::size_t>(found - v.names.begin()));
             continue;
         }
         std::string words;
-        for (const std::string_view name : CpuLevelNames)
+        for (const std::string_view name : v.names)
             words += (words.empty() ? "" : ", ") + std::string(name);
         problems.push_back(where(v.group, v.key) + " is none of " + words + "; " +
-                           std::string(cpuLevelName(v.field(defaults))) + " is used instead");
+                           std::string(v.names[v.get(defaults)]) + " is used instead");
     }
+}
+
+void readAddress(GKeyFile* file, Values& values, std::vector<std::string>& problems)
+{
+    if (!has(file, "dialog", "join-address"))
+        return;
+    gchar* text = g_key_file_get_string(file, "dialog", "join-address", nullptr);
+    if (text != nullptr && std::strlen(text) <= Settings::MaxAddressBytes)
+        values.joinAddress = text;
+    else
+        problems.push_back(where("dialog", "join-address") + " is longer than any address; none is used instead");
+    g_free(text);
 }
 
 // True when two of the keys are one.
@@ -230,6 +254,18 @@ void Settings::setPlayers(int32_t keyboard, int32_t computers)
     values_.computerPlayers = std::clamp(computers, 0, MaxComputerPlayers);
 }
 
+void Settings::setPlay(LaunchOptions::Online play, uint16_t hostPort, const std::string& joinAddress)
+{
+    values_.play = play;
+    values_.hostPort = std::max<int32_t>(hostPort, 1);
+    // Cut where a character ends: the file must stay text.
+    std::string address = joinAddress.substr(0, MaxAddressBytes);
+    const gchar* valid = nullptr;
+    g_utf8_validate(address.data(), static_cast<gssize>(address.size()), &valid);
+    address.resize(static_cast<std::size_t>(valid - address.data()));
+    values_.joinAddress = address;
+}
+
 void Settings::setWindowSize(int32_t width, int32_t height)
 {
     values_.windowWidth = std::clamp(width, 0, MaxWindowSide);
@@ -256,6 +292,7 @@ bool Settings::read(const std::vector<uint8_t>& text, std::string& why, std::vec
     readIntegers(file, values, problems);
     readBooleans(file, values, problems);
     readWords(file, values, problems);
+    readAddress(file, values, problems);
     readKeys(file, values, problems);
     g_key_file_free(file_);
     file_ = file;
@@ -297,7 +334,8 @@ void Settings::store()
     for (const BooleanValue& v : booleanValues)
         g_key_file_set_boolean(file_, v.group, v.key, v.field(values_));
     for (const WordValue& v : wordValues)
-        g_key_file_set_string(file_, v.group, v.key, std::string(cpuLevelName(v.field(values_))).c_str());
+        g_key_file_set_string(file_, v.group, v.key, std::string(v.names[v.get(values_)]).c_str());
+    g_key_file_set_string(file_, "dialog", "join-address", values_.joinAddress.c_str());
     for (size_t s = 0; s < keyGroups.size(); ++s) {
         const std::array<uint8_t*, 6> keys = keysOf(values_.options.keys[s]);
         for (size_t a = 0; a < actionKeys.size(); ++a)

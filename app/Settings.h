@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LaunchOptions.h"
 #include "core/GameOptions.h"
 
 typedef struct _GKeyFile GKeyFile;
@@ -18,6 +19,8 @@ public:
     static constexpr int32_t MaxWindowSide = 16384;
     // Larger than any settings file the game writes by far.
     static constexpr size_t MaxFileBytes = 1024 * 1024;
+    // No machine's name or address is longer.
+    static constexpr size_t MaxAddressBytes = 255;
 
     Settings();
     ~Settings();
@@ -48,6 +51,13 @@ public:
     int32_t keyboardPlayers() const { return values_.keyboardPlayers; }
     int32_t computerPlayers() const { return values_.computerPlayers; }
     void setPlayers(int32_t keyboard, int32_t computers);
+    // Where the dialog last chose to play: here, hosting on a port, or
+    // joining an address as HOST[:PORT] (kept as written, also when unused).
+    LaunchOptions::Online play() const { return values_.play; }
+    uint16_t hostPort() const { return static_cast<uint16_t>(values_.hostPort); }
+    const std::string& joinAddress() const { return values_.joinAddress; }
+    // An address longer than MaxAddressBytes is cut there.
+    void setPlay(LaunchOptions::Online play, uint16_t hostPort, const std::string& joinAddress);
     // Start with the remembered answer instead of showing the dialog.
     bool dontAskAgain() const { return !values_.ask; }
     void setDontAskAgain(bool dontAsk) { values_.ask = !dontAsk; }
@@ -62,6 +72,9 @@ public:
         int32_t keyboardPlayers = 0;
         int32_t computerPlayers = 0;
         bool ask = true;
+        LaunchOptions::Online play = LaunchOptions::Online::Local;
+        int32_t hostPort = NetPacket::DefaultPort;
+        std::string joinAddress;
         int32_t windowWidth = 0;
         int32_t windowHeight = 0;
         bool operator==(const Values&) const = default;

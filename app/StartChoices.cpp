@@ -1,5 +1,7 @@
 #include "app/StartChoices.h"
 
+#include <algorithm>
+
 #include "app/OptionsDialog.h"
 #include "app/Settings.h"
 #include "core/GameOptions.h"
@@ -7,6 +9,23 @@
 
 // Kept out of the dialog's own file: a start-up that shows no dialog never
 // loads the toolkit.
+
+namespace {
+
+// Online, the people are those at this machine and, for a host, the
+// computer players fill the slots that nobody joins.
+void playAt(const PlayChoice& online, LaunchOptions& launch)
+{
+    launch.online = online.play;
+    if (online.play == LaunchOptions::Online::Local)
+        return;
+    launch.port = online.hostPort;
+    launch.joinAddress = online.joinAddress;
+    launch.onlinePlayers = std::clamp(joypadCount + keyboardPlayers, 1, NetPacket::MaxSlots);
+    launch.computerPlayers = computerPlayers;
+}
+
+}  // namespace
 
 StartOptions currentOptions()
 {
@@ -28,7 +47,7 @@ void storeOptions(const StartOptions& options)
     startConfirmed = options.startConfirmed;
 }
 
-void chooseStartOptions(const LaunchOptions& launch, Settings& settings)
+void chooseStartOptions(LaunchOptions& launch, Settings& settings)
 {
     keyboardPlayers = settings.keyboardPlayers();
     computerPlayers = settings.computerPlayers();
@@ -39,18 +58,28 @@ void chooseStartOptions(const LaunchOptions& launch, Settings& settings)
     }
     windowedMode = launch.skipDialog ? launch.windowedMode : !settings.options().fullScreen;
     bool dontAskAgain = settings.dontAskAgain();
+    PlayChoice online{settings.play(), settings.hostPort(), settings.joinAddress()};
+    // Hosting or joining from the command line is for this run only.
+    const bool playChosen = launch.online == LaunchOptions::Online::Local;
     const bool ask = launch.showDialog || (!launch.skipDialog && !dontAskAgain);
     if (!ask) {
         takeDefaultOptions(windowedMode);
+        if (playChosen)
+            playAt(online, launch);
         return;
     }
-    if (!runOptionsDialog(dontAskAgain) || !startConfirmed)
+    const bool shown = runOptionsDialog(dontAskAgain, online);
+    if (!startConfirmed)
+        return;
+    playAt(online, launch);
+    if (!shown)
         return;
     settings.setPlayers(keyboardPlayers, computerPlayers);
     GameOptions options = settings.options();
     options.fullScreen = !windowedMode;
     settings.setOptions(options);
     settings.setDontAskAgain(dontAskAgain);
+    settings.setPlay(online.play, online.hostPort, online.joinAddress);
     settings.save();
 }
 

@@ -114,6 +114,7 @@ protected:
             keyboardEntriesAtEnd = comboEntries(dialog.control("1009"));
         }
         dontAskAtEnd = dialog.dontAskAgain();
+        playAtEnd = dialog.online().play;
         if (!answered)
             g_signal_handlers_disconnect_by_data(dialog.window(), &answered);
         return answered;
@@ -122,6 +123,7 @@ protected:
     InputScript* script_ = nullptr;
     bool listOpenAtEnd = false;
     bool dontAskAtEnd = false;
+    LaunchOptions::Online playAtEnd = LaunchOptions::Online::Local;
     bool focusShownAtEnd = false;
     std::string joypadTextAtEnd;
     std::vector<std::string> keyboardEntriesAtEnd;
@@ -134,34 +136,49 @@ struct PadAnswer {
     int keyboard;
     bool windowed;
     bool dontAsk = false;
+    LaunchOptions::Online play = LaunchOptions::Online::Local;
 };
 
 TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
 {
     // The focus starts on OK; the stick walks the player list, full screen,
-    // window, the computer players' list, "don't ask again", OK, Cancel,
-    // round again.
+    // window, the computer players' list, here, host, join, "don't ask
+    // again", OK, Cancel, round again.
     const PadAnswer cases[] = {
         {"south on OK", {"south"}, true, 0, false},
         {"east cancels", {"east"}, false, 0, false},
-        {"the window, then OK", {"up", "up", "up", "south", "down", "down", "down", "south"}, true, 0, true},
+        {"the window, then OK",
+         {"up", "up", "up", "up", "up", "up", "south", "down", "down", "down", "down", "down", "down", "south"},
+         true,
+         0,
+         true},
         {"left and right walk too",
-         {"left", "left", "left", "south", "right", "right", "right", "south"},
+         {"left", "left", "left", "left", "left", "left", "south", "right", "right", "right", "right", "right", "right",
+          "south"},
          true,
          0,
          true},
         {"back to full screen",
-         {"up", "up", "up", "south", "up", "south", "down", "down", "down", "down", "south"},
+         {"up", "up", "up", "up", "up", "up", "south", "up", "south", "down", "down", "down", "down", "down", "down",
+          "down", "south"},
          true,
          0,
          false},
         {"Cancel, walking on past the end", {"down", "down", "up", "south"}, false, 0, false},
         {"the list's second entry, then OK",
-         {"up", "up", "up", "up", "up", "south", "down", "south", "down", "down", "down", "down", "down", "south"},
+         {"up",    "up",   "up",   "up",   "up",   "up",   "up",   "up",   "south", "down",
+          "south", "down", "down", "down", "down", "down", "down", "down", "down",  "south"},
          true,
          1,
          false},
         {"don't ask again, then OK", {"up", "south", "down", "south"}, true, 0, false, true},
+        {"hosting, then OK",
+         {"up", "up", "up", "south", "down", "down", "down", "south"},
+         true,
+         0,
+         false,
+         false,
+         LaunchOptions::Online::Host},
     };
     for (const PadAnswer& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +190,7 @@ TEST_F(DialogJoypadsTest, AnyPadWalksTheControlsAndAnswersTheDialog)
             EXPECT_EQ(keyboardPlayers, c.keyboard);
             EXPECT_EQ(totalPlayers, 2 + c.keyboard);
             EXPECT_EQ(dontAskAtEnd, c.dontAsk);
+            EXPECT_EQ(playAtEnd, c.play);
         }
     }
 }

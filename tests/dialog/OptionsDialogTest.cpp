@@ -140,13 +140,15 @@ TEST_F(OptionsDialogTest, ReadsInTheLanguageThatTheLocaleNames)
         const char* fullScreen;
         const char* window;
         std::vector<std::string> computerEntries;
+        std::vector<std::string> playButtons;
+        const char* addressHint;
         const char* dontAsk;
         const char* cancel;
     };
     const Texts cases[] = {
         {"en_US.UTF-8",
          "Start-up options",
-         {"Input devices", "Screen mode"},
+         {"Input devices", "Screen mode", "Where to play"},
          "1 joypad was found",
          "Please have at least 1 player join on the keyboard",
          {"1 player", "2 players"},
@@ -154,11 +156,13 @@ TEST_F(OptionsDialogTest, ReadsInTheLanguageThatTheLocaleNames)
          "Full screen",
          "Window",
          {"No computer players", "1 computer player", "2 computer players"},
+         {"At this machine", "Host a match on port", "Join the match at"},
+         "Write the host's address as HOST or HOST:PORT",
          "Don't ask again",
          "Cancel"},
         {"ja_JP.UTF-8",
          "起動オプション",
-         {"入力デバイス", "画面モード"},
+         {"入力デバイス", "画面モード", "プレイ方法"},
          "1本のジョイパッドが検出できました",
          "キーボードを使用して1名以上参加して下さい",
          {"1人参加", "2人参加"},
@@ -166,6 +170,8 @@ TEST_F(OptionsDialogTest, ReadsInTheLanguageThatTheLocaleNames)
          "フルスクリーン",
          "ウィンドウ",
          {"CPUなし", "CPU 1人", "CPU 2人"},
+         {"このマシンで遊ぶ", "対戦を開く　ポート", "対戦に参加　アドレス"},
+         "ホストのアドレスを HOST または HOST:PORT と入力して下さい",
          "次回から表示しない",
          "ｷｬﾝｾﾙ"},
     };
@@ -186,6 +192,12 @@ TEST_F(OptionsDialogTest, ReadsInTheLanguageThatTheLocaleNames)
         EXPECT_EQ(buttonText(dialog.control("1013")), c.fullScreen);
         EXPECT_EQ(buttonText(dialog.control("1014")), c.window);
         EXPECT_EQ(comboEntries(dialog.control("1016")), c.computerEntries);
+        EXPECT_EQ((std::vector<std::string>{buttonText(dialog.control("1020")), buttonText(dialog.control("1021")),
+                                            buttonText(dialog.control("1022"))}),
+                  c.playButtons);
+        EXPECT_EQ(labelText(dialog.control("1025")), "");
+        gtk_button_clicked(GTK_BUTTON(dialog.control("1022")));
+        EXPECT_EQ(labelText(dialog.control("1025")), c.addressHint) << "joining without an address";
         EXPECT_EQ(buttonText(dialog.control("1017")), c.dontAsk);
         EXPECT_EQ(buttonText(dialog.control("OK")), "OK");
         EXPECT_EQ(buttonText(dialog.control("Cancel")), c.cancel);
@@ -367,6 +379,76 @@ TEST_F(OptionsDialogTest, OkFromTheKeyboardAnswersAtOnce)
     EXPECT_EQ(totalPlayers, 2);
 }
 
+GtkWidget* controlIn(GtkWidget* widget, const char* id);
+
+bool isSensitive(GtkWidget* widget) { return gtk_widget_is_sensitive(widget); }
+
+void typeAddress(OptionsDialog& dialog, const char* text)
+{
+    gtk_entry_set_text(GTK_ENTRY(dialog.control("1024")), text);
+}
+
+TEST_F(OptionsDialogTest, OpensOnWherePlayWasChosenAndOffersOnlyItsOwnField)
+{
+    const struct {
+        const char* what;
+        PlayChoice given;
+        const char* marked;
+        bool portOpen;
+        bool addressOpen;
+        bool okOpen;
+    } cases[] = {
+        {"here", {}, "1020", false, false, true},
+        {"hosting", {LaunchOptions::Online::Host, 7800, "box:7000"}, "1021", true, false, true},
+        {"joining", {LaunchOptions::Online::Join, 7800, "box:7000"}, "1022", false, true, true},
+        {"joining nowhere", {LaunchOptions::Online::Join, 7777, ""}, "1022", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OptionsDialog dialog(false, c.given);
+        ASSERT_TRUE(dialog.build());
+        EXPECT_TRUE(isActive(dialog.control(c.marked)));
+        EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(dialog.control("1023"))), c.given.hostPort);
+        EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(dialog.control("1024")))), c.given.joinAddress);
+        EXPECT_EQ(isSensitive(dialog.control("1023")), c.portOpen);
+        EXPECT_EQ(isSensitive(dialog.control("1024")), c.addressOpen);
+        EXPECT_EQ(isSensitive(dialog.control("OK")), c.okOpen);
+        EXPECT_EQ(labelText(dialog.control("1025")).empty(), c.okOpen);
+    }
+}
+
+TEST_F(OptionsDialogTest, WherePlayIsChosenIsAnsweredWithOkAndAWrongAddressStartsNothing)
+{
+    OptionsDialog dialog;
+    ASSERT_TRUE(dialog.build());
+    gtk_button_clicked(GTK_BUTTON(dialog.control("1021")));
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(dialog.control("1023")), 7801);
+    EXPECT_EQ(dialog.online().play, LaunchOptions::Online::Host);
+    EXPECT_EQ(dialog.online().hostPort, 7801);
+
+    gtk_button_clicked(GTK_BUTTON(dialog.control("1022")));
+    typeAddress(dialog, "box:");
+    EXPECT_FALSE(isSensitive(dialog.control("OK")));
+    // Return, which answers OK from anywhere else, waits for an address.
+    gtk_widget_grab_focus(dialog.control("1024"));
+    Answerer answerer(
+        [](GtkWidget* window, void*) {
+            pressKey(window, GDK_KEY_Return);
+            // Still open: the address is put right, and Return answers.
+            GtkWidget* entry = controlIn(window, "1024");
+            gtk_entry_set_text(GTK_ENTRY(entry), " box:7002 ");
+            pressKey(window, GDK_KEY_Return);
+        },
+        nullptr);
+    answerer.watch(dialog.window());
+    dialog.run();
+    ASSERT_TRUE(answerer.acted());
+    EXPECT_TRUE(startConfirmed);
+    EXPECT_EQ(dialog.online().play, LaunchOptions::Online::Join);
+    EXPECT_EQ(dialog.online().joinAddress, "box:7002");
+    EXPECT_EQ(dialog.online().hostPort, 7801) << "the port is kept for when hosting is chosen again";
+}
+
 // The layout id of the control that holds the focus (the combo box's own
 // parts count as the combo box).
 std::string focusedControl(GtkWindow* window)
@@ -533,11 +615,14 @@ LaunchOptions launchWith(void (*change)(LaunchOptions&))
     return launch;
 }
 
-class StartChoices : public OptionsDialogTest, public ::testing::WithParamInterface<StartCase> {
+// A settings file of its own for each test.
+class SettingsFolder : public OptionsDialogTest {
 protected:
     void SetUp() override
     {
         OptionsDialogTest::SetUp();
+        if (IsSkipped())
+            return;
         char pattern[] = "/tmp/blastpit-start-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
@@ -562,6 +647,8 @@ protected:
     std::string folder_;
     std::string path_;
 };
+
+class StartChoices : public SettingsFolder, public ::testing::WithParamInterface<StartCase> {};
 
 // The last answer: two on the keyboard, one computer player, in a window.
 TEST_P(StartChoices, TheLastAnswerIsTakenOrAskedAgain)
@@ -595,7 +682,9 @@ TEST_P(StartChoices, TheLastAnswerIsTakenOrAskedAgain)
         },
         &visit);
     answerer.watchTitle("起動オプション");
-    chooseStartOptions(c.launch, settings);
+    LaunchOptions launch = c.launch;
+    chooseStartOptions(launch, settings);
+    EXPECT_EQ(launch.online, LaunchOptions::Online::Local);
 
     EXPECT_FALSE(answerer.timedOut());
     ASSERT_EQ(answerer.acted(), c.act != nullptr) << (c.act != nullptr ? "no dialog showed" : "the dialog showed");
@@ -644,7 +733,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   2,
                   1,
-                  "full-screen=true\n\n[dialog]\nkeyboard-players=2\ncomputer-players=1\nask=false\n"},
+                  "full-screen=true\n\n[dialog]\nkeyboard-players=2\ncomputer-players=1\nhost-port=7777\nask=false\n"},
         StartCase{"CancelRemembersNothing",
                   false,
                   {},
@@ -668,6 +757,125 @@ INSTANTIATE_TEST_SUITE_P(
                   launchWith([](LaunchOptions& l) { l.computerPlayers = 3; }), nullptr, false, true, true, 1, 3,
                   nullptr}),
     [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.what); });
+
+// The last answer: two on the keyboard, one computer player, joining a
+// friend's match; where to play is taken with the rest.
+TEST_F(SettingsFolder, WhereToPlayIsRememberedAndTakenWithTheOtherChoices)
+{
+    const struct {
+        const char* what;
+        bool rememberedDontAsk;
+        LaunchOptions launch;
+        void (*act)(GtkWidget* dialog);  // nullptr: no dialog may show
+        LaunchOptions::Online plays;
+        uint16_t port;
+        const char* address;
+        // Lines of the file afterwards: none when it is left as it was.
+        std::vector<const char*> written;
+    } cases[] = {
+        {"joining again without asking", true, {}, nullptr, LaunchOptions::Online::Join, 7777, "10.0.0.9:7100", {}},
+        {"hosting chosen in the dialog",
+         false,
+         {},
+         [](GtkWidget* d) {
+             click(d, "1021");
+             gtk_spin_button_set_value(GTK_SPIN_BUTTON(controlIn(d, "1023")), 7800);
+             click(d, "OK");
+         },
+         LaunchOptions::Online::Host,
+         7800,
+         "10.0.0.9:7100",
+         {"play=host\n", "host-port=7800\n", "join-address=10.0.0.9:7100\n"}},
+        {"another address",
+         false,
+         {},
+         [](GtkWidget* d) {
+             gtk_entry_set_text(GTK_ENTRY(controlIn(d, "1024")), "box");
+             click(d, "OK");
+         },
+         LaunchOptions::Online::Join,
+         7777,
+         "box",
+         {"play=join\n", "join-address=box\n"}},
+        {"here after all",
+         false,
+         {},
+         [](GtkWidget* d) {
+             click(d, "1020");
+             click(d, "OK");
+         },
+         LaunchOptions::Online::Local,
+         7777,
+         "",
+         {"play=local\n", "join-address=10.0.0.9:7100\n"}},
+        {"cancelled", false, {}, [](GtkWidget* d) { click(d, "Cancel"); }, LaunchOptions::Online::Local, 7777, "", {}},
+        {"hosting from the command line, for this run only",
+         true,
+         launchWith([](LaunchOptions& l) {
+             l.online = LaunchOptions::Online::Host;
+             l.skipDialog = true;
+             l.windowedMode = true;
+         }),
+         nullptr,
+         LaunchOptions::Online::Host,
+         7777,
+         "",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path_.c_str());
+        startWith(0, false);
+        {
+            Settings last;
+            last.load(path_);
+            last.setPlayers(2, 1);
+            last.setDontAskAgain(c.rememberedDontAsk);
+            last.setPlay(LaunchOptions::Online::Join, 7777, "10.0.0.9:7100");
+            ASSERT_TRUE(last.save());
+        }
+        const std::string before = contents();
+        Settings settings;
+        settings.load(path_);
+        DialogVisit visit{c.act};
+        gtk_test_input::Answerer answerer(
+            [](GtkWidget* dialog, void* data) {
+                auto* v = static_cast<DialogVisit*>(data);
+                v->boxTicked = isActive(controlIn(dialog, "1022"));
+                if (v->act != nullptr)
+                    v->act(dialog);
+                else
+                    click(dialog, "Cancel");
+            },
+            &visit);
+        answerer.watchTitle("起動オプション");
+        LaunchOptions launch = c.launch;
+        chooseStartOptions(launch, settings);
+
+        EXPECT_FALSE(answerer.timedOut());
+        ASSERT_EQ(answerer.acted(), c.act != nullptr);
+        if (c.act != nullptr) {
+            EXPECT_TRUE(visit.boxTicked) << "it opens on joining";
+        }
+        EXPECT_EQ(launch.online, c.plays);
+        if (c.plays != LaunchOptions::Online::Local) {
+            EXPECT_EQ(launch.port, c.port);
+            EXPECT_EQ(launch.joinAddress, c.address);
+        }
+        // The command line's own people stay its own.
+        if (c.plays != LaunchOptions::Online::Local && c.launch.online == LaunchOptions::Online::Local) {
+            EXPECT_EQ(launch.onlinePlayers, 2) << "both on the keyboard";
+        }
+        if (c.plays == LaunchOptions::Online::Host && c.act != nullptr) {
+            EXPECT_EQ(launch.computerPlayers, 1);
+        }
+        if (c.written.empty()) {
+            EXPECT_EQ(contents(), before);
+        }
+        for (const char* line : c.written)
+            EXPECT_NE(contents().find(line), std::string::npos) << line << " not in\n" << contents();
+    }
+}
 
 // The text as a regular expression that matches it alone.
 std::string literally(const std::string& text)
@@ -713,7 +921,8 @@ TEST(OptionsDialogDeathTest, WithoutADisplayItSaysSoAndTheRememberedChoicesAreTa
                 keyboardPlayers = 0;
                 totalPlayers = 0;
                 bool dontAsk = false;
-                const bool shown = runOptionsDialog(dontAsk);
+                PlayChoice online;
+                const bool shown = runOptionsDialog(dontAsk, online);
                 showErrorMessage("入力デバイスの初期化に失敗しました");
                 std::fprintf(stderr, "values %d %d %d %d shown %d\n", keyboardPlayers, totalPlayers,
                              windowedMode ? 1 : 0, startConfirmed ? 1 : 0, shown ? 1 : 0);
@@ -745,7 +954,8 @@ TEST(OptionsDialogDeathTest, MissingLayoutIsReportedAndOkIsTaken)
             keyboardPlayers = 0;
             totalPlayers = 0;
             bool dontAsk = false;
-            const bool shown = runOptionsDialog(dontAsk);
+            PlayChoice online;
+            const bool shown = runOptionsDialog(dontAsk, online);
             std::fprintf(stderr, "values %d %d %d %d shown %d\n", keyboardPlayers, totalPlayers, windowedMode ? 1 : 0,
                          startConfirmed ? 1 : 0, shown ? 1 : 0);
             std::exit(0);

@@ -308,4 +308,54 @@ TEST(OptionsRules, ScreenModeAndCancelTouchOnlyTheirOwnValue)
     EXPECT_FALSE(options.windowedMode);
 }
 
+// Joining needs an address one can join; hosting and playing here need none.
+TEST(OptionsRules, OkAnswersOnlineOnlyWithAnAddressOneCanJoin)
+{
+    const struct {
+        const char* typed;
+        bool joinable;
+        const char* kept;
+    } cases[] = {
+        {"", false, ""},
+        {"   ", false, ""},
+        {"box", true, "box"},
+        {"  10.0.0.7:7000 ", true, "10.0.0.7:7000"},
+        {"box:", false, "box:"},
+        {"box:0", false, "box:0"},
+        {"box:65536", false, "box:65536"},
+        {"box:77x", false, "box:77x"},
+        {":7777", false, ":7777"},
+        {"[::1]:7777", true, "[::1]:7777"},
+        {"[::1", false, "[::1"},
+    };
+    const OptionsRules rules(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "'");
+        StartOptions options;
+        rules.chooseJoinAddress(c.typed, options);
+        EXPECT_EQ(options.online.joinAddress, c.kept);
+        for (const LaunchOptions::Online play :
+             {LaunchOptions::Online::Local, LaunchOptions::Online::Host, LaunchOptions::Online::Join}) {
+            rules.choosePlay(play, options);
+            const bool expected = play != LaunchOptions::Online::Join || c.joinable;
+            EXPECT_EQ(rules.canConfirm(options), expected);
+            EXPECT_EQ(rules.addressHint(options).empty(), expected);
+        }
+    }
+}
+
+TEST(OptionsRules, APortOutsideTheRangeIsMovedToTheNearestAndTheOtherChoiceIsKept)
+{
+    const OptionsRules rules(0);
+    StartOptions options;
+    EXPECT_EQ(options.online.hostPort, 7777);
+    rules.chooseJoinAddress("box:7000", options);
+    for (const auto& [asked, taken] : {std::pair{0, 1}, {-5, 1}, {8000, 8000}, {65535, 65535}, {70000, 65535}}) {
+        rules.chooseHostPort(asked, options);
+        EXPECT_EQ(options.online.hostPort, taken) << asked;
+    }
+    rules.choosePlay(LaunchOptions::Online::Host, options);
+    EXPECT_EQ(options.online.joinAddress, "box:7000") << "kept for when joining is chosen again";
+}
+
 }  // namespace

@@ -40,6 +40,9 @@ Values valuesOf(const Settings& s)
     v.keyboardPlayers = s.keyboardPlayers();
     v.computerPlayers = s.computerPlayers();
     v.ask = !s.dontAskAgain();
+    v.play = s.play();
+    v.hostPort = s.hostPort();
+    v.joinAddress = s.joinAddress();
     v.windowWidth = s.windowWidth();
     v.windowHeight = s.windowHeight();
     return v;
@@ -50,6 +53,7 @@ void setValues(Settings& s, const Values& v)
     s.setOptions(v.options);
     s.setPlayers(v.keyboardPlayers, v.computerPlayers);
     s.setDontAskAgain(!v.ask);
+    s.setPlay(v.play, static_cast<uint16_t>(v.hostPort), v.joinAddress);
     s.setWindowSize(v.windowWidth, v.windowHeight);
 }
 
@@ -68,6 +72,9 @@ Values unusualValues()
     v.keyboardPlayers = 1;
     v.computerPlayers = 3;
     v.ask = false;
+    v.play = LaunchOptions::Online::Join;
+    v.hostPort = 7800;
+    v.joinAddress = "[fd00::7]:7001";
     v.windowWidth = 1280;
     v.windowHeight = 960;
     return v;
@@ -78,8 +85,9 @@ std::string printed(const Values& v)
     std::ostringstream out;
     out << "music " << v.options.musicVolume << " effects " << v.options.effectsVolume << " wins "
         << v.options.winsNeeded << " full " << v.options.fullScreen << " cpu " << cpuLevelName(v.options.cpuLevel)
-        << " players " << v.keyboardPlayers << "+" << v.computerPlayers << " ask " << v.ask << " size " << v.windowWidth
-        << "x" << v.windowHeight;
+        << " players " << v.keyboardPlayers << "+" << v.computerPlayers << " ask " << v.ask << " play "
+        << static_cast<int>(v.play) << " port " << v.hostPort << " address '" << v.joinAddress << "' size "
+        << v.windowWidth << "x" << v.windowHeight;
     for (const KeySet& set : v.options.keys)
         for (uint8_t k : {set.up, set.left, set.down, set.right, set.bomb, set.detonate})
             out << " " << keyName(k);
@@ -159,8 +167,9 @@ TEST_F(SettingsFile, EveryValueComesBackAsItWasSavedUnderReadableNames)
     const std::string text = contents(path_);
     for (const char* line :
          {"[sound]\nmusic=3\neffects=0\n", "[match]\nwins-needed=9\n", "cpu-strength=hard\n", "full-screen=false\n",
-          "width=1280\n", "height=960\n", "keyboard-players=1\n", "computer-players=3\n", "ask=false\n",
-          "[keys1]\nup=UP\n", "bomb=RIGHT CTRL\n", "trigger=PAD *\n", "[keys2]\nup=S\n", "trigger=LEFT SHIFT\n"})
+          "width=1280\n", "height=960\n", "keyboard-players=1\n", "computer-players=3\n", "ask=false\n", "play=join\n",
+          "host-port=7800\n", "join-address=[fd00::7]:7001\n", "[keys1]\nup=UP\n", "bomb=RIGHT CTRL\n",
+          "trigger=PAD *\n", "[keys2]\nup=S\n", "trigger=LEFT SHIFT\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " not in\n" << text;
 
     Settings second;
@@ -320,6 +329,9 @@ std::string unusualFile(const std::string& group, const std::string& key, const 
         {"dialog", "keyboard-players", "1"},
         {"dialog", "computer-players", "3"},
         {"dialog", "ask", "false"},
+        {"dialog", "play", "join"},
+        {"dialog", "host-port", "7800"},
+        {"dialog", "join-address", "[fd00::7]:7001"},
         {"keys1", "up", "UP"},
         {"keys1", "left", "LEFT"},
         {"keys1", "down", "DOWN"},
@@ -353,6 +365,7 @@ struct BadValue {
 
 TEST_F(SettingsFile, AValueOutOfRangeOrOfTheWrongTypeTakesItsDefaultAndIsSaid)
 {
+    const std::string longAddress(Settings::MaxAddressBytes + 1, 'x');
     const BadValue cases[] = {
         {"sound", "music", "11", [](Values& v) { v.options.musicVolume = 8; }},
         {"sound", "music", "-1", [](Values& v) { v.options.musicVolume = 8; }},
@@ -368,6 +381,10 @@ TEST_F(SettingsFile, AValueOutOfRangeOrOfTheWrongTypeTakesItsDefaultAndIsSaid)
         {"dialog", "keyboard-players", "3", [](Values& v) { v.keyboardPlayers = 0; }},
         {"dialog", "computer-players", "5", [](Values& v) { v.computerPlayers = 0; }},
         {"dialog", "ask", "2", [](Values& v) { v.ask = true; }},
+        {"dialog", "play", "online", [](Values& v) { v.play = LaunchOptions::Online::Local; }},
+        {"dialog", "host-port", "0", [](Values& v) { v.hostPort = 7777; }},
+        {"dialog", "host-port", "65536", [](Values& v) { v.hostPort = 7777; }},
+        {"dialog", "join-address", longAddress.c_str(), [](Values& v) { v.joinAddress.clear(); }},
         {"keys1", "bomb", "HYPER", [](Values& v) { v.options.keys[0].bomb = keySets[0].bomb; }},
         {"keys2", "up", "ESCAPE", [](Values& v) { v.options.keys[1].up = keySets[1].up; }},
         {"keys2", "trigger", "", [](Values& v) { v.options.keys[1].detonate = keySets[1].detonate; }},
@@ -385,6 +402,27 @@ TEST_F(SettingsFile, AValueOutOfRangeOrOfTheWrongTypeTakesItsDefaultAndIsSaid)
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_TRUE(fs::exists(path_)) << "a bad value does not set the file aside";
     }
+}
+
+// An address too long for the file is cut where a character ends, so that
+// the file stays text and is read back.
+TEST_F(SettingsFile, ALongAddressIsCutWithoutBreakingACharacter)
+{
+    Settings first;
+    load(first);
+    std::string address;
+    while (address.size() < 2 * Settings::MaxAddressBytes)
+        address += "\u30db";  // three bytes
+    first.setPlay(LaunchOptions::Online::Join, 7777, "a" + address);
+    EXPECT_LE(first.joinAddress().size(), Settings::MaxAddressBytes);
+    EXPECT_GT(first.joinAddress().size(), Settings::MaxAddressBytes - 3);
+    bool saved = false;
+    save(first, saved);
+    ASSERT_TRUE(saved);
+    Settings second;
+    EXPECT_EQ(load(second), "");
+    EXPECT_EQ(second.joinAddress(), first.joinAddress());
+    EXPECT_TRUE(fs::exists(path_));
 }
 
 TEST_F(SettingsFile, KeysThatClashFallBackToTheirSetsDefaults)

@@ -42,9 +42,9 @@ dialog=$(wt_find_window "起動オプション") || wt_fail "no options dialog"
 wt_until "$WT_DEADLINE" marked "$dialog" || wt_fail "the pad moved the focus, but the dialog looks the same"
 answer_escape "$dialog"
 
-# From OK: up past "don't ask again" and the computer players to the window,
-# south marks it, down back to OK, south.
-BLASTPIT_TEST_JOYPAD=up,up,up,south,down,down,down,south wt_start_game "$exe" "$build"
+# From OK: up past "don't ask again", the three places to play and the
+# computer players to the window, south marks it, down back to OK, south.
+BLASTPIT_TEST_JOYPAD=up,up,up,up,up,up,south,down,down,down,down,down,down,south wt_start_game "$exe" "$build"
 wt_find_window "起動オプション" >/dev/null || wt_fail "no options dialog"
 game=$(wt_find_game 30) || { cat "$WT_TMP/game.log" >&2; wt_fail "the joypad did not answer the dialog"; }
 wt_wait_size "$game" 640 480 || wt_fail "the pad chose the window, but the game is ${WT_W}x${WT_H}"

@@ -3,7 +3,8 @@
 # computer player, the window and "don't ask again", and the music turned
 # down on the options screen, make a next run start in a window at once,
 # with that music; --dialog brings the dialog back on that answer with the
-# box ticked, and unticked there the dialog asks again.
+# box ticked, and unticked there the dialog asks again. Joining a match
+# chosen there, with its address, is the next dialog's answer too.
 exe=$1 build=$2 dump=$3
 . "$(dirname "$0")/lib.bash"
 
@@ -12,7 +13,7 @@ settings=$WT_CONFIG/blastpit/settings.ini
 wt_start_display 1024x768 wm
 
 dialog_shown() { xdotool search --onlyvisible --name "^起動オプション\$" >/dev/null 2>&1; }
-has() { grep -qx "$1" "$settings" 2>/dev/null; }
+has() { grep -qxF "$1" "$settings" 2>/dev/null; }
 expect_settings() {
     local line
     for line in "$@"; do
@@ -54,8 +55,9 @@ music_down() {
 }
 
 # From OK, Tab walks Cancel, the player list, the screen mode (Down marks the
-# window), the computer players (Down picks one), the box (space ticks it).
-answer_dialog -- Tab Tab Tab Down Tab Down Tab space Return
+# window), the computer players (Down picks one), where to play, the box
+# (space ticks it).
+answer_dialog -- Tab Tab Tab Down Tab Down Tab Tab space Return
 wt_until "$WT_DEADLINE" test -s "$settings" || wt_fail "the dialog's answer was not kept"
 expect_settings "full-screen=false" "keyboard-players=2" "computer-players=1" "ask=false"
 in_window "the first run"
@@ -89,4 +91,22 @@ xdotool key Escape
 wt_wait_exit
 [ "$WT_EXIT" = 0 ] || wt_fail "exit code $WT_EXIT after cancelling"
 grep -q "music=6" "$settings" || wt_fail "the settings were lost: $(cat "$settings")"
+
+# Shift+Tab from OK past the box reaches where to play: Down twice marks
+# joining, Tab reaches its address. This network library reaches IPv4
+# alone, which the game says in one line before it ends.
+joins_v6() {
+    wt_wait_exit
+    [ "$WT_EXIT" = 1 ] || wt_fail "$1: exit code $WT_EXIT, not 1, after joining an IPv6 address"
+    grep -q "'::1' is an IPv6 address" "$WT_TMP/game.log" ||
+        wt_fail "$1: the game did not say why it cannot join: $(cat "$WT_TMP/game.log")"
+}
+answer_dialog --dialog -- shift+Tab shift+Tab Down Down Tab
+xdotool type --delay 50 "[::1]:7777"
+xdotool key Return
+joins_v6 "joining chosen in the dialog"
+expect_settings "play=join" "join-address=[::1]:7777"
+# The next dialog opens on it: Return joins again.
+answer_dialog --dialog -- Return
+joins_v6 "the dialog opened on joining"
 echo PASS
