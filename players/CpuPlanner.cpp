@@ -47,6 +47,8 @@ constexpr int32_t OwnerAnswerMs = 300;
 // Beside one of the others who lays remote bombs, in line with him: he may
 // drop one and set it off before there is time to get away.
 constexpr int32_t ExposedCells = 6;
+// So near him in his lines that his drop leaves no time to get out.
+constexpr int32_t HolderCloseCells = 2;
 // How far a wanderer looks for somewhere to go.
 constexpr int32_t WanderCells = 6;
 // A mine in a passage pays with one of the others this near.
@@ -56,6 +58,8 @@ constexpr double BoxInBonus = 2.0;
 constexpr int32_t BoxInReach = 3;
 // How fast he reckons the others walk, not knowing their items.
 constexpr double PreyStep = 1.2;
+// An enemy worth this much against a block makes him kick bombs at the others.
+constexpr double KeenOnOthers = 1.0;
 
 std::size_t at(int32_t cell) { return static_cast<std::size_t>(cell); }
 
@@ -867,6 +871,7 @@ void CpuPlanner::markExposed(const CpuView& view)
             remoteRange_[at(b.owner)] = static_cast<int8_t>(
                 std::clamp<int32_t>(b.range, remoteRange_[at(b.owner)], ExposedCells));
     exposed_.fill(false);
+    nearHolder_.fill(false);
     for (const CpuView::Figure& p : view.players) {
         if (p.id < 0 || p.id >= static_cast<int32_t>(remoteRange_.size()) || remoteRange_[at(p.id)] == 0)
             continue;
@@ -876,9 +881,12 @@ void CpuPlanner::markExposed(const CpuView& view)
         }
         if (p.id == view.selfId)
             continue;
+        // His own cell too: whoever shares it is in the blast of the bomb he lays there.
         const int32_t from = CpuView::cellAt(p.col, p.row);
-        forEachCovered(view, p.col, p.row, remoteRange_[at(p.id)], false,
-                       [&](int32_t c) { exposed_[at(c)] = exposed_[at(c)] || c != from; });
+        forEachCovered(view, p.col, p.row, remoteRange_[at(p.id)], false, [&](int32_t c) {
+            exposed_[at(c)] = true;
+            nearHolder_[at(c)] = nearHolder_[at(c)] || manhattan(c, from) <= HolderCloseCells;
+        });
     }
 }
 
@@ -910,7 +918,8 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
 
     assess(view, msPerFrame, danger_, scratch_);
     reach(view, danger_, walker, reach_, scratch_);
-    if (view.self.canKick) {
+    // Kicking a bomb at one of the others takes a keen eye on him.
+    if (view.self.canKick && style.enemyValue >= KeenOnOthers) {
         const int32_t dir = kickDirection(view, walker);
         if (dir >= 0) {
             out.stayIn(walker.startCell);
@@ -979,6 +988,21 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     }
 
     markExposed(view);
+    // Beside one of the others who lays remote bombs, in his lines: out of
+    // them before he drops one, unless nowhere out of them is safe.
+    if (nearHolder_[at(walker.startCell)]) {
+        int32_t best = NoCell;
+        for (int32_t c = 0; c < CellCount; ++c) {
+            const int32_t ta = reach_.arrive[at(c)];
+            if (ta < Never && !exposed_[at(c)] && safeToStay(danger_, c, ta, walker) &&
+                (best == NoCell || ta < reach_.arrive[at(best)]))
+                best = c;
+        }
+        if (best != NoCell) {
+            pathTo(best, Aim::Escape, walker, out);
+            return;
+        }
+    }
 
     // Blocks that a ticking bomb will break anyway are nobody's target.
     doomed_.fill(false);
@@ -1086,7 +1110,7 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     }
     const bool stayable = !here.any();
     int32_t best = stayable ? walker.startCell : NoCell;
-    double bestCost = stayable ? manhattan(best, target) : 0.0;
+    double bestCost = stayable ? manhattan(best, target) + (exposed_[at(best)] ? 3.0 : 0.0) : 0.0;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = reach_.arrive[at(c)];
         if (ta >= Never || !safeToStay(danger_, c, ta, walker))

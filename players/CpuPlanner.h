@@ -167,6 +167,8 @@ public:
     int32_t chainHits(const CpuView& view, std::size_t bombIndex);
 
     const DangerMap& danger() const { return danger_; }
+    // In line with, and close to, one of the others who lays remote bombs, at the last plan.
+    bool exposedCell(int32_t cell) const { return exposed_[static_cast<std::size_t>(cell)]; }
 
 private:
     void choose(const CpuView& view, int32_t msPerFrame, std::minstd_rand& dice, const Outlook& outlook, Plan& out);
@@ -191,6 +193,8 @@ private:
     std::array<bool, CellCount> doomed_{};
     // In line with, and close to, one of the others who lays remote bombs.
     std::array<bool, CellCount> exposed_{};
+    // The same, this close to him.
+    std::array<bool, CellCount> nearHolder_{};
     void markExposed(const CpuView& view);
     // The goal of the last plan: kept unless another is clearly better, so
     // that two equal choices do not take turns.

@@ -89,6 +89,8 @@ void CpuPlayer::resetForMatch()
     thinkPending_ = true;
     bombPressPending_ = false;
     detonatePressPending_ = false;
+    snipeSeen_ = false;
+    snipeSeenAt_ = 0;
     buttonsHeld_ = false;
     ghostDir_ = -1;
     ghostRoamDir_ = 0;
@@ -217,7 +219,7 @@ void CpuPlayer::think(const CpuSight& sight, int32_t playerId, uint32_t now)
     outlook.backCell = view_.look() == backLook_ ? backCell_ : -1;
     planner_.plan(view_, msPerFrame(), dice_, outlook, plan_);
     const int32_t here = CpuView::cellAt(me->col, me->row);
-    considerDetonating(here, plan_.path.size() > 1 ? plan_.path[1] : here);
+    considerDetonating(here, plan_.path.size() > 1 ? plan_.path[1] : here, now);
 }
 
 void CpuPlayer::noteStep(int32_t cell)
@@ -229,7 +231,7 @@ void CpuPlayer::noteStep(int32_t cell)
     cell_ = cell;
 }
 
-void CpuPlayer::considerDetonating(int32_t here, int32_t next)
+void CpuPlayer::considerDetonating(int32_t here, int32_t next, uint32_t now)
 {
     const CpuStyle& style = CpuStyle::of(level_);
     const bool chains = style.chains == CpuStyle::Chains::Seek;
@@ -240,8 +242,21 @@ void CpuPlayer::considerDetonating(int32_t here, int32_t next)
         // Only the oldest of his remote bombs answers the button. The strong
         // count what its chain takes along too.
         const int32_t hits = chains ? planner_.chainHits(view_, i) : CpuPlanner::detonationHits(view_, i);
-        const bool worth = (style.snipes && hits >= 3) || b.ageMs > RemoteLyingMs;
-        if (worth && planner_.detonationSpares(view_, i, here, next))
+        const bool snipe = style.snipes && hits >= 3;
+        const bool worth = snipe || b.ageMs > RemoteLyingMs;
+        if (!worth || !planner_.detonationSpares(view_, i, here, next)) {
+            snipeSeen_ = false;
+            return;
+        }
+        if (!snipe) {
+            detonatePressPending_ = true;
+            return;
+        }
+        if (!snipeSeen_) {
+            snipeSeen_ = true;
+            snipeSeenAt_ = now;
+        }
+        if (ticksBetween(snipeSeenAt_, now) >= style.triggerMs)
             detonatePressPending_ = true;
         return;
     }
@@ -318,6 +333,7 @@ void CpuPlayer::hashInto(StateHash& h) const
     h.add(level_, cell_, backCell_, backLook_);
     h.add(plan_.aim, plan_.path, plan_.leaveAt, plan_.dropAtGoal, plan_.pushDir);
     h.add(planner_.lastGoal(), planner_.lastAim(), planner_.remoteRange());
-    h.add(planTick_, nextThink_, thinkPending_, bombPressPending_, detonatePressPending_, buttonsHeld_, ghostDir_,
-          ghostRoamDir_, roaming_, ghostRoamUntil_, hauntSince_, lastTick_, tickSeen_, frameMs_, frameSlot_);
+    h.add(planTick_, nextThink_, thinkPending_, bombPressPending_, detonatePressPending_, snipeSeen_, snipeSeenAt_,
+          buttonsHeld_, ghostDir_, ghostRoamDir_, roaming_, ghostRoamUntil_, hauntSince_, lastTick_, tickSeen_,
+          frameMs_, frameSlot_);
 }

@@ -38,7 +38,7 @@ private:
     void think(const CpuSight& sight, int32_t playerId, uint32_t now);
     void steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t now, JoypadState& pad);
     void steerGhost(const CpuSight& sight, int32_t playerId, JoypadState& pad);
-    void considerDetonating(int32_t here, int32_t next);
+    void considerDetonating(int32_t here, int32_t next, uint32_t now);
     int32_t msPerFrame() const;
     // Notes the cell he leaves, and what the field looked like then.
     void noteStep(int32_t cell);
@@ -58,6 +58,10 @@ private:
     bool thinkPending_ = true;
     bool bombPressPending_ = false;
     bool detonatePressPending_ = false;
+    // Since when setting off his remote bomb would catch one of the others
+    // and spare him.
+    bool snipeSeen_ = false;
+    uint32_t snipeSeenAt_ = 0;
     bool buttonsHeld_ = false;
     int32_t ghostDir_ = -1;
     int32_t ghostRoamDir_ = 0;

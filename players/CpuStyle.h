@@ -28,6 +28,9 @@ struct CpuStyle {
     // How long he reckons another takes to set off his remote bomb once
     // he is in its lines.
     int32_t ownerReactionMs;
+    // How long he takes, out of his remote bomb's lines with one of the
+    // others in them, to press its button: a person's hand is no quicker.
+    int32_t triggerMs;
     Chains chains;
     // Sets off his remote bomb as soon as one of the others is in its
     // lines; otherwise only once it has lain a while.
@@ -51,9 +54,10 @@ struct CpuStyle {
 
 // By CpuLevel.
 inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
-    {320, 200, 6, 1.5, 1.0, 4, 400, CpuStyle::Chains::Never, false, false, false, false, false, false, false, false},
-    {110, 70, 0, 3.0, 1.0, 1, 400, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false, false},
-    {90, 50, 0, 3.5, 3.5, 1, 400, CpuStyle::Chains::Seek, true, true, true, false, true, true, true, true},
+    {320, 200, 3, 0.5, 1.0, 8, 400, 450, CpuStyle::Chains::Never, false, false, false, false, false, false, false,
+     false},
+    {110, 70, 0, 3.0, 1.0, 1, 200, 250, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false, false},
+    {90, 50, 0, 3.5, 3.5, 1, 200, 200, CpuStyle::Chains::Seek, true, true, true, false, true, true, true, true},
 }};
 
 inline const CpuStyle& CpuStyle::of(CpuLevel level)

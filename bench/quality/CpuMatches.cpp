@@ -88,6 +88,7 @@ struct Tally {
     // The scripted person's deaths, and those by his own bomb and the hurry.
     int personDeaths = 0;
     int personOwn = 0;
+    int personRemote = 0;
     int personHurry = 0;
     long steps = 0;
     long turnBacks = 0;
@@ -103,6 +104,11 @@ bool verbose = false;
 // What each player planned lately, told when his own bomb gets him.
 std::array<std::vector<std::string>, 4> recent;
 void dumpField(const Player& who, const CpuPlayer& cpu);
+
+// With -v: the field as the scripted person saw it when he last dropped a bomb.
+std::string personDropField;
+std::vector<std::string> personFrames;
+std::string fieldText();
 
 std::string describe(const Player& p, const CpuPlanner::Plan& plan)
 {
@@ -131,6 +137,23 @@ bool covers(const Bomb& bomb, int32_t col, int32_t row)
 
 int remoteDumps = 0;
 int backDumps = 0;
+// With -v: who stood in a remote bomb's lines when it was laid, and what its victims were doing.
+struct LaidRemote {
+    int32_t col;
+    int32_t row;
+    uint32_t placedAt;
+    uint32_t inLinesWhenLaid;
+    std::array<int8_t, 5> aim;
+    std::array<int8_t, 5> distance;
+    std::array<int8_t, 5> wasExposed;
+};
+std::array<std::array<long, 6>, 8> trappedBy{};
+long trappedExposed = 0;
+std::vector<LaidRemote> laidRemotes;
+std::array<long, 8> remoteAgeBands{};
+long remoteTrapped = 0;
+long remoteWalkedIn = 0;
+bool inLinesOf(const Bomb& b, int32_t col, int32_t row);
 // Whose blasts lie on the cell where a player was caught.
 void blame(const Player& p, Tally& t)
 {
@@ -141,13 +164,29 @@ void blame(const Player& p, Tally& t)
                              &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
         for (const Bomb& b : *list)
             if (covers(b, p.col, p.row)) {
+                const bool firstRemote = !remote && b.owner != p.id && list == &match.fieldObjects.remoteBombs;
                 own = own || b.owner == p.id;
                 remote = remote || (b.owner != p.id && list == &match.fieldObjects.remoteBombs);
+                if (verbose && firstRemote) {
+                    const int32_t age = ticksBetween(b.placedAt, Clock::tick());
+                    remoteAgeBands[static_cast<std::size_t>(std::min(age / 250, 7))] += 1;
+                    bool trapped = false;
+                    for (const LaidRemote& l : laidRemotes)
+                        if (l.col == b.col && l.row == b.row && l.placedAt == b.placedAt)
+                            if ((l.inLinesWhenLaid >> p.id) & 1u) {
+                                trapped = true;
+                                trappedBy[static_cast<std::size_t>(std::min<int>(l.distance[p.id], 7))]
+                                         [static_cast<std::size_t>(l.aim[p.id])] += 1;
+                                trappedExposed += l.wasExposed[p.id];
+                            }
+                    (trapped ? remoteTrapped : remoteWalkedIn) += 1;
+                }
                 if (verbose && b.owner != p.id && list == &match.fieldObjects.remoteBombs)
                     std::printf("  remote: player %d at %d,%d by %d's bomb at %d,%d aged %d, aim %d\n", p.id, p.col,
                                 p.row, b.owner, b.col, b.row, ticksBetween(b.placedAt, Clock::tick()),
                                 static_cast<int>(match.cpuPlayers[static_cast<std::size_t>(p.id - 1)].plan().aim));
-                if (verbose && b.owner != p.id && list == &match.fieldObjects.remoteBombs && remoteDumps++ < 6) {
+                if (verbose && b.owner != p.id && list == &match.fieldObjects.remoteBombs &&
+                    ticksBetween(b.placedAt, Clock::tick()) > 1500 && remoteDumps++ < 6) {
                     dumpField(p, match.cpuPlayers[static_cast<std::size_t>(p.id - 1)]);
                     for (const std::string& line : recent[static_cast<std::size_t>(p.id - 1)])
                         std::printf("    %s\n", line.c_str());
@@ -226,8 +265,11 @@ public:
         }
         toLines(me, pad);
         if (lineup == Lineup::Bomber && enemyInLine(me, me.blastRange) &&
-            planner_.dropLeavesEscape(view_, here, walker))
+            planner_.dropLeavesEscape(view_, here, walker)) {
             press(pad, 0);
+            if (verbose)
+                personDropField = fieldText();
+        }
         if (lineup == Lineup::Camper)
             camp(me, walker, pad);
     }
@@ -358,6 +400,25 @@ private:
 };
 
 int32_t Person::frameMs = 16;
+
+bool inLinesOf(const Bomb& b, int32_t col, int32_t row)
+{
+    if (b.col == col && b.row == row)
+        return true;
+    for (const GridStep& s : gridSteps)
+        for (int32_t i = 1; i <= b.range; ++i) {
+            const int32_t c = b.col + s.dc * i;
+            const int32_t r = b.row + s.dr * i;
+            if (!insideGrid(c, r))
+                break;
+            const CellCode code = match.arena.grid.codeAt(c, r);
+            if (code == CellCode::Pillar || code == CellCode::SoftBlock)
+                break;
+            if (c == col && r == row)
+                return true;
+        }
+    return false;
+}
 Person person;
 
 // What each computer player did lately, for standing still and turning back.
@@ -387,6 +448,27 @@ std::size_t fieldLook()
     for (const FallingBomb& b : match.fieldObjects.fallingBombs)
         look = look * 31u + (b.phase == BombPhase::Blasting ? 1u : 0u);
     return look;
+}
+
+int personDumps = 0;
+std::string fieldText()
+{
+    std::string out;
+    char head[64];
+    std::snprintf(head, sizeof head, "  t=%u\n", Clock::tick());
+    out += head;
+    for (int r = 0; r < GridRows; ++r) {
+        std::string line = "  ";
+        for (int c = 0; c < GridColumns; ++c) {
+            char ch = ".#SBM*-+I"[static_cast<int>(match.arena.grid.codeAt(c, r))];
+            for (const Player& p : match.playerRoster.players)
+                if (p.inPlay && !p.dying && p.col == c && p.row == r)
+                    ch = static_cast<char>('0' + p.id);
+            line += ch;
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 void dumpField(const Player& who, const CpuPlayer& cpu)
@@ -432,6 +514,7 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
     person.reset();
     for (auto& r : recent)
         r.clear();
+    laidRemotes.clear();
     Person::frameMs = static_cast<int32_t>(frameMsValue);
     std::array<Track, 4> tracks{};
     std::vector<bool> wasDying(match.playerRoster.players.size(), false);
@@ -455,6 +538,11 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
         if (!playing)
             continue;
         ++playFrames;
+        if (verbose && scripted(lineup) && playFrames % (200 / static_cast<int>(frameMsValue)) == 0) {
+            personFrames.push_back(fieldText());
+            if (personFrames.size() > 4)
+                personFrames.erase(personFrames.begin());
+        }
         const std::size_t look = fieldLook();
         if (look != lastLook)
             lastEventAt = Clock::tick();
@@ -466,14 +554,41 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
             for (const Bomb& b : *list)
                 if (b.placedAt == now && b.owner >= 1 && isComputer(lineup, static_cast<std::size_t>(b.owner - 1)))
                     (list == &match.fieldObjects.mines ? t.mines : t.remotes) += 1;
+        if (verbose)
+            for (const Bomb& b : match.fieldObjects.remoteBombs)
+                if (b.placedAt == now) {
+                    LaidRemote l{b.col, b.row, b.placedAt, 0, {}, {}, {}};
+                    for (const Player& p : match.playerRoster.players)
+                        if (p.id != b.owner && p.inPlay && !p.dying && inLinesOf(b, p.col, p.row)) {
+                            l.inLinesWhenLaid |= 1u << p.id;
+                            const CpuPlayer& cpu = match.cpuPlayers[static_cast<std::size_t>(p.id - 1)];
+                            l.aim[static_cast<std::size_t>(p.id)] = static_cast<int8_t>(cpu.plan().aim);
+                            l.distance[static_cast<std::size_t>(p.id)] = static_cast<int8_t>(std::abs(p.col - b.col) +
+                                                                                             std::abs(p.row - b.row));
+                            l.wasExposed[static_cast<std::size_t>(p.id)] = cpu.planner().exposedCell(
+                                                                               CpuView::cellAt(p.col, p.row))
+                                                                               ? 1
+                                                                               : 0;
+                        }
+                    laidRemotes.push_back(l);
+                }
         for (std::size_t i = 0; i < match.playerRoster.players.size(); ++i) {
             const Player& p = match.playerRoster.players[i];
             if (!isComputer(lineup, i)) {
                 if (p.dying && !wasDying[i]) {
                     Tally caught;
                     blame(p, caught);
+                    if (verbose && caught.ownBomb == 0 && caught.hurry == 0 && personDumps++ < 8) {
+                        std::printf("PERSON CAUGHT at %d,%d\n", p.col, p.row);
+                        for (const std::string& frameText : personFrames)
+                            std::printf("%s", frameText.c_str());
+                    }
+                    if (verbose && caught.ownBomb > 0 && personDumps++ < 8)
+                        std::printf("PERSON OWN at %d,%d t=%u; at his drop:\n%s  now:\n%s", p.col, p.row, Clock::tick(),
+                                    personDropField.c_str(), fieldText().c_str());
                     t.personDeaths += 1;
                     t.personOwn += caught.ownBomb;
+                    t.personRemote += caught.othersRemote;
                     t.personHurry += caught.hurry;
                 }
                 wasDying[i] = p.dying;
@@ -668,9 +783,28 @@ int main(int argc, char** argv)
                     static_cast<double>(t.kicks) / t.matches, static_cast<double>(t.mines) / t.matches,
                     static_cast<double>(t.remotes) / t.matches, t.playSeconds / std::max(t.matches, 1));
                 if (scripted(lineup))
-                    std::printf("    the person was caught in %d of the matches: %d by his own bomb, %d by the hurry\n",
-                                t.personDeaths, t.personOwn, t.personHurry);
+                    std::printf("    the person was caught in %d of the matches: %d by his own bomb, %d by another's "
+                                "remote bomb, %d by the hurry\n",
+                                t.personDeaths, t.personOwn, t.personRemote, t.personHurry);
                 if (verbose) {
+                    std::printf("    remote deaths: %ld in its lines when it was laid, %ld walked in; by age (250 ms "
+                                "bands):",
+                                remoteTrapped, remoteWalkedIn);
+                    for (const long n : remoteAgeBands)
+                        std::printf(" %ld", n);
+                    std::printf("\n");
+                    std::printf("    trapped by distance (aims stay/escape/item/drop/hunt/kick):");
+                    for (std::size_t d = 0; d < trappedBy.size(); ++d) {
+                        std::printf(" d%zu:", d);
+                        for (const long n : trappedBy[d])
+                            std::printf("%ld/", n);
+                    }
+                    std::printf(" seen as exposed %ld\n", trappedExposed);
+                    trappedExposed = 0;
+                    for (auto& row : trappedBy)
+                        row.fill(0);
+                    remoteTrapped = remoteWalkedIn = 0;
+                    remoteAgeBands.fill(0);
                     static const char* aims[] = {"stay", "escape", "item", "drop", "hunt", "kick"};
                     std::printf("    standing still by aim:");
                     for (std::size_t a = 0; a < t.stillByAim.size(); ++a)

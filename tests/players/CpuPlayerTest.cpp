@@ -2,6 +2,7 @@
 #include "support/GameFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,36 @@ TEST_F(CpuPlannerTest, ADropThatShutsAPlayerInIsSeenAndTakenByTheStrong)
     const CpuPlanner::Plan hard = planFor(CpuLevel::Hard);
     ASSERT_TRUE(hard.dropAtGoal);
     EXPECT_EQ(hard.path.back(), cell(2, 0)) << "dropped at the mouth, not beside the block";
+}
+
+// Beside the person in his row, once he is known to lay remote bombs (one
+// of his lies in a far corner), he steps out of the person's lines before a
+// drop there can catch him; beside one who has laid none he has no reason to.
+TEST_F(CpuPlannerTest, BesideAPlayerWhoLaysRemoteBombsHeStepsOutOfHisLines)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"a known layer of remote bombs", {"r#######", "########", "#.#.#.#.", "...PC..."}, true},
+        {"nobody seen with one", {"########", "########", "#.#.#.#.", "...PC..."}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        person().blastRange = 2;
+        layField(c.rows);
+        const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+        ASSERT_FALSE(plan.path.empty());
+        const int32_t col = CpuView::columnOf(plan.path.back());
+        const int32_t row = CpuView::rowOf(plan.path.back());
+        const bool inHisLines = (row == 3 && std::abs(col - 3) <= 2) || (col == 3 && std::abs(row - 3) <= 2);
+        EXPECT_EQ(!inHisLines, c.leaves) << "goes to " << col << "," << row;
+        if (c.leaves) {
+            EXPECT_EQ(plan.aim, CpuPlanner::Aim::Escape);
+        }
+    }
 }
 
 // With mines, the strong lay one in a passage the person walks, not in the open.
