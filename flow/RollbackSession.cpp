@@ -68,6 +68,7 @@ void RollbackSession::start(const ReplayHeader& header, const OnlineSeats& seats
     statesDiffer_ = false;
     differingFrame_ = 0;
     stats_ = Stats{};
+    easing_.reset();
     Replays::startSession(state(0), header);
 }
 
@@ -160,7 +161,12 @@ bool RollbackSession::advance(const std::array<PadCommand, NetPacket::MaxSlots>&
     if (wait) {
         sinceWait_ = 0;
     } else {
+        // The shown frame alone is drawn eased, and nothing else ever is.
+        easing_.step(state(frame_).playerRoster.players);
+        stats_.largestJump = easing_.largestJump();
+        pictureNudges = easing_.nudges();
         playFrame(frame_, false);
+        pictureNudges = PictureNudges{};
         ++frame_;
         ++sinceWait_;
     }
@@ -233,6 +239,7 @@ void RollbackSession::rewind()
         if (before[k].id == after[k].id)
             stats_.largestCorrection = std::max(stats_.largestCorrection,
                                                 std::hypot(after[k].x - before[k].x, after[k].y - before[k].y));
+    easing_.corrected(before, after);
 }
 
 bool RollbackSession::aheadOfOthers() const

@@ -7,6 +7,7 @@
 #include "core/FrameSounds.h"
 #include "flow/MatchState.h"
 #include "flow/OnlineSeats.h"
+#include "flow/PictureEasing.h"
 #include "flow/ReplayHeader.h"
 #include "platform/InputDevices.h"
 #include "platform/NetPacket.h"
@@ -43,6 +44,7 @@ public:
         uint64_t waitsAhead = 0;         // passes that waited to let the others catch up
         uint64_t waitsStalled = 0;       // passes that waited for the others' commands
         double largestCorrection = 0.0;  // pixels a player moved in a rewind
+        double largestJump = 0.0;        // pixels a drawn player moved in a frame beyond his walk
     };
 
     RollbackSession();
@@ -146,6 +148,8 @@ private:
     std::vector<Digest> theirDigests_;
     std::vector<NetPacket> hashesDue_;
     FrameSounds toPlay_;
+    // Where the players are drawn after a correction: the shown frames' own.
+    PictureEasing easing_;
     ReplayWriter* recording_ = nullptr;
     bool quitAsked_ = false;
     bool statesDiffer_ = false;

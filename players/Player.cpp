@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "core/GridGeometry.h"
+#include "core/PictureNudges.h"
 #include "core/TimeBands.h"
 #include "core/Timings.h"
 #include "core/TwoDigits.h"
@@ -152,8 +153,11 @@ void Player::draw()
         else
             invincible = false;
     }
+    // Eased after an online correction; where the match has him is unchanged.
+    const PictureNudge& nudge = pictureNudges[static_cast<std::size_t>(id) % pictureNudges.size()];
+    const DrawPos shown{drawPos.x + nudge.dx, drawPos.y + nudge.dy};
     if (blinkCounter % divisor == 0 && sprite != nullptr)
-        sprite->draw(renderer.texture(texture), &srcRect, &drawPos, Untinted);
+        sprite->draw(renderer.texture(texture), &srcRect, &shown, Untinted);
 }
 
 void Player::hashInto(StateHash& h) const

@@ -56,12 +56,11 @@ int main(int argc, char** argv)
         double longestMs;
     };
     std::vector<Felt> felt;
-    const Measure measures[] = {{"2 machines, 0 ms", 2, 0},
-                                {"2 machines, 50 ms", 2, 50},
-                                {"2 machines, 150 ms", 2, 150},
-                                {"4 machines, 150 ms", 4, 150}};
-    std::printf("%-20s %5s %9s %9s %8s %9s %9s %9s %8s %8s %9s\n", "link (round trip)", "delay", "rewinds%", "depth",
-                "deepest", "pass us", "worst us", "replayed", "waits%", "stalls%", "jump px");
+    const Measure measures[] = {{"2 machines, 0 ms", 2, 0},     {"2 machines, 50 ms", 2, 50},
+                                {"2 machines, 150 ms", 2, 150}, {"4 machines, 0 ms", 4, 0},
+                                {"4 machines, 50 ms", 4, 50},   {"4 machines, 150 ms", 4, 150}};
+    std::printf("%-20s %5s %9s %9s %8s %9s %9s %9s %8s %8s %9s %9s\n", "link (round trip)", "delay", "rewinds%",
+                "depth", "deepest", "pass us", "worst us", "replayed", "waits%", "stalls%", "raw px", "seen px");
     for (const Measure& m : measures) {
         RigCase rig;
         rig.name = m.name;
@@ -86,12 +85,18 @@ int main(int argc, char** argv)
         const RollbackSession::Stats& s = online.machine(k).stats();
         const double played = static_cast<double>(s.framesPlayed);
         const double passes = static_cast<double>(online.passes(k));
-        std::printf("%-20s %5d %8.1f%% %9.1f %8d %9.1f %9.0f %9.2f %7.2f%% %7.2f%% %9.1f\n", m.name, rig.inputDelay,
-                    100.0 * static_cast<double>(s.rewinds) / played,
+        // The corrections: the largest on any machine.
+        double raw = 0, seen = 0;
+        for (int j = 0; j < m.machines; ++j) {
+            raw = std::max(raw, online.machine(j).stats().largestCorrection);
+            seen = std::max(seen, online.machine(j).stats().largestJump);
+        }
+        std::printf("%-20s %5d %8.1f%% %9.1f %8d %9.1f %9.0f %9.2f %7.2f%% %7.2f%% %9.1f %9.1f\n", m.name,
+                    rig.inputDelay, 100.0 * static_cast<double>(s.rewinds) / played,
                     s.rewinds > 0 ? static_cast<double>(s.framesReplayed) / static_cast<double>(s.rewinds) : 0.0,
                     s.deepestRewind, online.passTimeUs(k) / passes, online.worstPassUs(k),
                     static_cast<double>(s.framesReplayed) / played, 100.0 * static_cast<double>(s.waitsAhead) / passes,
-                    100.0 * static_cast<double>(s.waitsStalled) / passes, s.largestCorrection);
+                    100.0 * static_cast<double>(s.waitsStalled) / passes, raw, seen);
         if (m.roundTripMs == FeltRoundTripMs) {
             // Per machine: the most any one sends (the host, who passes on the others' commands).
             const SimLink& link = online.link();
@@ -124,8 +129,10 @@ int main(int argc, char** argv)
                 "delay, one way of the link and the rewind, on the other machines (mean and longest); a frame is "
                 "%.0f ms\n",
                 static_cast<unsigned>(WireBytesPerPacket), FrameMs);
-    std::printf("rewinds%%: passes that rewound; depth: frames played again per rewind; replayed: frames played "
-                "again per frame played; waits%%: passes a machine waited for the others to catch up; stalls%%: "
-                "passes it waited for their commands; jump: the largest correction of a player's position\n");
+    std::printf(
+        "rewinds%%: passes that rewound; depth: frames played again per rewind; replayed: frames played "
+        "again per frame played; waits%%: passes a machine waited for the others to catch up; stalls%%: "
+        "passes it waited for their commands; raw: the largest correction of a player's position in the match; seen: "
+        "the most a drawn player moves in one frame beyond his own walk, the correction being eased out\n");
     return 0;
 }

@@ -114,7 +114,11 @@ TEST_P(OnlineMatchTest, EveryMachineEndsWithTheSameMatchAndReplay)
             EXPECT_GT(session.stats().rewinds, 0u);
         else
             EXPECT_EQ(session.stats().rewinds, 0u);
+        // Its corrections are eased out on the screen, a little a frame.
+        EXPECT_LE(session.stats().largestJump, PictureEasing::MaxStepPx + 1e-6);
     }
+    for (const PictureNudge& n : pictureNudges)
+        EXPECT_TRUE(n.dx == 0.0f && n.dy == 0.0f) << "no frame but a session's shown one is drawn eased";
     ::testing::internal::CaptureStdout();
     auto ending = std::make_unique<MatchState>();
     EXPECT_EQ(Replays::verify(online.replayPath(1), "rig", ending.get()), 0);

@@ -1,0 +1,3 @@
+#include "core/PictureNudges.h"
+
+PictureNudges pictureNudges{};
