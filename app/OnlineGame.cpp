@@ -433,7 +433,7 @@ void runMatch(Online& o)
                 NetLink::Channel::Reliable);
 }
 
-void showEnding(Online& o)
+void showEnding(Online& o, const char* heading = "THE MATCH IS OVER")
 {
     reportProblem("online", o.ended);
     const uint32_t shown = Clock::tick();
@@ -441,7 +441,7 @@ void showEnding(Online& o)
            !TerminationSignals::requested()) {
         if (o.window.pumpOne() == WindowEvent::Quit)
             break;
-        drawScreen("THE MATCH IS OVER", {}, o.ended);
+        drawScreen(heading, {}, o.ended);
         Clock::sleep(16);
     }
 }
@@ -457,8 +457,10 @@ int runOnlineGame(const LaunchOptions& launch, GameWindow& window, const GameOpt
     o.hosting = launch.online == LaunchOptions::Online::Host;
     o.localPeople = launch.onlinePlayers > 0 ? launch.onlinePlayers : std::max(1, std::min(joypadCount, 4));
     std::string error;
+    // Said on the screen too: started from the dialog, nobody reads standard error.
     if (o.hosting ? !o.link.host(launch.port, error) : !o.link.join(launch.joinAddress, error)) {
-        reportProblem("online", error);
+        o.ended = error;
+        showEnding(o, o.hosting ? "NO MATCH CAN BE HOSTED" : "NO MATCH CAN BE JOINED");
         return StartupFailedStatus;
     }
     if (o.hosting)

@@ -9,7 +9,7 @@ namespace {
 PictureNudge* nudgeOf(PictureNudges& nudges, const Player& p)
 {
     return p.id >= 0 && static_cast<std::size_t>(p.id) < nudges.size() ? &nudges[static_cast<std::size_t>(p.id)]
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 
 // The offset moved by (dx, dy) and kept within `most` of the match.

@@ -46,8 +46,11 @@ TEST(PictureEasing, ACorrectionIsDrawnFromWhereHeWasSeenAndEasedOutInSmallSteps)
         {"a far player's walk undone", {100, 80}, {80, 80}, 20.0, true},
         {"both ways at once", {100, 100}, {88, 91}, 15.0, true},
         {"less than a step", {100, 80}, {100.4, 80}, 0.4, true},
-        {"farther than it draws him away: the rest is seen at once", {200, 80}, {100, 80},
-         PictureEasing::MostAwayPx, true},
+        {"farther than it draws him away: the rest is seen at once",
+         {200, 80},
+         {100, 80},
+         PictureEasing::MostAwayPx,
+         true},
         {"out of play after it", {100, 80}, {80, 80, false}, 0.0, false},
         {"come into play by it", {100, 80, false}, {80, 80}, 0.0, false},
     };
