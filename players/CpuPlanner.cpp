@@ -928,13 +928,11 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
             return;
         }
     }
-    // Only a blast about to come (or a place he must not stay in) makes him
-    // run: one later on is in the timing of every way he may take.
+    // Any blast to come sends him out of its reach first, by the quickest
+    // way: a longer one that lingers in it may be shut by another's bomb.
     const Danger& here = danger_[at(walker.startCell)];
-    const int32_t leaveMs = msFor(CellSize / 2, walker.step, msPerFrame) + margin(msPerFrame);
-    const bool imminent = here.noStay || here.remoteLine || (here.count > 0 && here.earliest() <= leaveMs);
     const bool shutIn = here.any() && !anySafeCell(reach_, danger_, walker);
-    if (imminent || shutIn) {
+    if (here.any()) {
         if (shutIn) {
             // Shut in: a bomb kicked out of the way, or the shield, may yet save him.
             if (style.kicksOutOfWay && view.self.canKick) {

@@ -108,6 +108,8 @@ void dumpField(const Player& who, const CpuPlayer& cpu);
 // With -v: the field as the scripted person saw it when he last dropped a bomb.
 std::string personDropField;
 std::vector<std::string> personFrames;
+// With -v: the field when each player last dropped a bomb.
+std::array<std::string, 4> dropFields;
 std::string fieldText();
 
 std::string describe(const Player& p, const CpuPlanner::Plan& plan)
@@ -154,6 +156,8 @@ std::array<long, 8> remoteAgeBands{};
 long remoteTrapped = 0;
 long remoteWalkedIn = 0;
 bool inLinesOf(const Bomb& b, int32_t col, int32_t row);
+// With -v: how slot 1 was caught: by his own bomb, another's remote bomb, the hurry, another's bomb.
+std::array<long, 4> slotOneCaught{};
 // Whose blasts lie on the cell where a player was caught.
 void blame(const Player& p, Tally& t)
 {
@@ -196,12 +200,15 @@ void blame(const Player& p, Tally& t)
             }
     for (const FallingBomb& b : match.fieldObjects.fallingBombs)
         hurry = hurry || covers(b, p.col, p.row);
+    if (verbose && p.id == 1)
+        slotOneCaught[own ? 0 : remote ? 1 : hurry ? 2 : 3] += 1;
     t.deaths += 1;
     t.ownBomb += own ? 1 : 0;
     t.othersRemote += !own && remote ? 1 : 0;
     t.hurry += !own && !remote && hurry ? 1 : 0;
     if (verbose && own) {
-        std::printf("  own bomb: player %d at %d,%d t=%u slowed %d\n", p.id, p.col, p.row, Clock::tick(), p.slowed);
+        std::printf("  own bomb: player %d at %d,%d t=%u slowed %d; at his drop:\n%s", p.id, p.col, p.row,
+                    Clock::tick(), p.slowed, dropFields[static_cast<std::size_t>(p.id - 1)].c_str());
         dumpField(p, match.cpuPlayers[static_cast<std::size_t>(p.id - 1)]);
         for (const std::string& line : recent[static_cast<std::size_t>(p.id - 1)])
             std::printf("    %s\n", line.c_str());
@@ -555,6 +562,12 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
                 if (b.placedAt == now && b.owner >= 1 && isComputer(lineup, static_cast<std::size_t>(b.owner - 1)))
                     (list == &match.fieldObjects.mines ? t.mines : t.remotes) += 1;
         if (verbose)
+            for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
+                                     &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
+                for (const Bomb& b : *list)
+                    if (b.placedAt == now && b.owner >= 1 && b.owner <= 4)
+                        dropFields[static_cast<std::size_t>(b.owner - 1)] = fieldText();
+        if (verbose)
             for (const Bomb& b : match.fieldObjects.remoteBombs)
                 if (b.placedAt == now) {
                     LaidRemote l{b.col, b.row, b.placedAt, 0, {}, {}, {}};
@@ -800,6 +813,10 @@ int main(int argc, char** argv)
                             std::printf("%ld/", n);
                     }
                     std::printf(" seen as exposed %ld\n", trappedExposed);
+                    std::printf(
+                        "    slot 1 caught by his own bomb %ld, a remote bomb %ld, the hurry %ld, another's bomb %ld\n",
+                        slotOneCaught[0], slotOneCaught[1], slotOneCaught[2], slotOneCaught[3]);
+                    slotOneCaught.fill(0);
                     trappedExposed = 0;
                     for (auto& row : trappedBy)
                         row.fill(0);

@@ -404,6 +404,19 @@ TEST_F(CpuPlannerTest, BesideAPlayerWhoLaysRemoteBombsHeStepsOutOfHisLines)
     }
 }
 
+// On his fresh bomb, with an item down its line and the fuse long enough to
+// walk there, he still first leaves its reach by the quickest way: a long
+// walk in its line is a way another's bomb can shut.
+TEST_F(CpuPlannerTest, OnHisOwnBombHeLeavesItsReachFirst)
+{
+    cpu().blastRange = 2;
+    layField({"X......I", "#.######"});
+    const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+    EXPECT_EQ(plan.aim, CpuPlanner::Aim::Escape);
+    ASSERT_FALSE(plan.path.empty());
+    EXPECT_EQ(plan.path.back(), cell(1, 1));
+}
+
 // With mines, the strong lay one in a passage the person walks, not in the open.
 TEST_F(CpuPlannerTest, TheStrongLayAMineInAPassageOthersUse)
 {
