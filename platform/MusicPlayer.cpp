@@ -53,7 +53,8 @@ AudioStart MusicPlayer::init()
             reportProblem(midi, why);
             return AudioStart::Refused;
         }
-        if (!OggFile::validateFile(recording.c_str(), why)) {
+        // A glance: the whole recording is checked when its tune is opened.
+        if (!OggFile::glanceAtFile(recording.c_str(), why)) {
             reportProblem(recording, why);
             return AudioStart::Refused;
         }

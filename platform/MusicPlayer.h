@@ -12,8 +12,9 @@ struct _Mix_Music;
 //
 // Each tune is a recording made at build time from its MIDI file, streamed
 // from its file as it plays. Only the tune playing is held: start-up checks
-// every file and opens the title's tune, which plays first, and prepare()
-// or play() opens any other when its stage comes.
+// every MIDI file, glances at every recording's ends and opens the title's
+// tune, which plays first, and prepare() or play() opens any other when its
+// stage comes, checking the whole recording then.
 class MusicPlayer {
 public:
     ~MusicPlayer();
@@ -23,7 +24,7 @@ public:
     // The recording of it that is played.
     static const char* recordingName(TuneId tune);
 
-    // Checks every tune's files, then opens the device.
+    // Checks every tune's files as far as start-up does, then opens the device.
     AudioStart init();
     // The device could not be had, or the mixer plays no Ogg Vorbis, at
     // start-up: nothing is heard, all else goes on.

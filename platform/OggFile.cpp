@@ -59,6 +59,128 @@ struct Reading {
     }
 };
 
+// The whole check, fed the recording in pieces as it is read, so that it
+// never holds more of the file than a piece.
+class Check {
+public:
+    // What is wrong with the bytes so far; nullptr while they may be fine.
+    const char* feed(const uint8_t* bytes, size_t size)
+    {
+        while (size > 0) {
+            const size_t piece = std::min(Piece, size);
+            char* into = ogg_sync_buffer(&r_.sync, static_cast<long>(piece));
+            if (into == nullptr)
+                return "cannot be read";
+            std::memcpy(into, bytes, piece);
+            ogg_sync_wrote(&r_.sync, static_cast<long>(piece));
+            bytes += piece;
+            size -= piece;
+            if (const char* wrong = takePages())
+                return wrong;
+        }
+        return nullptr;
+    }
+
+    // Once every byte is in: what is wrong, or nullptr with what it holds.
+    const char* finish(OggFile::Info& out)
+    {
+        if (!r_.streamStarted)
+            return "is not an Ogg stream";
+        if (r_.sync.fill > r_.sync.returned)
+            return ended_ ? "goes on after its end" : "ends inside a page";
+        if (headers_ < VorbisHeaders)
+            return "ends before its Vorbis headers";
+        if (!ended_)
+            return "is cut short before its end";
+        out.channels = r_.info.channels;
+        out.rate = r_.info.rate;
+        out.frames = lastGranule_ > 0 ? static_cast<uint64_t>(lastGranule_) : 0;
+        return loops(lastGranule_) ? nullptr : "plays for too short a time to loop";
+    }
+
+    bool headersWhole() const { return headers_ == VorbisHeaders; }
+    long serial() const { return r_.streamStarted ? r_.stream.serialno : 0; }
+    // Whether a stream that ends at this granule plays long enough to loop.
+    bool loops(ogg_int64_t granule) const
+    {
+        const uint64_t frames = granule > 0 ? static_cast<uint64_t>(granule) : 0;
+        return frames * 1000 >= static_cast<uint64_t>(OggFile::MinLoopMs) * static_cast<uint64_t>(r_.info.rate);
+    }
+
+private:
+    static constexpr size_t Piece = 65536;
+
+    const char* takePages()
+    {
+        for (;;) {
+            ogg_page page;
+            const long seek = ogg_sync_pageseek(&r_.sync, &page);
+            if (seek < 0)
+                return "holds bytes that are no whole Ogg page";
+            if (seek == 0)
+                return nullptr;
+            if (ended_)
+                return "goes on after its end";
+            if (!r_.streamStarted) {
+                if (ogg_page_bos(&page) == 0)
+                    return "does not begin a stream";
+                ogg_stream_init(&r_.stream, ogg_page_serialno(&page));
+                r_.streamStarted = true;
+            } else if (ogg_page_bos(&page) != 0 || ogg_page_serialno(&page) != r_.stream.serialno) {
+                return "holds more than one stream";
+            }
+            if (ogg_stream_pagein(&r_.stream, &page) != 0)
+                return "has a page out of its stream";
+            if (const char* wrong = r_.takePackets(headers_))
+                return wrong;
+            if (ogg_page_granulepos(&page) >= 0)
+                lastGranule_ = ogg_page_granulepos(&page);
+            ended_ = ogg_page_eos(&page) != 0;
+        }
+    }
+
+    Reading r_;
+    int headers_ = 0;
+    bool ended_ = false;
+    ogg_int64_t lastGranule_ = -1;
+};
+
+// The last whole page of a piece that ends where the file ends, and whether
+// the piece ends with it.
+struct LastPage {
+    bool found = false;
+    bool endsThePiece = false;
+    bool eos = false;
+    long serial = 0;
+    ogg_int64_t granule = -1;
+};
+
+LastPage lastPage(const uint8_t* bytes, size_t size)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    LastPage last;
+    if (char* into = ogg_sync_buffer(&sync, static_cast<long>(size)); into != nullptr && size > 0) {
+        std::memcpy(into, bytes, size);
+        ogg_sync_wrote(&sync, static_cast<long>(size));
+        ogg_page page;
+        // Skips what lies before the first page it finds whole.
+        for (long seek = ogg_sync_pageseek(&sync, &page); seek != 0; seek = ogg_sync_pageseek(&sync, &page)) {
+            if (seek < 0) {
+                last.found = false;
+                continue;
+            }
+            last.found = true;
+            last.eos = ogg_page_eos(&page) != 0;
+            last.serial = ogg_page_serialno(&page);
+            last.granule = ogg_page_granulepos(&page);
+        }
+        last.endsThePiece = last.found && sync.fill == sync.returned;
+    }
+    ogg_sync_clear(&sync);
+    return last;
+}
+
 }  // namespace
 
 const char* OggFile::problem(const uint8_t* bytes, size_t size, Info& out)
@@ -66,62 +188,10 @@ const char* OggFile::problem(const uint8_t* bytes, size_t size, Info& out)
     out = Info{};
     if (size > MaxBytes)
         return "is larger than any recording of a tune can be";
-    Reading r;
-    // Fed as it comes, in pieces, so the check holds no second copy.
-    constexpr size_t Piece = 65536;
-    size_t fed = 0;
-    int headers = 0;
-    bool ended = false;
-    ogg_int64_t lastGranule = -1;
-    for (;;) {
-        ogg_page page;
-        const long seek = ogg_sync_pageseek(&r.sync, &page);
-        if (seek < 0)
-            return "holds bytes that are no whole Ogg page";
-        if (seek == 0) {
-            if (fed == size)
-                break;
-            const size_t piece = std::min(Piece, size - fed);
-            char* into = ogg_sync_buffer(&r.sync, static_cast<long>(piece));
-            if (into == nullptr)
-                return "cannot be read";
-            std::memcpy(into, bytes + fed, piece);
-            ogg_sync_wrote(&r.sync, static_cast<long>(piece));
-            fed += piece;
-            continue;
-        }
-        if (ended)
-            return "goes on after its end";
-        if (!r.streamStarted) {
-            if (ogg_page_bos(&page) == 0)
-                return "does not begin a stream";
-            ogg_stream_init(&r.stream, ogg_page_serialno(&page));
-            r.streamStarted = true;
-        } else if (ogg_page_bos(&page) != 0 || ogg_page_serialno(&page) != r.stream.serialno) {
-            return "holds more than one stream";
-        }
-        if (ogg_stream_pagein(&r.stream, &page) != 0)
-            return "has a page out of its stream";
-        if (const char* wrong = r.takePackets(headers))
-            return wrong;
-        if (ogg_page_granulepos(&page) >= 0)
-            lastGranule = ogg_page_granulepos(&page);
-        ended = ogg_page_eos(&page) != 0;
-    }
-    if (!r.streamStarted)
-        return "is not an Ogg stream";
-    if (r.sync.fill > r.sync.returned)
-        return ended ? "goes on after its end" : "ends inside a page";
-    if (headers < VorbisHeaders)
-        return "ends before its Vorbis headers";
-    if (!ended)
-        return "is cut short before its end";
-    out.channels = r.info.channels;
-    out.rate = r.info.rate;
-    out.frames = lastGranule > 0 ? static_cast<uint64_t>(lastGranule) : 0;
-    if (out.frames * 1000 < static_cast<uint64_t>(MinLoopMs) * static_cast<uint64_t>(out.rate))
-        return "plays for too short a time to loop";
-    return nullptr;
+    Check check;
+    if (const char* wrong = check.feed(bytes, size))
+        return wrong;
+    return check.finish(out);
 }
 
 bool OggFile::validate(const uint8_t* bytes, size_t size)
@@ -132,10 +202,51 @@ bool OggFile::validate(const uint8_t* bytes, size_t size)
 
 bool OggFile::validateFile(const char* path, Info& info, std::string& why)
 {
-    std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, bytes, MaxBytes, why))
+    info = Info{};
+    Check check;
+    const char* wrong = nullptr;
+    if (!readFilePieces(path, MaxBytes, why, [&](const uint8_t* bytes, size_t size) {
+            wrong = check.feed(bytes, size);
+            return wrong == nullptr;
+        }))
         return false;
-    if (const char* wrong = problem(bytes.data(), bytes.size(), info)) {
+    if (wrong == nullptr)
+        wrong = check.finish(info);
+    if (wrong != nullptr) {
+        why = wrong;
+        return false;
+    }
+    return true;
+}
+
+bool OggFile::glanceAtFile(const char* path, std::string& why, size_t glance)
+{
+    std::vector<uint8_t> head;
+    std::vector<uint8_t> tail;
+    uint64_t size = 0;
+    if (!readFileEnds(path, MaxBytes, glance, head, tail, size, why))
+        return false;
+    Check check;
+    Info info;
+    const char* wrong = check.feed(head.data(), head.size());
+    if (wrong == nullptr && size == head.size()) {
+        wrong = check.finish(info);
+    } else if (wrong == nullptr) {
+        // Its start holds whole Vorbis headers; its end is the same stream's
+        // last page, whole and ending the file, late enough to loop.
+        const LastPage last = lastPage(tail.data(), tail.size());
+        if (!check.headersWhole())
+            wrong = "ends before its Vorbis headers";
+        else if (!last.endsThePiece)
+            wrong = last.found ? "ends inside a page" : "holds bytes that are no whole Ogg page";
+        else if (last.serial != check.serial())
+            wrong = "holds more than one stream";
+        else if (!last.eos)
+            wrong = "is cut short before its end";
+        else if (!check.loops(last.granule))
+            wrong = "plays for too short a time to loop";
+    }
+    if (wrong != nullptr) {
         why = wrong;
         return false;
     }

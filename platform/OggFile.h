@@ -26,7 +26,16 @@ public:
     // with what it holds in info.
     static const char* problem(const uint8_t* bytes, size_t size, Info& info);
     static bool validate(const uint8_t* bytes, size_t size);
-    // Reads the file and checks it; on failure, why holds the reason.
+    // Reads the file and checks it, a piece at a time; on failure, why holds
+    // the reason.
     static bool validateFile(const char* path, Info& info, std::string& why);
     static bool validateFile(const char* path, std::string& why);
+    // The start-up's look at an installed recording: its size, its first
+    // pages with the Vorbis headers and its last page, which catch a file
+    // missing, cut, of another kind or another recording's; what lies
+    // between is checked when the tune is opened. On failure, why holds the
+    // reason.
+    // How much of each end the glance reads.
+    static constexpr size_t GlanceBytes = 65536;
+    static bool glanceAtFile(const char* path, std::string& why, size_t glance = GlanceBytes);
 };

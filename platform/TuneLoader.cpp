@@ -4,6 +4,7 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/OggFile.h"
+#include "platform/StartupReport.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ _Mix_Music* TuneLoader::loadNow(const std::string& path)
 {
     std::string why;
     if (!OggFile::validateFile(path.c_str(), why)) {
+        // Start-up only glanced at it: the damage lies inside, and the
+        // stage plays without its tune.
+        reportProblem(path, why + ": its tune is not played");
         Mix_SetError("%s", why.c_str());
         return nullptr;
     }

@@ -541,6 +541,54 @@ TEST(OggFile, AcceptsOnlyWholeVorbisRecordingsLongEnoughToLoop)
     EXPECT_EQ(info.frames, 22050u) << "to the sample, as the mixer loops it";
 }
 
+// Start-up reads only each recording's ends; a file missing, cut, of
+// another kind or too short is refused all the same, and damage between
+// the ends is left to the whole check when the tune is opened.
+TEST(OggFile, AGlanceAtARecordingsEndsRefusesWhatStartUpMustRefuse)
+{
+    // Ten seconds: pages enough between the ends.
+    const Bytes good = platform_fixtures::shortOgg(441000);
+    const auto pages = oggPages(good);
+    ASSERT_GE(pages.size(), 6u);
+    // The glance takes in the headers and one page of audio at each end.
+    const size_t glance = pages[3].first + pages[3].second;
+    ASSERT_LT(2 * glance, good.size()) << "the middle lies outside both ends";
+    Bytes flipped = good;
+    const auto& middle = pages[pages.size() / 2];
+    flipped[middle.first + middle.second / 2] ^= 0x10;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* problem;  // a word of the reason; nullptr: accepted
+    } cases[] = {
+        {"a good recording", good, nullptr},
+        {"a byte changed between its ends", flipped, nullptr},
+        {"empty", {}, "not an Ogg"},
+        {"a MIDI file", platform_fixtures::shortMidi(), "no whole Ogg page"},
+        {"halved", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), "inside a page"},
+        {"cut inside its last page", Bytes(good.begin(), good.end() - 10), "inside a page"},
+        {"cut after a whole page", without(good, pages.back()), "cut short"},
+        {"a page of its headers missing", without(good, pages[1]), "missing"},
+        {"90 ms", platform_fixtures::shortOgg(3969), "too short"},
+    };
+    platform_fixtures::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("bgm/tune.ogg", c.bytes);
+        std::string why;
+        const bool accepted = OggFile::glanceAtFile(folder.file("bgm/tune.ogg").c_str(), why, glance);
+        if (c.problem == nullptr) {
+            EXPECT_TRUE(accepted) << why;
+        } else {
+            ASSERT_FALSE(accepted);
+            EXPECT_NE(why.find(c.problem), std::string::npos) << why;
+        }
+    }
+    folder.write("bgm/tune.ogg", flipped);
+    std::string why;
+    EXPECT_FALSE(OggFile::validateFile(folder.file("bgm/tune.ogg").c_str(), why)) << "the whole check finds it";
+}
+
 TEST(OggFile, ValidatesFilesAndFailsOnAMissingOneOrOneTooLarge)
 {
     platform_fixtures::TempFolder folder;
