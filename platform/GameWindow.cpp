@@ -198,6 +198,8 @@ WindowEvent GameWindow::pumpOne()
             return WindowEvent::FocusLost;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             destroy();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && presenter_ != nullptr)
+            presenter_->markExposed();
         // The size the player gives the window is the one it comes back to.
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullScreen_ &&
             (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0)

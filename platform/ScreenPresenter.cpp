@@ -167,6 +167,7 @@ bool ScreenPresenter::openDirect()
     if (surface == nullptr || !takesFramePixels(surface))
         return false;
     fitToSurface(surface);
+    bands_.reserve(SpriteBatch::FrameHeight / 2 + 1);
     path_ = Path::Direct;
     return true;
 }
@@ -233,29 +234,144 @@ void ScreenPresenter::fitToSurface(SDL_Surface* surface)
     }
 
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars
+    wholeDue_ = true;
     fitted_ = surface;
     fittedWidth_ = surface->w;
     fittedHeight_ = surface->h;
 }
 
+namespace {
+
+// Each pixel k times; a factor known when compiled lets the compiler do it
+// several pixels at a time.
+template <int K>
+void widen(const uint32_t* in, int count, uint32_t* out)
+{
+    for (int x = 0; x < count; ++x)
+        for (int i = 0; i < K; ++i)
+            out[x * K + i] = in[x];
+}
+
+void widen(const uint32_t* in, int count, int k, uint32_t* out)
+{
+    switch (k) {
+    case 1: std::memcpy(out, in, static_cast<size_t>(count) * sizeof(uint32_t)); return;
+    case 2: widen<2>(in, count, out); return;
+    case 3: widen<3>(in, count, out); return;
+    case 4: widen<4>(in, count, out); return;
+    default: break;
+    }
+    for (int x = 0; x < count; ++x)
+        for (int i = 0; i < k; ++i)
+            *out++ = in[x];
+}
+
+// The first output pixel, along a row or a column, that shows the frame
+// pixel `source` or one after it.
+int firstShowing(const std::vector<uint16_t>& sources, int source)
+{
+    return static_cast<int>(std::lower_bound(sources.begin(), sources.end(), source) - sources.begin());
+}
+
+}  // namespace
+
+// The rows that differ from the frame in the window, each run of them with
+// the columns it changed in. Rows alike stand between two bands.
+void ScreenPresenter::findChangedBands(const uint32_t* frame)
+{
+    constexpr int W = SpriteBatch::FrameWidth;
+    constexpr int H = SpriteBatch::FrameHeight;
+    bands_.clear();
+    if (wholeDue_ || shown_.empty()) {
+        bands_.push_back(Band{0, H, 0, W});
+        return;
+    }
+    Band band;
+    bool open = false;
+    for (int y = 0; y < H; ++y) {
+        const uint32_t* now = frame + static_cast<size_t>(y) * W;
+        const uint32_t* before = shown_.data() + static_cast<size_t>(y) * W;
+        if (std::memcmp(now, before, W * sizeof(uint32_t)) == 0) {
+            if (open)
+                bands_.push_back(band);
+            open = false;
+            continue;
+        }
+        int left = 0;
+        while (now[left] == before[left])
+            ++left;
+        int right = W;
+        while (now[right - 1] == before[right - 1])
+            --right;
+        if (!open) {
+            band = Band{y, y + 1, left, right};
+            open = true;
+        } else {
+            band.bottom = y + 1;
+            band.left = std::min(band.left, left);
+            band.right = std::max(band.right, right);
+        }
+    }
+    if (open)
+        bands_.push_back(band);
+}
+
+SDL_Rect ScreenPresenter::outputRect(const Band& band) const
+{
+    if (picture_.factor > 0) {
+        const int k = picture_.factor;
+        return SDL_Rect{picture_.x + band.left * k, picture_.y + band.top * k, (band.right - band.left) * k,
+                        (band.bottom - band.top) * k};
+    }
+    const int left = firstShowing(sourceColumn_, band.left);
+    const int top = firstShowing(sourceRow_, band.top);
+    return SDL_Rect{picture_.x + left, picture_.y + top, firstShowing(sourceColumn_, band.right) - left,
+                    firstShowing(sourceRow_, band.bottom) - top};
+}
+
 // A whole factor needs no table: each frame row is widened once and copied
 // down the rows it covers.
-void ScreenPresenter::replicate(const uint32_t* frame, SDL_Surface* surface) const
+void ScreenPresenter::replicate(const uint32_t* frame, SDL_Surface* surface, const Band& band) const
 {
     const int k = picture_.factor;
     const size_t pitch = static_cast<size_t>(surface->pitch);
-    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture_.y) * pitch;
-    const size_t rowBytes = static_cast<size_t>(picture_.width) * sizeof(uint32_t);
-    for (int y = 0; y < SpriteBatch::FrameHeight; ++y) {
-        const uint32_t* in = frame + static_cast<size_t>(y) * SpriteBatch::FrameWidth;
-        uint32_t* out = reinterpret_cast<uint32_t*>(row) + picture_.x;
-        for (int x = 0; x < SpriteBatch::FrameWidth; ++x)
-            for (int i = 0; i < k; ++i)
-                *out++ = in[x];
-        const uint8_t* widened = row + static_cast<size_t>(picture_.x) * sizeof(uint32_t);
+    const size_t left = static_cast<size_t>(picture_.x + band.left * k) * sizeof(uint32_t);
+    const int count = band.right - band.left;
+    const size_t spanBytes = static_cast<size_t>(count * k) * sizeof(uint32_t);
+    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture_.y + band.top * k) * pitch;
+    for (int y = band.top; y < band.bottom; ++y) {
+        const uint32_t* in = frame + static_cast<size_t>(y) * SpriteBatch::FrameWidth + band.left;
+        uint8_t* widened = row + left;
+        widen(in, count, k, reinterpret_cast<uint32_t*>(widened));
         row += pitch;
         for (int copy = 1; copy < k; ++copy, row += pitch)
-            std::memcpy(row + static_cast<size_t>(picture_.x) * sizeof(uint32_t), widened, rowBytes);
+            std::memcpy(row + left, widened, spanBytes);
+    }
+}
+
+// Any other fit looks each output pixel up in the tables.
+void ScreenPresenter::scale(const uint32_t* frame, SDL_Surface* surface, const Band& band) const
+{
+    const SDL_Rect out = outputRect(band);
+    const size_t pitch = static_cast<size_t>(surface->pitch);
+    const int firstColumn = out.x - picture_.x;
+    const int firstRow = out.y - picture_.y;
+    uint8_t* const top = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(out.y) * pitch;
+    const uint32_t* previous = nullptr;
+    int previousRow = -1;
+    for (int y = 0; y < out.h; ++y) {
+        uint32_t* line = reinterpret_cast<uint32_t*>(top + static_cast<size_t>(y) * pitch) + out.x;
+        const int row = sourceRow_[static_cast<size_t>(firstRow + y)];
+        if (row == previousRow) {
+            std::memcpy(line, previous, static_cast<size_t>(out.w) * sizeof(uint32_t));
+        } else {
+            const uint32_t* in = frame + static_cast<size_t>(row) * SpriteBatch::FrameWidth;
+            const uint16_t* columns = sourceColumn_.data() + firstColumn;
+            for (int x = 0; x < out.w; ++x)
+                line[x] = in[columns[x]];
+            previousRow = row;
+        }
+        previous = line;
     }
 }
 
@@ -265,34 +381,39 @@ void ScreenPresenter::presentDirect(const uint32_t* frame)
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr)
         return;
-    if (surface != fitted_ || surface->w != fittedWidth_ || surface->h != fittedHeight_)
+    // Whole again, bars and all, also when the window system lost the picture.
+    if (wholeDue_ || surface != fitted_ || surface->w != fittedWidth_ || surface->h != fittedHeight_)
         fitToSurface(surface);
+    findChangedBands(frame);
+    if (bands_.empty())
+        return;  // the window shows this frame already
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
-    if (picture_.factor > 0) {
-        replicate(frame, surface);
-    } else {
-        const size_t width = sourceColumn_.size();
-        uint8_t* const top = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(picture_.y) * surface->pitch;
-        const uint32_t* previous = nullptr;
-        int previousRow = -1;
-        for (size_t y = 0; y < sourceRow_.size(); ++y) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(top + y * static_cast<size_t>(surface->pitch)) + picture_.x;
-            const int row = sourceRow_[y];
-            if (row == previousRow) {
-                std::memcpy(out, previous, width * sizeof(uint32_t));
-            } else {
-                const uint32_t* in = frame + static_cast<size_t>(row) * SpriteBatch::FrameWidth;
-                for (size_t x = 0; x < width; ++x)
-                    out[x] = in[sourceColumn_[x]];
-                previousRow = row;
-            }
-            previous = out;
-        }
+    // Bands have a row alike between them: half the rows at most.
+    SDL_Rect rects[SpriteBatch::FrameHeight / 2 + 1];
+    int count = 0;
+    for (const Band& band : bands_) {
+        if (picture_.factor > 0)
+            replicate(frame, surface, band);
+        else
+            scale(frame, surface, band);
+        const SDL_Rect rect = outputRect(band);
+        if (rect.w > 0 && rect.h > 0)
+            rects[count++] = rect;
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
+    constexpr size_t W = SpriteBatch::FrameWidth;
+    if (shown_.empty())
+        shown_.assign(frame, frame + W * SpriteBatch::FrameHeight);
+    for (const Band& band : bands_)
+        std::memcpy(shown_.data() + static_cast<size_t>(band.top) * W, frame + static_cast<size_t>(band.top) * W,
+                    static_cast<size_t>(band.bottom - band.top) * W * sizeof(uint32_t));
+    if (wholeDue_)
+        SDL_UpdateWindowSurface(window_);  // the bars too
+    else if (count > 0)
+        SDL_UpdateWindowSurfaceRects(window_, rects, count);
+    wholeDue_ = false;
 }
 
 bool ScreenPresenter::present(const uint32_t* frame)
@@ -340,4 +461,6 @@ void ScreenPresenter::destroyRendererAndTexture()
     }
     path_ = Path::None;
     fitted_ = nullptr;
+    shown_.clear();
+    wholeDue_ = true;
 }

@@ -6,6 +6,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 // Shows the composed 320 x 240 frame in the window: in window mode at the
 // largest whole factor that fits, centred; in full screen the largest 4:3
@@ -49,6 +50,10 @@ public:
     Path path() const { return path_; }
     // Set by the window's event pump when the render targets were reset.
     void markLost() { lost_ = true; }
+    // Set by the window's event pump when the window system lost some of
+    // the picture (the window was uncovered or shown again): the next frame
+    // goes to the window whole.
+    void markExposed() { wholeDue_ = true; }
     // Window mode scales by whole factors; kept across open and restore.
     void setWholeFactor(bool whole);
 
@@ -58,8 +63,19 @@ private:
     bool createSoftwareRenderer();
     bool finishRenderer();
     bool openDirect();
+    // A run of frame rows [top, bottom) whose pixels changed within the
+    // columns [left, right).
+    struct Band {
+        int top = 0;
+        int bottom = 0;
+        int left = 0;
+        int right = 0;
+    };
     void fitToSurface(SDL_Surface* surface);
-    void replicate(const uint32_t* frame, SDL_Surface* surface) const;
+    void findChangedBands(const uint32_t* frame);
+    SDL_Rect outputRect(const Band& band) const;
+    void replicate(const uint32_t* frame, SDL_Surface* surface, const Band& band) const;
+    void scale(const uint32_t* frame, SDL_Surface* surface, const Band& band) const;
     void presentDirect(const uint32_t* frame);
     void destroyRendererAndTexture();
 
@@ -79,4 +95,9 @@ private:
     Fit picture_;
     std::vector<uint16_t> sourceColumn_;
     std::vector<uint16_t> sourceRow_;
+    // Only what changed since the frame the window was last given is drawn
+    // and handed over: most of a frame stands still from one to the next.
+    std::vector<uint32_t> shown_;  // that frame; empty when it is not in the window
+    bool wholeDue_ = true;
+    std::vector<Band> bands_;  // kept, so that a frame allocates nothing
 };

@@ -144,18 +144,45 @@ std::vector<uint32_t> numberedFrame()
     return frame;
 }
 
+struct Fit {
+    bool whole;         // window mode
+    int width, height;  // the window
+    int x, y, w, h;     // where the picture lies in it
+};
+
+// The pixels of the window's surface that do not show the frame fitted as
+// `c` says: each frame pixel filling its band, black bars around.
+int wrongPixels(SDL_Window* window, const std::vector<uint32_t>& frame, const Fit& c)
+{
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->w != c.width || surface->h != c.height)
+        return c.width * c.height;
+    const auto at = [surface](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                 static_cast<size_t>(y) * surface->pitch)[x] &
+               0xFFFFFFu;
+    };
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+            // The frame pixel under this pixel's centre.
+            const int fx = ((x - c.x) * 2 + 1) * SpriteBatch::FrameWidth / (2 * c.w);
+            const int fy = ((y - c.y) * 2 + 1) * SpriteBatch::FrameHeight / (2 * c.h);
+            const uint32_t expected = inside ? frame[static_cast<size_t>(fy) * SpriteBatch::FrameWidth + fx] & 0xFFFFFFu
+                                             : 0u;
+            wrong += at(x, y) != expected;
+        }
+    return wrong;
+}
+
 // Without a GPU the frame is scaled into the window's own surface, fitted
 // as the renderer's logical size fits it: in full screen the largest 4:3
 // picture, in a window the largest whole factor; centred between black
 // bars, each frame pixel filling its band.
 TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
 {
-    struct Case {
-        bool whole;         // window mode
-        int width, height;  // the window
-        int x, y, w, h;     // where the picture lies in it
-    };
-    const Case cases[] = {
+    const Fit cases[] = {
         {false, 640, 480, 0, 0, 640, 480},      // exact 2x
         {false, 1024, 600, 112, 0, 800, 600},   // full screen on a wide display: 2.5x, bars left and right
         {false, 640, 600, 0, 60, 640, 480},     // a tall one: bars above and below
@@ -173,32 +200,73 @@ TEST(DirectPresentation, FitsTheFrameToTheWindowBetweenBlackBars)
     ScreenPresenter presenter;
     ASSERT_TRUE(presenter.open(window.handle()));
     ASSERT_EQ(presenter.path(), ScreenPresenter::Path::Direct);  // the dummy display has no GPU
-    for (const Case& c : cases) {
+    for (const Fit& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.whole ? " window" : " full screen"));
         presenter.setWholeFactor(c.whole);
         SDL_SetWindowSize(window.handle(), c.width, c.height);
         ASSERT_TRUE(presenter.present(frame.data()));
-        const SDL_Surface* surface = SDL_GetWindowSurface(window.handle());
-        ASSERT_NE(surface, nullptr);
-        ASSERT_EQ(surface->w, c.width);
-        const auto at = [surface](int x, int y) {
-            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                     static_cast<size_t>(y) * surface->pitch)[x] &
-                   0xFFFFFFu;
-        };
-        int wrong = 0;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-                // The frame pixel under this pixel's centre.
-                const int fx = ((x - c.x) * 2 + 1) * SpriteBatch::FrameWidth / (2 * c.w);
-                const int fy = ((y - c.y) * 2 + 1) * SpriteBatch::FrameHeight / (2 * c.h);
-                const uint32_t expected = inside ? frame[static_cast<size_t>(fy) * SpriteBatch::FrameWidth + fx] &
-                                                       0xFFFFFFu
-                                                 : 0u;
-                wrong += at(x, y) != expected;
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrongPixels(window.handle(), frame, c), 0);
+    }
+}
+
+// Only what changed since the last frame is drawn into the surface; after
+// each frame the window shows that frame whole all the same, whatever
+// changed: a corner pixel, a patch, two patches far apart, every pixel. A
+// window that lost its picture gets it whole again.
+TEST(DirectPresentation, DrawsOnlyWhatChangedAndShowsEachFrameWhole)
+{
+    constexpr int W = SpriteBatch::FrameWidth;
+    constexpr int H = SpriteBatch::FrameHeight;
+    struct Patch {
+        int x, y, w, h;
+    };
+    struct Change {
+        const char* name;
+        std::vector<Patch> patches;
+    };
+    const Change changes[] = {
+        {"nothing", {}},
+        {"the top left pixel", {{0, 0, 1, 1}}},
+        {"the bottom right pixel", {{W - 1, H - 1, 1, 1}}},
+        {"a player's patch", {{100, 50, 16, 24}}},
+        {"two patches far apart", {{8, 8, 16, 16}, {290, 200, 30, 40}}},
+        {"patches on the same rows", {{10, 100, 4, 4}, {300, 102, 4, 4}}},
+        {"a row", {{0, 120, W, 1}}},
+        {"every pixel", {{0, 0, W, H}}},
+    };
+    const Fit fits[] = {
+        {true, 640, 480, 0, 0, 640, 480},      // a window at 2x
+        {true, 1000, 730, 20, 5, 960, 720},    // 3x, centred
+        {false, 1024, 768, 0, 0, 1024, 768},   // full screen at 3.2x
+        {false, 1024, 600, 112, 0, 800, 600},  // 2.5x between bars
+    };
+    GameWindow window;
+    ASSERT_TRUE(window.create("BLASTPIT"));
+    ScreenPresenter presenter;
+    ASSERT_TRUE(presenter.open(window.handle()));
+    ASSERT_EQ(presenter.path(), ScreenPresenter::Path::Direct);
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(testing::Message() << fit.width << " x " << fit.height);
+        presenter.setWholeFactor(fit.whole);
+        SDL_SetWindowSize(window.handle(), fit.width, fit.height);
+        std::vector<uint32_t> frame = numberedFrame();
+        ASSERT_TRUE(presenter.present(frame.data()));
+        uint32_t paint = 0xFF00FF00u;
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.name);
+            for (const Patch& p : change.patches)
+                for (int y = p.y; y < p.y + p.h; ++y)
+                    for (int x = p.x; x < p.x + p.w; ++x)
+                        frame[static_cast<size_t>(y) * W + x] = paint;
+            paint += 0x10101u;
+            ASSERT_TRUE(presenter.present(frame.data()));
+            EXPECT_EQ(wrongPixels(window.handle(), frame, fit), 0);
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window.handle());
+        SDL_FillRect(surface, nullptr, 0x00123456u);
+        presenter.markExposed();
+        ASSERT_TRUE(presenter.present(frame.data()));
+        EXPECT_EQ(wrongPixels(window.handle(), frame, fit), 0) << "uncovered";
     }
 }
 
