@@ -15,10 +15,9 @@ void FramePacer::paceFrame()
             lastFrame_ = now;
             return;
         }
-        const uint32_t left = MinimumFrameMs - elapsed;
-        if (left > 1)
-            Clock::sleep(left - 1);
-        else
-            Clock::relax();
+        // One sleep for the whole gap: a wait that ends a little late costs
+        // a fraction of a millisecond, each wake to look again costs the
+        // processor.
+        Clock::sleep(MinimumFrameMs - elapsed);
     }
 }

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 bool manualTime = false;
 uint32_t manualNow = 0;
@@ -33,14 +30,6 @@ void Clock::sleep(uint32_t ms)
         manualNow += ms;
     else
         SDL_Delay(ms);
-}
-
-void Clock::relax()
-{
-    if (manualTime)
-        manualNow += 1;
-    else
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void Clock::useManualTime(uint32_t start)

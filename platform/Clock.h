@@ -8,9 +8,6 @@ public:
     // Milliseconds since an arbitrary start, wrapping at 2^32.
     static uint32_t tick();
     static void sleep(uint32_t ms);
-    // A wait of a fraction of a millisecond inside a polling loop; in manual
-    // time it moves the clock on by 1 ms so that such loops end.
-    static void relax();
 
     // Holds the time at one tick for the length of a frame, so that the frame
     // is a function of its tick alone, as a replay plays it again.
