@@ -295,6 +295,8 @@ int runProgram(const LaunchOptions& asked)
         return StartupFailedStatus;
     }
 
+    // The pictures decode while the window system is spoken to.
+    renderer.beginLoadingTextures();
     GameWindow window;
     if (!window.create("BLASTPIT")) {
         reportProblem("graphics", std::string("no window could be made: ") + GameWindow::libraryError());

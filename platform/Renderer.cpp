@@ -32,16 +32,36 @@ bool Renderer::init(GameWindow& window, bool windowed)
     return true;
 }
 
-bool Renderer::loadTextures()
+void Renderer::beginLoadingTextures()
 {
+    if (!loading_.joinable())
+        loading_ = std::thread([this] { decodeTextures(); });
+}
+
+void Renderer::decodeTextures()
+{
+    failedPath_.clear();
+    failedWhy_.clear();
     for (int i = 0; i < TextureCount; ++i) {
         const PictureFile& file = pictureFiles[i];
         const std::string path = DataPath::resolve(file.path);
-        std::string why;
-        if (!PngLoader::loadFile(path.c_str(), textures_[static_cast<size_t>(i)], why, {file.width, file.height})) {
-            reportProblem(path, why);
-            return false;
+        if (!PngLoader::loadFile(path.c_str(), textures_[static_cast<size_t>(i)], failedWhy_,
+                                 {file.width, file.height})) {
+            failedPath_ = path;
+            return;
         }
+    }
+}
+
+bool Renderer::loadTextures()
+{
+    if (loading_.joinable())
+        loading_.join();
+    else
+        decodeTextures();
+    if (!failedPath_.empty()) {
+        reportProblem(failedPath_, failedWhy_);
+        return false;
     }
     return true;
 }
@@ -80,6 +100,8 @@ bool Renderer::restoreDevice()
 
 void Renderer::release()
 {
+    if (loading_.joinable())
+        loading_.join();
     // The pictures are plain memory and stay valid for whoever holds them;
     // only the presentation goes.
     presenter_.close();

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 #include "platform/ScreenPresenter.h"
 #include "platform/SpriteBatch.h"
@@ -17,7 +19,11 @@ public:
 
     // Opens the presentation on the window, then loads the sixteen pictures.
     bool init(GameWindow& window, bool windowed);
-    // Loads the sixteen pictures in TextureId order; stops at the first failure.
+    // Starts decoding the pictures on a thread of its own, while the start-up
+    // waits on the window system, so that init() finds them ready.
+    void beginLoadingTextures();
+    // Loads the sixteen pictures in TextureId order, or takes those begun;
+    // stops at the first failure, which it reports.
     bool loadTextures();
 
     bool beginFrame();
@@ -46,8 +52,16 @@ public:
     bool skipPresent = false;
 
 private:
+    // Decodes the pictures in order up to the first that fails.
+    void decodeTextures();
+
     SpriteBatch sprite_;
     std::array<Texture, TextureCount> textures_;
+    std::thread loading_;
+    // The picture that failed and why; empty when none did. Written by the
+    // loading thread, read once it has been joined.
+    std::string failedPath_;
+    std::string failedWhy_;
     ScreenPresenter presenter_;
 };
 
