@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,44 @@ std::vector<uint8_t> checkEffect(const std::string& path)
     return wave.canonical(bytes.data());
 }
 
-Mix_Chunk* loadEffect(const std::string& path, const std::vector<uint8_t>& plain)
+// The mixer converts an effect into a buffer of twice the room it needs and
+// keeps it so; an effect already at the device's rate in 16-bit samples is
+// spread over its channels here instead, to the byte, and played in place.
+bool inDeviceLayout(const std::vector<uint8_t>& plain, std::vector<uint8_t>& samples)
 {
+    WaveFile wave;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (!WaveFile::parse(plain.data(), plain.size(), wave) || Mix_QuerySpec(&rate, &format, &channels) == 0 ||
+        format != AUDIO_S16SYS || wave.format.bitsPerSample != 16 ||
+        wave.format.samplesPerSec != static_cast<uint32_t>(rate) || channels < 1 ||
+        (wave.format.channels != 1 && wave.format.channels != channels))
+        return false;
+    const size_t frames = wave.dataSize / wave.format.blockAlign;
+    const size_t frameBytes = static_cast<size_t>(channels) * sizeof(int16_t);
+    samples.resize(frames * frameBytes);
+    const uint8_t* in = plain.data() + wave.dataOffset;
+    for (size_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels; ++c) {
+            const size_t from = wave.format.channels == 1 ? f * 2 : (f * static_cast<size_t>(channels) + c) * 2;
+            // Wave samples are little-endian; the device's are the machine's own.
+            const int16_t sample = static_cast<int16_t>(in[from] | in[from + 1] << 8);
+            std::memcpy(&samples[f * frameBytes + static_cast<size_t>(c) * sizeof(int16_t)], &sample, sizeof sample);
+        }
+    }
+    return true;
+}
+
+Mix_Chunk* loadEffect(const std::string& path, const std::vector<uint8_t>& plain, std::vector<uint8_t>& samples)
+{
+    if (inDeviceLayout(plain, samples)) {
+        Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
+        if (chunk == nullptr)
+            reportProblem(path, std::string("the mixer cannot load it: ") + Mix_GetError());
+        return chunk;
+    }
+    samples.clear();
     SDL_RWops* rw = SDL_RWFromConstMem(plain.data(), static_cast<int>(plain.size()));
     if (rw == nullptr)
         return nullptr;
@@ -86,7 +123,7 @@ AudioStart SoundBank::init()
             return AudioStart::Refused;
         if (!audioOpen_)
             continue;
-        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id), plain);
+        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id), plain, samples_[static_cast<size_t>(id)]);
         if (chunks_[static_cast<size_t>(id)] == nullptr)
             return AudioStart::Refused;
     }
@@ -130,13 +167,15 @@ void SoundBank::release()
     if (!audioOpen_)
         return;
     AudioDevice::underLock([] { Mix_HaltChannel(-1); });
-    for (Mix_Chunk*& chunk : chunks_) {
-        // Freeing takes the audio lock; a stuck audio thread keeps its chunks.
-        if (chunk != nullptr && !AudioDevice::stuck()) {
-            Mix_Chunk* freed = chunk;
+    for (size_t id = 0; id < chunks_.size(); ++id) {
+        // Freeing takes the audio lock; a stuck audio thread keeps its chunks
+        // and the samples they play.
+        if (chunks_[id] != nullptr && !AudioDevice::stuck()) {
+            Mix_Chunk* freed = chunks_[id];
             AudioDevice::underLock([freed] { Mix_FreeChunk(freed); });
+            samples_[id] = {};
         }
-        chunk = nullptr;
+        chunks_[id] = nullptr;
     }
     AudioDevice::close();
     audioOpen_ = false;

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "platform/AudioStart.h"
 #include "platform/SoundEffectId.h"
@@ -32,6 +34,9 @@ public:
 
 private:
     std::array<Mix_Chunk*, SoundEffectCount> chunks_{};
+    // The samples of each effect in the device's own layout, which its
+    // chunk plays in place; empty for one the mixer converted itself.
+    std::array<std::vector<uint8_t>, SoundEffectCount> samples_{};
     bool audioOpen_ = false;
     bool silent_ = false;
 };
