@@ -391,6 +391,36 @@ void seeJoinersToTheQuit(Online& o)
     }
 }
 
+// The host closed (its window, or a signal) in the middle of play: the
+// session ends with the last frame of its own commands, which no joiner can
+// confirm past. It plays out to that frame, unseen, with no more of its own,
+// and sends the others' until each
+// joiner has played and confirmed every frame before it, so that every
+// machine's replay ends with the same frame, for a bounded time.
+void seeJoinersToTheEnd(Online& o)
+{
+    RollbackSession& s = *o.session;
+    const uint32_t end = s.lacking(0);
+    std::vector<NetLink::Event> events;
+    const uint32_t since = Clock::tick();
+    while (ticksBetween(since, Clock::tick()) < static_cast<int32_t>(QuitLingerMs) && o.ended.empty()) {
+        events.clear();
+        o.link.poll(events);
+        for (const NetLink::Event& e : events)
+            hostHears(o, e);
+        s.playOut();
+        bool waiting = false;
+        for (const int32_t m : s.links())
+            if (!o.gone[static_cast<std::size_t>(m)] && !s.linkConfirmed(m, end)) {
+                waiting = true;
+                o.link.send(o.lobby.endOf(m), s.commandsFor(m), NetLink::Channel::Unreliable);
+            }
+        if (!waiting && s.confirmedFrame() >= end)
+            return;
+        Clock::sleep(RollbackSession::FrameMs);
+    }
+}
+
 void runMatch(Online& o)
 {
     FramePacer pacer;
@@ -428,6 +458,8 @@ void runMatch(Online& o)
     }
     if (s.quitAsked() && o.hosting)
         seeJoinersToTheQuit(o);
+    else if (o.hosting && o.ended.empty())
+        seeJoinersToTheEnd(o);
     if (o.ended.empty() || o.hosting)
         sendAll(o, goodbye(o.hosting ? NetPacket::Reason::HostEnded : NetPacket::Reason::Leaving),
                 NetLink::Channel::Reliable);

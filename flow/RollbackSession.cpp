@@ -65,6 +65,7 @@ void RollbackSession::start(const ReplayHeader& header, const OnlineSeats& seats
     hashesDue_.clear();
     toPlay_.clear();
     quitAsked_ = false;
+    showing_ = true;
     statesDiffer_ = false;
     differingFrame_ = 0;
     stats_ = Stats{};
@@ -118,6 +119,19 @@ uint32_t RollbackSession::lacking(int32_t machine) const
     return machine >= 0 && machine < NetPacket::MaxMachines ? known_[static_cast<std::size_t>(machine)] : 0;
 }
 
+bool RollbackSession::linkConfirmed(int32_t link, uint32_t end) const
+{
+    if (link < 0 || link >= seats_.machines || heardFrame_[static_cast<std::size_t>(link)] < end)
+        return false;
+    for (int32_t m = 0; m < seats_.machines; ++m) {
+        const auto k = static_cast<std::size_t>(m);
+        // Its own it has; one who left sends nothing from then on.
+        if (m != link && theyLack_[static_cast<std::size_t>(link)][k] < std::min(end, leftAt_[k]))
+            return false;
+    }
+    return true;
+}
+
 std::vector<int32_t> RollbackSession::links() const
 {
     std::vector<int32_t> ends;
@@ -137,7 +151,18 @@ bool RollbackSession::sendsOn(int32_t link, int32_t machine) const
     return own_ == 0 ? machine != link : machine == own_;
 }
 
-bool RollbackSession::advance(const std::array<PadCommand, NetPacket::MaxSlots>& own)
+bool RollbackSession::advance(const std::array<PadCommand, NetPacket::MaxSlots>& own) { return pass(&own); }
+
+bool RollbackSession::playOut()
+{
+    showing_ = false;
+    if (frame_ < known_[static_cast<std::size_t>(own_)])
+        return pass(nullptr);
+    settle();
+    return false;
+}
+
+bool RollbackSession::pass(const std::array<PadCommand, NetPacket::MaxSlots>* own)
 {
     const bool quitBefore = quitRequested();
     toPlay_.clear();
@@ -149,12 +174,12 @@ bool RollbackSession::advance(const std::array<PadCommand, NetPacket::MaxSlots>&
         wait = true;
         ++stats_.waitsAhead;
     }
-    if (!wait) {
+    if (!wait && own != nullptr) {
         const uint32_t f = frame_ + static_cast<uint32_t>(delay_);
         FrameRecord& r = record(f);
         const int32_t first = seats_.firstSlot(own_);
         for (int32_t s = 0; s < seats_.people[static_cast<std::size_t>(own_)]; ++s)
-            r.sent[static_cast<std::size_t>(first + s)] = own[static_cast<std::size_t>(s)];
+            r.sent[static_cast<std::size_t>(first + s)] = (*own)[static_cast<std::size_t>(s)];
         known_[static_cast<std::size_t>(own_)] = f + 1;
     }
     rewind();
@@ -204,7 +229,7 @@ void RollbackSession::playFrame(uint32_t f, bool again)
         script.joypads[k] = r.used[k].asJoypad();
     }
     // Only the frame that stands at the end of the pass is shown.
-    renderer.skipPresent = again;
+    renderer.skipPresent = again || !showing_;
     clearQuitRequest();
     Replays::stepUnheard(next, script, tickOf(f));
     renderer.skipPresent = false;

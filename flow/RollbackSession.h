@@ -60,6 +60,9 @@ public:
     // differ from what was taken, then plays the next frame. False when it
     // waited instead, the others being behind.
     bool advance(const std::array<PadCommand, NetPacket::MaxSlots>& own);
+    // A pass once this machine's people have stopped (it is closing): plays
+    // on, unseen, up to the last frame they sent, then only settles.
+    bool playOut();
     // A pass that plays no new frame: takes in what came and confirms what
     // it can, as a machine does that has played all it will.
     void settle();
@@ -79,6 +82,9 @@ public:
     void machineLeft(int32_t machine, uint32_t fromFrame, bool toComputer = false);
     // The first frame of a machine's commands this machine lacks.
     uint32_t lacking(int32_t machine) const;
+    // The machine at the other end of the link has played every frame before
+    // `end` with everyone's commands, as it last said.
+    bool linkConfirmed(int32_t link, uint32_t end) const;
 
     // The match as it stands now, with what has been predicted: what is drawn.
     const MatchState& match() const { return state(frame_); }
@@ -119,6 +125,7 @@ private:
     uint32_t allKnownBefore() const;
     bool sendsOn(int32_t link, int32_t machine) const;
     void takeCommands(const NetPacket::Run& run);
+    bool pass(const std::array<PadCommand, NetPacket::MaxSlots>* own);
     void playFrame(uint32_t f, bool again);
     void rewind();
     bool aheadOfOthers() const;
@@ -152,6 +159,7 @@ private:
     PictureEasing easing_;
     ReplayWriter* recording_ = nullptr;
     bool quitAsked_ = false;
+    bool showing_ = true;  // its frames are presented
     bool statesDiffer_ = false;
     uint32_t differingFrame_ = 0;
     Stats stats_;

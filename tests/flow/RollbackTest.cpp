@@ -214,6 +214,48 @@ TEST_F(RollbackTest, AMachineThatFallsSilentLeavesAndTheOthersPlayOnAlike)
     }
 }
 
+// The host closed in the middle of play, over links slow, jittery and lossy
+// enough that each joiner has confirmed a different frame by then: every
+// machine ends with the frame of the host's last own commands, and so with
+// the same replay.
+TEST_F(RollbackTest, AHostThatClosesMidMatchLeavesEveryMachineTheSameReplay)
+{
+    const struct {
+        const char* what;
+        RigCase rig;
+    } cases[] = {
+        {"two", {"closing", seatsOf(2, {1, 1}, 1), {75, 10, 0.1, 0.1}, 3, {8000, 7950}, 3000, 61}},
+        {"four", {"closing", seatsOf(4, {1, 1, 1, 1}, 0), {40, 15, 0.1, 0.1}, 3, {8000, 7950, 8050, 8000}, 3000, 62}},
+    };
+    std::vector<std::string> replays;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path into = folder_ / c.what;
+        std::filesystem::create_directories(into);
+        RigCase rig = c.rig;
+        rig.hostClosesAt = 900;
+        OnlineRig online(rig, into.string());
+        ASSERT_TRUE(online.run());
+        const uint32_t end = online.machine(0).lacking(0);
+        EXPECT_GT(end, rig.hostClosesAt);
+        const std::string replay = bytesOf(online.replayPath(0));
+        for (int k = 0; k < online.machines(); ++k) {
+            SCOPED_TRACE("machine " + std::to_string(k));
+            EXPECT_EQ(online.machine(k).confirmedFrame(), end);
+            EXPECT_FALSE(online.machine(k).statesDiffer());
+            EXPECT_EQ(bytesOf(online.replayPath(k)), replay) << "the same replay, byte for byte";
+        }
+        replays.push_back(online.replayPath(online.machines() - 1));
+    }
+    // Last: a check of a replay closes the devices that the sessions' frames read.
+    for (const std::string& replay : replays) {
+        ::testing::internal::CaptureStdout();
+        const int verified = Replays::verify(replay, "rig");
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(verified, 0) << replay << ": " << said;
+    }
+}
+
 // What is heard follows the confirmed match: with nothing to rewind exactly
 // its sounds; with rewinds every one of them still, an effect heard as
 // predicted not played again, and few heard that the match then did not have.

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,16 +73,22 @@ TEST_F(OnlineProgram, AHostAndAJoinerPlayAndTheHostsLeavingEndsTheMatchForBoth)
     EXPECT_NE(host.errorOutput().find("the match starts with 2 machines"), std::string::npos) << host.errorOutput();
     EXPECT_NE(joiner.errorOutput().find("the host has ended the match"), std::string::npos) << joiner.errorOutput();
 
-    // Each kept its replay, and each plays again as it was played.
+    // Each kept its replay, the same one, which plays again as it was played:
+    // the host, closed in the middle of play, saw the joiner to its own last frame.
+    std::vector<std::string> kept;
     for (const std::string& runtime : {hostRuntime, joinerRuntime}) {
         const std::vector<std::string> replays = replaysIn(runtime);
         ASSERT_EQ(replays.size(), 1u) << runtime;
+        std::ifstream in(replays[0], std::ios::binary);
+        kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         ProgramProcess verify;
         verify.arguments = {"--replay", replays[0], "--verify"};
         verify.start(buildFolder(), runtime, runtime + "/verify.txt");
         ASSERT_TRUE(verify.waitForExit(60000));
         EXPECT_EQ(verify.exitCode, 0) << verify.errorOutput();
     }
+    EXPECT_FALSE(kept[0].empty());
+    EXPECT_TRUE(kept[0] == kept[1]) << "the host's replay and the joiner's differ";
 }
 
 // Whatever keeps a match from being reached ends the game with one clear

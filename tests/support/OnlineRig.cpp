@@ -59,7 +59,10 @@ void OnlineRig::pass(int k, uint64_t nowUs)
     const auto started = std::chrono::steady_clock::now();
     for (const auto& [from, packet] : link_.deliver(nowUs, k))
         session.receive(from, packet);
-    if (session.frame() < rig_.frames && !session.quitAsked())
+    const bool closed = k == 0 && rig_.hostClosesAt > 0 && session.frame() >= rig_.hostClosesAt;
+    if (closed)
+        session.playOut();
+    else if (session.frame() < rig_.frames && !session.quitAsked())
         session.advance(push(k));
     else
         session.settle();
@@ -90,6 +93,18 @@ void OnlineRig::pass(int k, uint64_t nowUs)
         for (const NetPacket& hash : hashes)
             link_.send(nowUs, k, end, hash);
     }
+}
+
+bool OnlineRig::hostClosed()
+{
+    RollbackSession& host = machine(0);
+    if (rig_.hostClosesAt == 0 || host.frame() < rig_.hostClosesAt)
+        return false;
+    const uint32_t end = host.lacking(0);
+    bool all = host.confirmedFrame() >= end;
+    for (const int32_t j : host.links())
+        all = all && host.linkConfirmed(j, end);
+    return all;
 }
 
 bool OnlineRig::run()
@@ -136,6 +151,8 @@ bool OnlineRig::run()
         if (!gone)
             pass(k, now);
         next[static_cast<std::size_t>(k)] += rig_.passUs[static_cast<std::size_t>(k)];
+        if (hostClosed())
+            break;
         bool done = true;
         for (int m = 0; m < seats.machines; ++m)
             done = done && (m == rig_.leaver || machine(m).confirmedFrame() >= rig_.frames || machine(m).quitAsked());

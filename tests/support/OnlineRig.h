@@ -32,6 +32,10 @@ struct RigCase {
     int leaver = -1;
     uint32_t leavesAt = 0;
     bool leaverToComputer = false;
+    // The host closes at this frame (0: never): it plays no more of its own
+    // and passes the others' on until each joiner has confirmed the frames
+    // before its last own commands, then its goodbye ends every session.
+    uint32_t hostClosesAt = 0;
     // When given, what each person pushes in each frame instead of the dice's.
     PadCommand (*script)(int machine, int slot, uint32_t frame) = nullptr;
 };
@@ -68,6 +72,8 @@ public:
 private:
     std::array<PadCommand, NetPacket::MaxSlots> push(int machine);
     void pass(int k, uint64_t nowUs);
+    // The host has closed and seen every joiner to its end.
+    bool hostClosed();
 
     RigCase rig_;
     std::string folder_;
