@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/PictureNudges.h"
 #include "platform/Clock.h"
 
 namespace game_test {
@@ -55,6 +56,31 @@ TEST_F(PlayerRosterTest, FirstSetUpPlacesPlayersInTheirCorners)
     frame();
     for (const Player& p : playerRoster.players)
         EXPECT_TRUE(drawnAt(p)) << p.id;
+}
+
+// An online correction eases out in the picture alone: the nudged player is
+// drawn off his place by the nudge, the others on theirs, and the match keeps
+// every position.
+TEST_F(PlayerRosterTest, ANudgedPlayerIsDrawnOffHisPlaceAndStaysWhereHeIs)
+{
+    startMatch(2);
+    scene.restore(SceneState::Ready);
+    frame();
+    const double x = playerRoster.players[0].x;
+    const double y = playerRoster.players[0].y;
+    pictureNudges[1] = PictureNudge{3.0f, -2.0f};
+    frame();
+    pictureNudges = PictureNudges{};
+    const Player& p = playerRoster.players[0];
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+    EXPECT_FALSE(drawnAt(p));
+    const int px = static_cast<int>(std::floor(x + 0.5)) + 3, py = static_cast<int>(std::floor(y + 0.5)) - 2;
+    EXPECT_EQ(pixel(px, py), texel(TextureId::Man, 16 * p.frame, 24 * p.frameRow));
+    EXPECT_EQ(pixel(px + 15, py + 23), texel(TextureId::Man, 16 * p.frame + 15, 24 * p.frameRow + 23));
+    EXPECT_TRUE(drawnAt(playerRoster.players[1]));
+    frame();
+    EXPECT_TRUE(drawnAt(p)) << "back on his place once the nudge is gone";
 }
 
 TEST_F(PlayerRosterTest, LaterSetUpCreditsOnlyThePreviousWinnerAndResetsTheRest)
