@@ -25,11 +25,14 @@ constexpr std::array<int32_t, 4> ItemBurnEnds = {200, 400, 600, 800};
 constexpr double SlideSpeed = 1.8;
 constexpr int32_t KickPushFrames = 30;
 
-// Walking: a player's first speed, each speed item's step and the slowest he
-// can get; in a ghost's cell he crawls.
+// Walking: a player's first speed, each speed item's step, the slowest and
+// the fastest he can get; in a ghost's cell he crawls.
 constexpr double StartSpeed = 0.9;
 constexpr double SpeedStep = 0.3;
 constexpr double SlowestSpeed = 0.3;
+// Under half a cell a frame: a faster walker, pulled onto a line as he
+// turns, could round into the cell beyond and stand in a pillar.
+constexpr double FastestSpeed = 6.9;
 constexpr double SlowedSpeed = 0.1;
 constexpr double GhostSpeed = 0.6;
 

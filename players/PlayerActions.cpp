@@ -1,4 +1,6 @@
 // What a player does to the field, and what his cell does to him.
+#include <algorithm>
+
 #include "arena/Arena.h"
 #include "arena/CellGrid.h"
 #include "arena/Item.h"
@@ -21,7 +23,7 @@ void applyItem(Player& p, ItemType type, Random& random)
 {
     switch (type) {
     case ItemType::ExtraBomb: p.bombCapacity += 1; break;
-    case ItemType::SpeedUp: p.speed += timing::SpeedStep; break;
+    case ItemType::SpeedUp: p.speed = std::min(p.speed + timing::SpeedStep, timing::FastestSpeed); break;
     case ItemType::FireUp: p.blastRange += 1; break;
     case ItemType::PiercingBomb: p.bombKind = BombKind::Piercing; break;
     case ItemType::RemoteBomb: p.bombKind = BombKind::Remote; break;

@@ -1,3 +1,4 @@
+#include "core/Timings.h"
 #include "flow/MatchClock.h"
 #include "flow/Scene.h"
 #include "support/GameFixture.h"
@@ -110,6 +111,8 @@ TEST_F(PlayerActionsTest, SpeedHasAFloorButNothingHasACeiling)
     slowest.speed = 0.3;
     Effect fast;
     fast.speed = 2.4;
+    Effect fastest;
+    fastest.speed = timing::FastestSpeed;
     Effect manyBombs;
     manyBombs.capacity = 21;
     Effect longRange;
@@ -120,6 +123,7 @@ TEST_F(PlayerActionsTest, SpeedHasAFloorButNothingHasACeiling)
         {"slow down from 0.5 stops at 0.3", 0.5, ItemType::SpeedDown, 1, slowest},
         {"and stays there", 0.5, ItemType::SpeedDown, 2, slowest},
         {"five speed-ups from 0.9", 0.9, ItemType::SpeedUp, 5, fast},
+        {"thirty speed-ups stop under half a cell a frame", 0.9, ItemType::SpeedUp, 30, fastest},
         {"twenty extra bombs", 0.9, ItemType::ExtraBomb, 20, manyBombs},
         {"twenty fire-ups", 0.9, ItemType::FireUp, 20, longRange},
     };
