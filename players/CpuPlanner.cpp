@@ -1,6 +1,7 @@
 #include "players/CpuPlanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,8 +37,8 @@ constexpr double TurnBackCost = 2.0;
 // A shield takes one blast and then blinks this long: blasts met before it
 // runs out cannot hurt, reckoned from now as the worst case.
 constexpr int32_t ShieldTrustMs = timing::InvincibleEnds.back() - 1000;
-// A drop must leave this many cells to hide in, reached this long before
-// the fuse runs out.
+// A drop must leave this many ways to hide (told apart by their first
+// step), reached this long before the fuse runs out.
 constexpr int32_t SafeCellsAfterDrop = 1;
 constexpr int32_t SafeCellsNearOthers = 2;
 constexpr int32_t ShutInReach = 5;
@@ -122,11 +123,14 @@ bool unwanted(int8_t seen)
            seen == static_cast<int8_t>(static_cast<int>(ItemType::Mine) + 1);
 }
 
-bool walkable(const CpuView& view, int32_t cell, bool takesMines = false, bool takesAny = false)
+bool walkable(const CpuView& view, int32_t cell, bool takesMines = false, bool takesAny = false,
+              bool takesRemote = true)
 {
     const CellCode code = view.code(cell);
     if (code == CellCode::Empty || code == CellCode::Item || isBlast(code)) {
         const int8_t seen = view.item[at(cell)];
+        if (!takesAny && !takesRemote && seen == static_cast<int8_t>(static_cast<int>(ItemType::RemoteBomb) + 1))
+            return false;
         return takesAny || !unwanted(seen) ||
                (takesMines && seen == static_cast<int8_t>(static_cast<int>(ItemType::Mine) + 1));
     }
@@ -436,7 +440,7 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
             if (!insideGrid(c, r))
                 continue;
             const int32_t v = CpuView::cellAt(c, r);
-            if (done[at(v)] || !walkable(view, v, walker.takesMines, walker.tight))
+            if (done[at(v)] || !walkable(view, v, walker.takesMines, walker.tight, walker.takesRemote))
                 continue;
             double px = 16.0;
             if (fromStart && walker.exact)
@@ -552,22 +556,38 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     reach(whatIf_, whatIfDanger_, walker, whatIfReach_, scratch_);
     // More than one way out, reached with time to spare: one bomb laid by
     // another must not be able to shut him in with his own.
+    // Ways out are told apart by their first step from the bomb.
     int32_t room = 0;
-    int32_t ways = 0;
+    uint32_t firstSteps = 0;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = whatIfReach_.arrive[at(c)];
         if (c == cell || ta >= Never)
             continue;
         room += 1;
-        if (ta <= bomb.fuseLeftMs - EscapeSpareMs && safeToStay(whatIfDanger_, c, ta, walker))
-            ways += 1;
+        if (ta > bomb.fuseLeftMs - EscapeSpareMs || !safeToStay(whatIfDanger_, c, ta, walker))
+            continue;
+        int32_t first = c;
+        while (whatIfReach_.prev[at(first)] != NoCell && whatIfReach_.prev[at(first)] != walker.startCell)
+            first = whatIfReach_.prev[at(first)];
+        uint32_t way = 1u << gridSteps.size();
+        for (std::size_t d = 0; d < gridSteps.size(); ++d)
+            if (CpuView::columnOf(walker.startCell) + gridSteps[d].dc == CpuView::columnOf(first) &&
+                CpuView::rowOf(walker.startCell) + gridSteps[d].dr == CpuView::rowOf(first))
+                way = 1u << d;
+        firstSteps |= way;
     }
+    const int32_t ways = std::popcount(firstSteps);
     // With one of the others near, more than one: he may shut the one way.
-    int32_t needed = SafeCellsAfterDrop;
+    // (One whom the drop shuts in has no time to shut it.)
+    if (ways < SafeCellsAfterDrop || (mine && room < RoomAfterMine))
+        return false;
+    if (ways >= SafeCellsNearOthers)
+        return true;
     for (const CpuView::Figure& p : view.players)
-        if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= ShutInReach)
-            needed = SafeCellsNearOthers;
-    return ways >= needed && (!mine || room >= RoomAfterMine);
+        if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), cell) <= ShutInReach &&
+            !dropShutsIn(view, cell, p))
+            return false;
+    return true;
 }
 
 bool CpuPlanner::detonationSpares(const CpuView& view, std::size_t bombIndex, int32_t here, int32_t next)
@@ -913,6 +933,8 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     walker.msPerFrame = msPerFrame;
     walker.remotePassMs = style.ownerReactionMs - margin(msPerFrame);
     walker.takesMines = style.laysMines;
+    // Those who leave the remote item walk round it, unless it is the only way out.
+    walker.takesRemote = style.remoteItemValue > 0.0;
     if (style.walksThroughBlasts && view.self.invincibleLeftMs > 0)
         walker.shieldUntil = view.self.invincibleLeftMs - margin(msPerFrame);
 
@@ -931,6 +953,10 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     // Any blast to come sends him out of its reach first, by the quickest
     // way: a longer one that lingers in it may be shut by another's bomb.
     const Danger& here = danger_[at(walker.startCell)];
+    if (!walker.takesRemote && here.any() && !anySafeCell(reach_, danger_, walker)) {
+        walker.takesRemote = true;
+        reach(view, danger_, walker, reach_, scratch_);
+    }
     const bool shutIn = here.any() && !anySafeCell(reach_, danger_, walker);
     if (here.any()) {
         if (shutIn) {

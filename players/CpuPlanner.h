@@ -61,6 +61,8 @@ public:
         int32_t shieldUntil = 0;
         // Mines are his way: he takes the item that gives them.
         bool takesMines = false;
+        // He takes the item that gives remote bombs; those who leave it walk round it.
+        bool takesRemote = true;
         // Trapped: the timing reckoned to the frame, with no margin.
         bool tight = false;
     };

@@ -303,9 +303,16 @@ void CpuPlayer::steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t no
     }
     const int32_t next = plan_.path[i + 1];
     const bool waiting = i < plan_.leaveAt.size() && ticksBetween(planTick_, now) < plan_.leaveAt[i];
-    // Never into a cell that is burning right now, whatever the plan said.
-    const bool burning = isBlast(sight.arena.grid.codeAt(CpuView::columnOf(next), CpuView::rowOf(next)));
-    if (waiting || burning) {
+    // Never into a cell that is burning right now, whatever the plan said;
+    // and a bomb laid in the way since is looked at again, not kicked off
+    // unawares.
+    const CellCode ahead = sight.arena.grid.codeAt(CpuView::columnOf(next), CpuView::rowOf(next));
+    if (ahead == CellCode::Bomb && !waiting) {
+        thinkPending_ = true;
+        push(pad, towardLines(*me, here));
+        return;
+    }
+    if (waiting || isBlast(ahead)) {
         push(pad, towardLines(*me, here));
         return;
     }

@@ -19,7 +19,7 @@ struct CpuStyle {
     // One plan in this many takes a worse choice than the best (0: never).
     int32_t misjudgeOneIn;
     // What an enemy in a blast is worth, against a block's 1, and the item
-    // that gives remote bombs, against a speed item's 3.
+    // that gives remote bombs, against a speed item's 3 (0: he leaves it).
     double enemyValue;
     double remoteItemValue;
     // One plan in this many hunts when nothing else is to be done; the
@@ -54,7 +54,7 @@ struct CpuStyle {
 
 // By CpuLevel.
 inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
-    {320, 200, 3, 0.5, 1.0, 8, 400, 450, CpuStyle::Chains::Never, false, false, false, false, false, false, false,
+    {320, 200, 3, 0.25, 0.0, 8, 400, 450, CpuStyle::Chains::Never, false, false, false, false, false, false, false,
      false},
     {110, 70, 0, 3.0, 1.0, 1, 200, 250, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false, false},
     {90, 50, 0, 3.5, 3.5, 1, 200, 200, CpuStyle::Chains::Seek, true, true, true, false, true, true, true, true},

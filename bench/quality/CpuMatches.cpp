@@ -69,6 +69,8 @@ bool scripted(Lineup l) { return l != Lineup::Cpu4 && l != Lineup::HardVsNormal;
 // The person's reaction before pulling his trigger on somebody in its lines.
 constexpr uint32_t CamperReactionMs = 250;
 constexpr uint32_t TurnBackWindowMs = 1000;
+// The scripted bomber reaches cover this long before his fuse runs out.
+constexpr int32_t EscapeSpareMs = 600;
 
 struct Tally {
     int matches = 0;
@@ -272,7 +274,7 @@ public:
         }
         toLines(me, pad);
         if (lineup == Lineup::Bomber && enemyInLine(me, me.blastRange) &&
-            planner_.dropLeavesEscape(view_, here, walker)) {
+            planner_.dropLeavesEscape(view_, here, walker) && twoWaysOut(me, walker)) {
             press(pad, 0);
             if (verbose)
                 personDropField = fieldText();
@@ -283,6 +285,42 @@ public:
 
 private:
     static int32_t FrameMs() { return frameMs; }
+
+    // As a person bombs: not from a dead end, nor where the one way out
+    // leads past another player, who may shut it with a bomb of his own.
+    bool twoWaysOut(const Player& me, const CpuPlanner::Walker& walker)
+    {
+        whatIf_ = view_;
+        const int32_t here = walker.startCell;
+        whatIf_.codes[static_cast<std::size_t>(here)] = CellCode::Bomb;
+        CpuView::SeenBomb bomb;
+        bomb.col = me.col;
+        bomb.row = me.row;
+        bomb.range = me.blastRange;
+        bomb.owner = me.id;
+        bomb.fuseLeftMs = timing::FuseMs;
+        whatIf_.bombs.push_back(bomb);
+        CpuPlanner::assess(whatIf_, FrameMs(), whatIfDanger_, scratch_);
+        CpuPlanner::reach(whatIf_, whatIfDanger_, walker, whatIfReach_, scratch_);
+        uint32_t firstSteps = 0;
+        for (int32_t c = 0; c < CellCount; ++c) {
+            const int32_t ta = whatIfReach_.arrive[static_cast<std::size_t>(c)];
+            if (c == here || ta >= timing::FuseMs - EscapeSpareMs ||
+                !CpuPlanner::safeToStay(whatIfDanger_, c, ta, walker))
+                continue;
+            int32_t first = c;
+            while (whatIfReach_.prev[static_cast<std::size_t>(first)] != here)
+                first = whatIfReach_.prev[static_cast<std::size_t>(first)];
+            bool crowded = false;
+            for (const Player& p : match.playerRoster.players)
+                crowded = crowded ||
+                          (p.id != me.id && p.inPlay && !p.dying &&
+                           std::abs(p.col - CpuView::columnOf(first)) + std::abs(p.row - CpuView::rowOf(first)) <= 1);
+            if (!crowded)
+                firstSteps |= 1u << static_cast<uint32_t>(directionTo(here, first));
+        }
+        return __builtin_popcount(firstSteps) >= 2;
+    }
 
     void camp(const Player& me, const CpuPlanner::Walker& walker, JoypadState& pad)
     {
@@ -401,6 +439,9 @@ private:
     CpuPlanner::DangerMap danger_{};
     CpuPlanner::Reach reach_{};
     CpuPlanner::Scratch scratch_;
+    CpuView whatIf_;
+    CpuPlanner::DangerMap whatIfDanger_{};
+    CpuPlanner::Reach whatIfReach_{};
     bool pressed_ = false;
     bool watching_ = false;
     uint32_t seenInLineSince_ = 0;
