@@ -308,7 +308,8 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
         uint32_t* dstRow = frame_.data() + static_cast<size_t>(y) * FrameWidth;
         // A picture of clear and opaque texels picks a short row faster than
         // it could be looked through first.
-        if (colour == Untinted && (width >= 64 || !texture.clearOrOpaque) && allOpaque(srcRow + x0, width)) {
+        if (colour == Untinted && (texture.opaqueSpan(r.left + (x0 - ox), r.top + (y - oy), width) ||
+                                   ((width >= 64 || !texture.clearOrOpaque) && allOpaque(srcRow + x0, width)))) {
             std::memcpy(dstRow + x0, srcRow + x0, static_cast<size_t>(width) * sizeof(uint32_t));
             continue;
         }
