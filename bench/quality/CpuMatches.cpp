@@ -336,8 +336,8 @@ private:
         }
         bool inLine = false;
         for (const Player& p : match.playerRoster.players)
-            inLine = inLine || (p.id != me.id && p.inPlay && !p.dying && inBlast(*own, p.col, p.row));
-        if (!inLine || inBlast(*own, me.col, me.row)) {
+            inLine = inLine || (p.id != me.id && p.inPlay && !p.dying && inLinesOf(*own, p.col, p.row));
+        if (!inLine || inLinesOf(*own, me.col, me.row)) {
             watching_ = false;
             return;
         }
@@ -347,25 +347,6 @@ private:
         }
         if (ticksBetween(seenInLineSince_, Clock::tick()) >= static_cast<int32_t>(CamperReactionMs))
             press(pad, 1);
-    }
-
-    static bool inBlast(const Bomb& b, int32_t col, int32_t row)
-    {
-        if (b.col == col && b.row == row)
-            return true;
-        for (const GridStep& s : gridSteps)
-            for (int32_t i = 1; i <= b.range; ++i) {
-                const int32_t c = b.col + s.dc * i;
-                const int32_t r = b.row + s.dr * i;
-                if (!insideGrid(c, r))
-                    break;
-                const CellCode code = match.arena.grid.codeAt(c, r);
-                if (code == CellCode::Pillar || code == CellCode::SoftBlock)
-                    break;
-                if (c == col && r == row)
-                    return true;
-            }
-        return false;
     }
 
     static bool enemyInLine(const Player& me, int32_t range)
