@@ -57,6 +57,9 @@ constexpr int32_t MineCorridorReach = 6;
 // A shut-in player is worth this many of a plain hit.
 constexpr double BoxInBonus = 2.0;
 constexpr int32_t BoxInReach = 3;
+// This near the one he hunts, standing his ground is the hunt; further off,
+// with no way nearer, he walks about rather than wait.
+constexpr int32_t HuntCloseCells = 2;
 // How fast he reckons the others walk, not knowing their items.
 constexpr double PreyStep = 1.2;
 // An enemy worth this much against a block makes him kick bombs at the others.
@@ -702,7 +705,7 @@ void CpuPlanner::escapePlan(const CpuView& view, const Walker& walker, Plan& out
         pathTo(best, Aim::Escape, walker, out);
 }
 
-double CpuPlanner::dropValue(const CpuView& view, int32_t cell, const CpuStyle& style) const
+double CpuPlanner::dropValue(const CpuView& view, int32_t cell, const CpuStyle& style, bool ahead) const
 {
     if (view.self.bombKind == BombKind::Mine && !view.self.mineOut) {
         // A mine pays where the others walk: near one of them, best in a passage.
@@ -744,6 +747,9 @@ double CpuPlanner::dropValue(const CpuView& view, int32_t cell, const CpuStyle& 
             if (code == CellCode::Pillar)
                 break;
             if (code == CellCode::SoftBlock) {
+                // Looking ahead, a block that is to go lets the blast on to the next.
+                if (ahead && (view.breaking[at(hit)] || doomed_[at(hit)]))
+                    continue;
                 if (!view.breaking[at(hit)] && !doomed_[at(hit)])
                     value += 1.0;
                 if (!piercing)
@@ -783,6 +789,20 @@ int32_t CpuPlanner::preyFor(const CpuView& view, int32_t from, const CpuStyle& s
             prey = &p;
     }
     return prey == nullptr ? NoCell : CpuView::cellAt(prey->col, prey->row);
+}
+
+bool CpuPlanner::nearsTarget(int32_t target, const Walker& walker, const Outlook& outlook) const
+{
+    const int32_t from = manhattan(walker.startCell, target);
+    if (from <= HuntCloseCells)
+        return true;
+    for (int32_t c = 0; c < CellCount; ++c) {
+        const int32_t ta = reach_.arrive[at(c)];
+        if (ta < Never && manhattan(c, target) < from && !exposed_[at(c)] && safeToStay(danger_, c, ta, walker) &&
+            (outlook.backCell < 0 || firstStep(c, walker) != outlook.backCell))
+            return true;
+    }
+    return false;
 }
 
 // A bomb beside him with one of the others further along its line: pushed
@@ -1063,7 +1083,8 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
             candidates.push_back({value * 1.2 / soon * jitter(dice) * back * (lastAim_ == Aim::Item ? again : 1.0), c,
                                   Aim::Item, false});
         if (view.code(c) == CellCode::Empty && ghostDistance(view, c) > GhostNoDrop) {
-            double drop = dropValue(view, c, style);
+            // With all his bombs out he looks past the blocks they will break.
+            double drop = dropValue(view, c, style, !canDrop);
             if (drop > 0.0 && canDrop && style.boxesIn) {
                 for (const CpuView::Figure& p : view.players)
                     if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), c) <= BoxInReach &&
@@ -1112,7 +1133,7 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     // the less keen, wander about.
     const int32_t target = preyFor(view, walker.startCell, style);
     const bool hunting = style.huntOneIn <= 1 || std::uniform_int_distribution<int32_t>(1, style.huntOneIn)(dice) == 1;
-    if (target == NoCell || !hunting) {
+    if (target == NoCell || !hunting || !nearsTarget(target, walker, outlook)) {
         int32_t seen = 0;
         int32_t pick = here.any() ? NoCell : walker.startCell;
         for (int32_t c = 0; c < CellCount; ++c) {

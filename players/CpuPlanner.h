@@ -182,7 +182,10 @@ private:
     int32_t firstStep(int32_t goal, const Walker& walker) const;
     void escapePlan(const CpuView& view, const Walker& walker, Plan& out) const;
     void pathTo(int32_t goal, Aim aim, const Walker& walker, Plan& out) const;
-    double dropValue(const CpuView& view, int32_t cell, const CpuStyle& style) const;
+    // Ahead: as the field will be once the blocks his bombs will break are gone.
+    double dropValue(const CpuView& view, int32_t cell, const CpuStyle& style, bool ahead = false) const;
+    // Whether some cell he can reach and stay in is nearer the target than his own.
+    bool nearsTarget(int32_t target, const Walker& walker, const Outlook& outlook) const;
     int32_t preyFor(const CpuView& view, int32_t from, const CpuStyle& style) const;
 
     Scratch scratch_;

@@ -417,6 +417,20 @@ TEST_F(CpuPlannerTest, OnHisOwnBombHeLeavesItsReachFirst)
     EXPECT_EQ(plan.path.back(), cell(1, 1));
 }
 
+// His one bomb out and the person walled off beyond the blocks it will
+// break: no cell is nearer him, yet he walks on through the safe cells
+// rather than stand and wait for the blast.
+TEST_F(CpuPlannerTest, WithHisBombOutAndNoWayNearerHeWalksOnRatherThanWait)
+{
+    cpu().blastRange = 2;
+    cpu().bombCapacity = 1;
+    layField({".C..B.SS.P", "#.#######", "#.#######"});
+    const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+    ASSERT_GT(plan.path.size(), 1u) << "stood still";
+    const int32_t goal = plan.path.back();
+    EXPECT_TRUE(goal == cell(0, 0) || CpuView::columnOf(goal) == 1) << "out of the blast's reach";
+}
+
 // With mines, the strong lay one in a passage the person walks, not in the open.
 TEST_F(CpuPlannerTest, TheStrongLayAMineInAPassageOthersUse)
 {
