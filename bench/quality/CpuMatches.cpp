@@ -157,6 +157,8 @@ std::vector<LaidRemote> laidRemotes;
 std::array<long, 8> remoteAgeBands{};
 long remoteTrapped = 0;
 long remoteWalkedIn = 0;
+// Whether a blast of `range` from (col, row) reaches (tc, tr) along a line.
+bool lineHits(int32_t col, int32_t row, int32_t tc, int32_t tr, int32_t range);
 bool inLinesOf(const Bomb& b, int32_t col, int32_t row);
 // With -v: how slot 1 was caught: by his own bomb, another's remote bomb, the hurry, another's bomb.
 std::array<long, 4> slotOneCaught{};
@@ -359,23 +361,6 @@ private:
         return false;
     }
 
-    static bool lineHits(int32_t col, int32_t row, int32_t tc, int32_t tr, int32_t range)
-    {
-        for (const GridStep& s : gridSteps)
-            for (int32_t i = 1; i <= range; ++i) {
-                const int32_t c = col + s.dc * i;
-                const int32_t r = row + s.dr * i;
-                if (!insideGrid(c, r))
-                    break;
-                const CellCode code = match.arena.grid.codeAt(c, r);
-                if (code == CellCode::Pillar || code == CellCode::SoftBlock)
-                    break;
-                if (c == tc && r == tr)
-                    return true;
-            }
-        return false;
-    }
-
     void press(JoypadState& pad, int button)
     {
         pad.buttons[button] = KeyDown;
@@ -430,23 +415,26 @@ private:
 
 int32_t Person::frameMs = 16;
 
-bool inLinesOf(const Bomb& b, int32_t col, int32_t row)
+bool lineHits(int32_t col, int32_t row, int32_t tc, int32_t tr, int32_t range)
 {
-    if (b.col == col && b.row == row)
-        return true;
     for (const GridStep& s : gridSteps)
-        for (int32_t i = 1; i <= b.range; ++i) {
-            const int32_t c = b.col + s.dc * i;
-            const int32_t r = b.row + s.dr * i;
+        for (int32_t i = 1; i <= range; ++i) {
+            const int32_t c = col + s.dc * i;
+            const int32_t r = row + s.dr * i;
             if (!insideGrid(c, r))
                 break;
             const CellCode code = match.arena.grid.codeAt(c, r);
             if (code == CellCode::Pillar || code == CellCode::SoftBlock)
                 break;
-            if (c == col && r == row)
+            if (c == tc && r == tr)
                 return true;
         }
     return false;
+}
+
+bool inLinesOf(const Bomb& b, int32_t col, int32_t row)
+{
+    return (b.col == col && b.row == row) || lineHits(b.col, b.row, col, row, b.range);
 }
 Person person;
 
