@@ -52,11 +52,11 @@ std::size_t cellIndex(int32_t col, int32_t row) { return static_cast<std::size_t
 const Texture* stagePicture(int32_t stage, const Texture* current)
 {
     switch (stage) {
-    case 1: return &renderer.texture(TextureId::Stage1);
-    case 2: return &renderer.texture(TextureId::Stage2);
-    case 3: return &renderer.texture(TextureId::Stage3);
-    case 4: return &renderer.texture(TextureId::Stage4);
-    case 5: return &renderer.texture(TextureId::Stage5);
+    case 1: return &renderer.picture(TextureId::Stage1);
+    case 2: return &renderer.picture(TextureId::Stage2);
+    case 3: return &renderer.picture(TextureId::Stage3);
+    case 4: return &renderer.picture(TextureId::Stage4);
+    case 5: return &renderer.picture(TextureId::Stage5);
     default: return current;
     }
 }
@@ -125,7 +125,8 @@ void Arena::drawBackground() const
 {
     if (sprite == nullptr || stageTexture == nullptr)
         return;
-    sprite->draw(*stageTexture, nullptr, nullptr, Untinted);
+    // A match state from before the stage changed may name another picture.
+    sprite->draw(renderer.picture(*stageTexture), nullptr, nullptr, Untinted);
 }
 
 void Arena::breakBlockAt(int32_t col, int32_t row)

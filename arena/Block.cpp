@@ -70,7 +70,7 @@ void Block::draw()
     if (sprite == nullptr || texture == nullptr)
         return;
     const DrawPos pos{drawX, drawY};
-    sprite->draw(*texture, &srcRect, &pos, Untinted);
+    sprite->draw(renderer.picture(*texture), &srcRect, &pos, Untinted);
 }
 
 void Block::hashInto(StateHash& h) const

@@ -40,7 +40,7 @@ bool ChampionScreen::update(const MenuPresses& presses, uint32_t now) const
 
 void ChampionScreen::draw(SpriteBatch& batch) const
 {
-    batch.draw(renderer.texture(TextureId::Champion), nullptr, nullptr, Untinted);
+    batch.draw(renderer.picture(TextureId::Champion), nullptr, nullptr, Untinted);
     // The faces in img/icon.png, one a player.
     const SourceRect face{16 * champion_, 96, 16 * champion_ + 16, 120};
     batch.draw(renderer.texture(TextureId::Icon), &face, &FacePos, Untinted);

@@ -123,7 +123,7 @@ void KeysScreen::takeKey(uint8_t code, GameOptions& options, FrameSounds& sounds
 void KeysScreen::draw(SpriteBatch& batch, const GameOptions& options) const
 {
     const Texture& font = renderer.texture(TextureId::Font);
-    batch.draw(renderer.texture(TextureId::Options), nullptr, nullptr, Untinted);
+    batch.draw(renderer.picture(TextureId::Options), nullptr, nullptr, Untinted);
     batch.draw(renderer.texture(TextureId::Menu), &KeysHeading, &HeadingPos, Untinted);
     const KeySet& keys = options.keys[static_cast<std::size_t>(set_)];
     TextWriter::writeCentred(batch, font, 160.0f, 40.0f, set_ == 0 ? "KEY SET 1" : "KEY SET 2", Unchosen);

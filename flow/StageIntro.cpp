@@ -66,7 +66,7 @@ bool StageIntro::update(const Arena& arena, const MatchCount& count, FrameSounds
 void StageIntro::begin(const Arena& arena, FrameSounds& sounds)
 {
     sprite = &renderer.sprite();
-    texture = &renderer.texture(TextureId::Eye);
+    texture = &renderer.picture(TextureId::Eye);
     now = 0;
     start = Clock::tick();
     unitMs = 120;
@@ -90,7 +90,7 @@ void StageIntro::drawOpening(FrameSounds& sounds)
         sounds.effect(SoundEffect::IntroFrame);
         frameSoundPending[f] = false;
     }
-    texture = &renderer.texture(TextureId::Eye);
+    texture = &renderer.picture(TextureId::Eye);
     srcRect = openingFrames[f].src;
     sprite->draw(*texture, &srcRect, &openingFrames[f].pos, Untinted);
 }
@@ -101,7 +101,7 @@ void StageIntro::drawMatchNumber(const MatchCount& count, int32_t stage, FrameSo
         sounds.effect(SoundEffect::MatchNumber);
         numberSoundPending = false;
     }
-    texture = &renderer.texture(TextureId::Eye);
+    texture = &renderer.picture(TextureId::Eye);
     sprite->draw(*texture, nullptr, nullptr, Untinted);
 
     texture = &renderer.texture(TextureId::EyeNum);

@@ -23,7 +23,7 @@ void TitleScreen::draw()
 {
     if (sprite == nullptr)
         return;
-    texture = &renderer.texture(TextureId::Title);
+    texture = &renderer.picture(TextureId::Title);
     sprite->draw(*texture, nullptr, nullptr, Untinted);
 
     texture = &renderer.texture(TextureId::Icon);

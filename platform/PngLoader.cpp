@@ -4,6 +4,7 @@
 
 #include "platform/FileBytes.h"
 
+#include <bit>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -81,23 +82,20 @@ void skipUnusedChunks(png_structp png)
 struct DecodeState {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    uint8_t* pixels = nullptr;
     png_bytep* rows = nullptr;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
 
     ~DecodeState()
     {
         std::free(rows);
-        std::free(pixels);
         if (png != nullptr)
             png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
     }
 };
 
-// Decodes into state.pixels as 8-bit RGBA. No objects with destructors live
+// Decodes a picture of the sides its header gave straight into texels, as
+// ARGB words in the machine's own order. No objects with destructors live
 // in this frame, so the error longjmp is safe.
-bool decodeRgba(DecodeState& state, MemoryReader& reader)
+bool decodeArgb(DecodeState& state, MemoryReader& reader, uint32_t* texels, png_uint_32 width, png_uint_32 height)
 {
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (state.png == nullptr)
@@ -115,35 +113,40 @@ bool decodeRgba(DecodeState& state, MemoryReader& reader)
     png_set_read_fn(state.png, &reader, readFromMemory);
     png_read_info(state.png, state.info);
 
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
+    png_uint_32 readWidth = 0;
+    png_uint_32 readHeight = 0;
     int depth = 0;
     int colourType = 0;
     int interlace = 0;
-    png_get_IHDR(state.png, state.info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > PngLoader::MaxSide || height > PngLoader::MaxSide)
+    png_get_IHDR(state.png, state.info, &readWidth, &readHeight, &depth, &colourType, &interlace, nullptr, nullptr);
+    if (readWidth != width || readHeight != height)
         return false;
 
     png_set_expand(state.png);  // palette and low depths to 8 bits, tRNS to alpha
     png_set_scale_16(state.png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(state.png);
-    png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
+    // The bytes of an ARGB word in memory: B, G, R, A on a little-endian
+    // machine, A, R, G, B on a big-endian one.
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(state.png);
+        png_set_filler(state.png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(state.png, 0xFF, PNG_FILLER_BEFORE);
+        png_set_swap_alpha(state.png);
+    }
     png_set_interlace_handling(state.png);
     png_read_update_info(state.png, state.info);
     if (png_get_rowbytes(state.png, state.info) != static_cast<size_t>(width) * 4)
         return false;
 
-    state.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 4));
     state.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (state.pixels == nullptr || state.rows == nullptr)
+    if (state.rows == nullptr)
         return false;
     for (png_uint_32 y = 0; y < height; ++y)
-        state.rows[y] = state.pixels + static_cast<size_t>(y) * width * 4;
+        state.rows[y] = reinterpret_cast<png_bytep>(texels + static_cast<size_t>(y) * width);
     png_read_image(state.png, state.rows);
     png_read_end(state.png, nullptr);
-    state.width = width;
-    state.height = height;
     return true;
 }
 
@@ -181,22 +184,24 @@ bool PngLoader::loadMemory(const uint8_t* data, size_t size, Texture& texture, s
                                : std::string("no picture may be larger than 4096 x 4096"));
         return false;
     }
-    MemoryReader reader{data, size, 0};
-    DecodeState state;
-    if (!decodeRgba(state, reader)) {
+    if (width == 0 || height == 0) {
         why = "a damaged PNG picture, or larger than 4096 x 4096";
         return false;
     }
-
-    const size_t count = static_cast<size_t>(state.width) * state.height;
-    std::vector<uint32_t> texels(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = state.pixels + i * 4;
-        const uint32_t argb = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-        texels[i] = argb == ColourKey ? 0u : argb;
+    // Decoded in place: no second copy of the picture is ever held.
+    std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+    MemoryReader reader{data, size, 0};
+    {
+        DecodeState state;
+        if (!decodeArgb(state, reader, texels.data(), width, height)) {
+            why = "a damaged PNG picture, or larger than 4096 x 4096";
+            return false;
+        }
     }
-    texture.width = static_cast<int>(state.width);
-    texture.height = static_cast<int>(state.height);
+    for (uint32_t& texel : texels)
+        texel = texel == ColourKey ? 0u : texel;
+    texture.width = static_cast<int>(width);
+    texture.height = static_cast<int>(height);
     texture.texels = std::move(texels);
     texture.noteAlphaLevels();
     return true;

@@ -16,6 +16,45 @@ const PictureFile pictureFiles[TextureCount] = {
     {"img/options.png", 320, 240}, {"img/champion.png", 320, 240},
 };
 
+namespace {
+
+// Which pictures stay decoded: most all the time; of the stages and of the
+// full-screen backdrops only the one in use. Together they hold more than
+// half of all the pictures' texels.
+enum class Kind : uint8_t { Kept, Stage, Backdrop };
+
+Kind kindOf(int id)
+{
+    switch (static_cast<TextureId>(id)) {
+    case TextureId::Stage1:
+    case TextureId::Stage2:
+    case TextureId::Stage3:
+    case TextureId::Stage4:
+    case TextureId::Stage5: return Kind::Stage;
+    case TextureId::Title:
+    case TextureId::Eye:
+    case TextureId::Options:
+    case TextureId::Champion: return Kind::Backdrop;
+    default: return Kind::Kept;
+    }
+}
+
+// Its memory goes back, not only its texels: the sides stay, so it is
+// known what was there, and a draw from it draws nothing.
+void letGo(Texture& texture)
+{
+    texture.texels = std::vector<uint32_t>();
+    texture.opaqueRuns = std::vector<uint8_t>();
+}
+
+bool decode(int id, Texture& texture, std::string& why)
+{
+    const PictureFile& file = pictureFiles[id];
+    return PngLoader::loadFile(DataPath::resolve(file.path).c_str(), texture, why, {file.width, file.height});
+}
+
+}  // namespace
+
 Renderer::~Renderer() { release(); }
 
 bool Renderer::init(GameWindow& window, bool windowed)
@@ -42,15 +81,51 @@ void Renderer::decodeTextures()
 {
     failedPath_.clear();
     failedWhy_.clear();
+    std::array<bool, 3> kindKept{};
     for (int i = 0; i < TextureCount; ++i) {
-        const PictureFile& file = pictureFiles[i];
-        const std::string path = DataPath::resolve(file.path);
-        if (!PngLoader::loadFile(path.c_str(), textures_[static_cast<size_t>(i)], failedWhy_,
-                                 {file.width, file.height})) {
-            failedPath_ = path;
+        Texture& texture = textures_[static_cast<size_t>(i)];
+        if (!decode(i, texture, failedWhy_)) {
+            failedPath_ = DataPath::resolve(pictureFiles[i].path);
             return;
         }
+        fromFile_[static_cast<size_t>(i)] = true;
+        // Checked; the first of its kind stays for the first frames.
+        const auto kind = static_cast<size_t>(kindOf(i));
+        if (kind != static_cast<size_t>(Kind::Kept) && kindKept[kind])
+            letGo(texture);
+        kindKept[kind] = true;
     }
+}
+
+const Texture& Renderer::picture(TextureId id)
+{
+    const auto index = static_cast<size_t>(id);
+    Texture& wanted = textures_[index];
+    if (!wanted.texels.empty() || !fromFile_[index])
+        return wanted;
+    const Kind kind = kindOf(static_cast<int>(id));
+    for (size_t i = 0; i < textures_.size(); ++i)
+        if (i != index && fromFile_[i] && kindOf(static_cast<int>(i)) == kind)
+            letGo(textures_[i]);
+    std::string why;
+    Texture decoded;
+    if (!decode(static_cast<int>(id), decoded, why)) {
+        // Said once: the slot is no longer the file's, so it is not tried again.
+        reportProblem(DataPath::resolve(pictureFiles[index].path), why + ": it is not drawn");
+        fromFile_[index] = false;
+        return wanted;
+    }
+    wanted = std::move(decoded);
+    ++redecoded_;
+    return wanted;
+}
+
+const Texture& Renderer::picture(const Texture& held)
+{
+    const Texture* first = textures_.data();
+    if (&held < first || &held >= first + textures_.size())
+        return held;
+    return picture(static_cast<TextureId>(&held - first));
 }
 
 bool Renderer::loadTextures()

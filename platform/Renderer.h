@@ -17,13 +17,14 @@ class Renderer {
 public:
     ~Renderer();
 
-    // Opens the presentation on the window, then loads the sixteen pictures.
+    // Opens the presentation on the window, then loads the pictures.
     bool init(GameWindow& window, bool windowed);
     // Starts decoding the pictures on a thread of its own, while the start-up
     // waits on the window system, so that init() finds them ready.
     void beginLoadingTextures();
-    // Loads the sixteen pictures in TextureId order, or takes those begun;
-    // stops at the first failure, which it reports.
+    // Checks every picture in TextureId order, or takes those begun; stops at
+    // the first failure, which it reports. Of the stages and the backdrops
+    // only the first of each is kept decoded; picture() decodes the others.
     bool loadTextures();
 
     bool beginFrame();
@@ -38,12 +39,25 @@ public:
 
     SpriteBatch& sprite() { return sprite_; }
     ScreenPresenter& presenter() { return presenter_; }
+    // As it is now: a stage or a backdrop not in use has no texels.
     const Texture& texture(TextureId id) const { return textures_[static_cast<size_t>(id)]; }
+    // Decoded, for drawing: a stage or a backdrop not in use is decoded from
+    // its file again, and the one of its kind in use before is let go, since
+    // no frame shows two of either. A picture that cannot be decoded any
+    // more is said once and draws nothing.
+    const Texture& picture(TextureId id);
+    // The same for a picture held by its place in the table.
+    const Texture& picture(const Texture& held);
+    // Installs a picture that stays, whatever is drawn.
     void setTexture(TextureId id, Texture texture)
     {
         texture.noteAlphaLevels();
         textures_[static_cast<size_t>(id)] = std::move(texture);
+        fromFile_[static_cast<size_t>(id)] = false;
     }
+    // Pictures decoded again since start-up, for checking that no scene
+    // decodes one every frame.
+    long redecoded() const { return redecoded_; }
 
     bool deviceLost = false;
     // Lets tests make the next beginFrame fail, as a scene that cannot begin.
@@ -57,6 +71,10 @@ private:
 
     SpriteBatch sprite_;
     std::array<Texture, TextureCount> textures_;
+    // Decoded from its file by the renderer, so it may be let go and decoded
+    // again; a picture installed by setTexture stays as it is.
+    std::array<bool, TextureCount> fromFile_{};
+    long redecoded_ = 0;
     std::thread loading_;
     // The picture that failed and why; empty when none did. Written by the
     // loading thread, read once it has been joined.

@@ -56,6 +56,25 @@ TEST_F(GeneratedPicturesTest, IntroMatchNumber)
     expectSprite(TextureId::EyeNum, 280, 0, 40, 80, 275, 130, TextureId::Eye);
 }
 
+// A stage or a backdrop not kept is decoded when its scene first draws it,
+// not every frame: the title, the intro and the match each draw theirs.
+TEST_F(GeneratedPicturesTest, EachSceneDecodesItsPictureOnceNotEveryFrame)
+{
+    const long atStart = renderer.redecoded();
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(renderer.redecoded(), atStart) << "the title's backdrop stays from start-up";
+    startNewGameFromTitle();
+    int frames = 0;
+    for (; frames < 5000 && !scene.is(SceneState::Play); ++frames)
+        frame();
+    ASSERT_TRUE(scene.is(SceneState::Play));
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(renderer.redecoded(), atStart + 1) << "only the intro's backdrop, once, in " << frames << " frames";
+    EXPECT_TRUE(renderer.texture(TextureId::Title).texels.empty());
+}
+
 // A character without a glyph is written as a gap: every key the keys
 // screen can name, and the punctuation of the menus' lines and values.
 TEST_F(GeneratedPicturesTest, TheFontHasEveryCharacterTheMenusWrite)

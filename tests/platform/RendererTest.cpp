@@ -50,7 +50,7 @@ TEST_F(RendererTest, LoadsTheSixteenPicturesInOrderWithTheColourKey)
 {
     ASSERT_TRUE(renderer->loadTextures());
     for (int i = 0; i < TextureCount; ++i) {
-        const Texture& t = renderer->texture(static_cast<TextureId>(i));
+        const Texture& t = renderer->picture(static_cast<TextureId>(i));
         ASSERT_EQ(t.width, pictureFiles[i].width) << pictureFiles[i].path;
         EXPECT_EQ(t.at(0, 0), picture(i).at(0, 0)) << pictureFiles[i].path;
         EXPECT_EQ(t.at(1, 0), 0u) << pictureFiles[i].path;
@@ -64,6 +64,56 @@ TEST_F(RendererTest, LoadingStopsAtTheFirstBadPicture)
     EXPECT_EQ(renderer->texture(TextureId::Stage2).width, 400);
     EXPECT_EQ(renderer->texture(TextureId::Stage3).width, 0);
     EXPECT_EQ(renderer->texture(TextureId::Stage4).width, 0);  // never tried
+}
+
+// Of the stages and of the backdrops only the one in use stays decoded; a
+// draw from another decodes it again, once.
+TEST_F(RendererTest, KeepsOneStageAndOneBackdropDecoded)
+{
+    ASSERT_TRUE(renderer->loadTextures());
+    const auto decoded = [this](TextureId id) { return !renderer->texture(id).texels.empty(); };
+    EXPECT_TRUE(decoded(TextureId::Stage1));
+    EXPECT_TRUE(decoded(TextureId::Title));
+    EXPECT_TRUE(decoded(TextureId::Menu));
+    for (TextureId id : {TextureId::Stage2, TextureId::Stage5, TextureId::Eye, TextureId::Champion})
+        EXPECT_FALSE(decoded(id)) << static_cast<int>(id);
+
+    struct Step {
+        TextureId drawn;
+        TextureId letGo;  // the one of its kind before
+        TextureId stays;  // of the other kind
+    };
+    const Step steps[] = {
+        {TextureId::Stage3, TextureId::Stage1, TextureId::Title},
+        {TextureId::Eye, TextureId::Title, TextureId::Stage3},
+        {TextureId::Stage1, TextureId::Stage3, TextureId::Eye},
+    };
+    long before = renderer->redecoded();
+    for (const Step& step : steps) {
+        EXPECT_EQ(renderer->picture(step.drawn).at(0, 0), picture(static_cast<int>(step.drawn)).at(0, 0));
+        EXPECT_EQ(renderer->picture(step.drawn).at(1, 0), 0u) << "the colour key, as at start-up";
+        EXPECT_EQ(renderer->redecoded(), before + 1) << "decoded once, however often it is drawn";
+        EXPECT_FALSE(decoded(step.letGo));
+        EXPECT_EQ(renderer->texture(step.letGo).width, pictureFiles[static_cast<int>(step.letGo)].width);
+        EXPECT_TRUE(decoded(step.stays));
+        EXPECT_TRUE(decoded(TextureId::Dan)) << "the pictures every match shows stay";
+        before = renderer->redecoded();
+    }
+
+    // One that may not be let go: a test's, or one made by hand.
+    renderer->setTexture(TextureId::Stage2, picture(static_cast<int>(TextureId::Stage2)));
+    renderer->picture(TextureId::Stage4);
+    EXPECT_TRUE(decoded(TextureId::Stage2));
+    // A file gone since start-up: said once, and drawn as nothing.
+    std::remove(pictureFiles[static_cast<int>(TextureId::Champion)].path);
+    before = renderer->redecoded();
+    EXPECT_TRUE(renderer->picture(TextureId::Champion).texels.empty());
+    EXPECT_TRUE(renderer->picture(TextureId::Champion).texels.empty());
+    EXPECT_EQ(renderer->redecoded(), before);
+    ASSERT_TRUE(renderer->beginFrame());
+    renderer->sprite().draw(renderer->picture(TextureId::Champion), nullptr, nullptr, Untinted);
+    renderer->endFrame();
+    EXPECT_EQ(renderer->sprite().pixel(0, 0), 0xFF000000u);
 }
 
 TEST_F(RendererTest, FrameClearsToBlackAndAFailedBeginDrawsNothing)
