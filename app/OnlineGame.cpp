@@ -38,8 +38,6 @@ constexpr uint32_t NoticeMs = 3000;
 constexpr std::size_t ReplaysKept = 20;
 // Several times within NetLink::SilenceMs, so that a lost word or two does no harm.
 constexpr uint32_t LobbyWordMs = 500;
-// How long the host waits for the joiners to reach the frame that quit.
-constexpr uint32_t QuitLingerMs = 2000;
 
 using Commands = std::array<PadCommand, NetPacket::MaxSlots>;
 
@@ -66,6 +64,7 @@ struct Online {
     bool startHeld = true;  // the host's start press, taken once it is let go
     uint32_t lastSaid = 0;  // when this machine last spoke in the lobby
     std::string ended;      // why the session ended, in plain words; empty when it was played out
+    bool released = false;  // a joiner's: the host let it go, the session played out to its quit
     int status = 0;
 };
 
@@ -246,8 +245,8 @@ void hostHears(Online& o, const NetLink::Event& e)
     }
     if (leaving && !o.gone[static_cast<std::size_t>(m)]) {
         o.gone[static_cast<std::size_t>(m)] = true;
-        // Past the frame that quit, a joiner's leaving is the session's end, not news.
-        if (o.session->quitAsked()) {
+        // Once the host holds every command up to the end, a joiner's leaving is no news.
+        if (o.session->ended()) {
             o.link.drop(e.end);
             return;
         }
@@ -269,6 +268,16 @@ void hostHears(Online& o, const NetLink::Event& e)
         o.session->receive(m, e.packet);
 }
 
+// A joiner that has played to the end is let go (or lost) by the host: after
+// a quit the session is played out; otherwise the host was closed.
+void hostLetGo(Online& o, const NetPacket& goodbye)
+{
+    if (o.session->quitAsked())
+        o.released = true;
+    else
+        o.ended = goodbyeText(goodbye, o);
+}
+
 void joinerHears(Online& o, const NetLink::Event& e)
 {
     switch (e.kind) {
@@ -283,9 +292,12 @@ void joinerHears(Online& o, const NetLink::Event& e)
         return;
     }
     case NetLink::Event::Kind::Gone:
-        o.ended = o.answered ? "the host is gone (silent for 3 seconds): the match is over"
-                             : "no game answered at " + o.launch.joinAddress +
-                                   " within 3 seconds: is a match hosted there, and does its port let it through?";
+        if (o.session != nullptr && o.session->ended())
+            hostLetGo(o, goodbye(NetPacket::Reason::HostEnded));
+        else
+            o.ended = o.answered ? "the host is gone (silent for 3 seconds): the match is over"
+                                 : "no game answered at " + o.launch.joinAddress +
+                                       " within 3 seconds: is a match hosted there, and does its port let it through?";
         return;
     case NetLink::Event::Kind::Packet: break;
     }
@@ -306,7 +318,12 @@ void joinerHears(Online& o, const NetLink::Event& e)
             beginSession(o, p);
         }
         break;
-    case NetPacket::Kind::Goodbye: o.ended = goodbyeText(p, o); break;
+    case NetPacket::Kind::Goodbye:
+        if (o.session != nullptr && o.session->ended())
+            hostLetGo(o, p);
+        else
+            o.ended = goodbyeText(p, o);
+        break;
     default:
         if (o.session != nullptr)
             o.session->receive(0, p);
@@ -363,62 +380,49 @@ bool runLobby(Online& o)
     return o.session != nullptr;
 }
 
-// The frame that asked to quit ends the session on every machine alike, once
-// each has the commands up to it: the host's goodbye would cut a joiner off
-// before the last of them. So the host goes on sending them, as lost ones
-// are resent, until each joiner has reached that frame and left, or for a
-// bounded time.
-void seeJoinersToTheQuit(Online& o)
+// The session ends before the same frame on every machine: the one after a
+// confirmed quit, or, when the host is closed in the middle of play, the one
+// after the last of its own commands, which no joiner can confirm past. The
+// host tells it, plays out to it unseen, and passes the others' commands on
+// until each joiner says that it has played and recorded every frame before
+// it, letting each go as it does: so every replay ends with that frame, also
+// for a joiner far behind. One that falls silent is let go by the usual rule.
+void handOver(Online& o)
 {
     RollbackSession& s = *o.session;
+    s.endAt(s.lacking(0));
     std::vector<NetLink::Event> events;
+    // A signal may have closed the host; only a later one cuts the hand-over short.
+    const bool signalled = TerminationSignals::requested();
     const uint32_t since = Clock::tick();
-    while (ticksBetween(since, Clock::tick()) < static_cast<int32_t>(QuitLingerMs) && o.ended.empty() &&
-           !TerminationSignals::requested()) {
-        events.clear();
-        o.link.poll(events);
-        for (const NetLink::Event& e : events)
-            hostHears(o, e);
-        bool waiting = false;
-        for (const int32_t m : s.links())
-            if (!o.gone[static_cast<std::size_t>(m)]) {
-                waiting = true;
-                o.link.send(o.lobby.endOf(m), s.commandsFor(m), NetLink::Channel::Unreliable);
-            }
-        if (!waiting)
-            return;
-        Clock::sleep(16);
-    }
-}
-
-// The host closed (its window, or a signal) in the middle of play: the
-// session ends with the last frame of its own commands, which no joiner can
-// confirm past. It plays out to that frame, unseen, with no more of its own,
-// and sends the others' until each
-// joiner has played and confirmed every frame before it, so that every
-// machine's replay ends with the same frame, for a bounded time.
-void seeJoinersToTheEnd(Online& o)
-{
-    RollbackSession& s = *o.session;
-    const uint32_t end = s.lacking(0);
-    std::vector<NetLink::Event> events;
-    const uint32_t since = Clock::tick();
-    while (ticksBetween(since, Clock::tick()) < static_cast<int32_t>(QuitLingerMs) && o.ended.empty()) {
+    while (ticksBetween(since, Clock::tick()) < static_cast<int32_t>(RollbackSession::HandOverMs) && o.ended.empty() &&
+           (signalled || !TerminationSignals::requested())) {
         events.clear();
         o.link.poll(events);
         for (const NetLink::Event& e : events)
             hostHears(o, e);
         s.playOut();
         bool waiting = false;
-        for (const int32_t m : s.links())
-            if (!o.gone[static_cast<std::size_t>(m)] && !s.linkConfirmed(m, end)) {
-                waiting = true;
-                o.link.send(o.lobby.endOf(m), s.commandsFor(m), NetLink::Channel::Unreliable);
+        for (const int32_t m : s.links()) {
+            const auto k = static_cast<std::size_t>(m);
+            if (o.gone[k])
+                continue;
+            if (s.ended() && s.linkEnded(m)) {
+                o.link.send(o.lobby.endOf(m), goodbye(NetPacket::Reason::HostEnded), NetLink::Channel::Reliable);
+                o.link.drop(o.lobby.endOf(m));
+                o.gone[k] = true;
+                continue;
             }
-        if (!waiting && s.confirmedFrame() >= end)
+            waiting = true;
+            o.link.send(o.lobby.endOf(m), s.commandsFor(m), NetLink::Channel::Unreliable);
+        }
+        if (!waiting && s.ended())
             return;
         Clock::sleep(RollbackSession::FrameMs);
     }
+    if (o.ended.empty())
+        reportProblem("online", "the match ends before every machine said it had played to its end: their replays "
+                                "may end apart");
 }
 
 void runMatch(Online& o)
@@ -451,16 +455,15 @@ void runMatch(Online& o)
             sendAll(o, goodbye(NetPacket::Reason::StatesDiffer), NetLink::Channel::Reliable);
             break;
         }
-        if (s.quitAsked())
+        // The host sees the joiners to the end; a joiner plays on to it until the host lets it go.
+        if ((s.quitAsked() && o.hosting) || o.released)
             break;
         pacer.paceFrame();
         Clock::sleep(1);
     }
-    if (s.quitAsked() && o.hosting)
-        seeJoinersToTheQuit(o);
-    else if (o.hosting && o.ended.empty())
-        seeJoinersToTheEnd(o);
-    if (o.ended.empty() || o.hosting)
+    if (o.hosting && o.ended.empty())
+        handOver(o);
+    if ((o.ended.empty() && !o.released) || o.hosting)
         sendAll(o, goodbye(o.hosting ? NetPacket::Reason::HostEnded : NetPacket::Reason::Leaving),
                 NetLink::Channel::Reliable);
 }

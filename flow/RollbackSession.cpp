@@ -58,6 +58,7 @@ void RollbackSession::start(const ReplayHeader& header, const OnlineSeats& seats
         theirAdvantage_[k] = 0;
         heard_[k] = false;
         theyLack_[k].fill(static_cast<uint32_t>(delay_));
+        theirEnd_[k] = NetPacket::NoEnd;
     }
     sinceWait_ = 0;
     ownDigests_.clear();
@@ -65,6 +66,7 @@ void RollbackSession::start(const ReplayHeader& header, const OnlineSeats& seats
     hashesDue_.clear();
     toPlay_.clear();
     quitAsked_ = false;
+    end_ = NetPacket::NoEnd;
     showing_ = true;
     statesDiffer_ = false;
     differingFrame_ = 0;
@@ -119,17 +121,17 @@ uint32_t RollbackSession::lacking(int32_t machine) const
     return machine >= 0 && machine < NetPacket::MaxMachines ? known_[static_cast<std::size_t>(machine)] : 0;
 }
 
-bool RollbackSession::linkConfirmed(int32_t link, uint32_t end) const
+bool RollbackSession::linkEnded(int32_t link) const
 {
-    if (link < 0 || link >= seats_.machines || heardFrame_[static_cast<std::size_t>(link)] < end)
-        return false;
-    for (int32_t m = 0; m < seats_.machines; ++m) {
-        const auto k = static_cast<std::size_t>(m);
-        // Its own it has; one who left sends nothing from then on.
-        if (m != link && theyLack_[static_cast<std::size_t>(link)][k] < std::min(end, leftAt_[k]))
-            return false;
-    }
-    return true;
+    return link >= 0 && link < seats_.machines && end_ != NetPacket::NoEnd &&
+           theirEnd_[static_cast<std::size_t>(link)] == end_;
+}
+
+void RollbackSession::endAt(uint32_t frame)
+{
+    // What is confirmed stays so: an end is never before it.
+    if (end_ == NetPacket::NoEnd)
+        end_ = std::max(frame, confirmed_);
 }
 
 std::vector<int32_t> RollbackSession::links() const
@@ -151,12 +153,20 @@ bool RollbackSession::sendsOn(int32_t link, int32_t machine) const
     return own_ == 0 ? machine != link : machine == own_;
 }
 
-bool RollbackSession::advance(const std::array<PadCommand, NetPacket::MaxSlots>& own) { return pass(&own); }
+bool RollbackSession::advance(const std::array<PadCommand, NetPacket::MaxSlots>& own)
+{
+    // Past the end nothing is played, only what is still missing before it confirmed.
+    if (frame_ >= end_) {
+        settle();
+        return false;
+    }
+    return pass(&own);
+}
 
 bool RollbackSession::playOut()
 {
     showing_ = false;
-    if (frame_ < known_[static_cast<std::size_t>(own_)])
+    if (frame_ < std::min(known_[static_cast<std::size_t>(own_)], end_))
         return pass(nullptr);
     settle();
     return false;
@@ -285,11 +295,13 @@ bool RollbackSession::aheadOfOthers() const
 void RollbackSession::confirmUpTo(uint32_t end)
 {
     // The session ends with the frame that asked to quit, on every machine alike.
-    for (uint32_t f = confirmed_; f < end && !quitAsked_; ++f) {
+    for (uint32_t f = confirmed_; f < std::min(end, end_) && !quitAsked_; ++f) {
         FrameRecord& r = record(f);
         playMissing(r.asked, r.heard, toPlay_);
         quitAsked_ = r.askedQuit;
         confirmed_ = f + 1;
+        if (quitAsked_)
+            end_ = confirmed_;
         const MatchState& after = state(f + 1);
         if (recording_ != nullptr) {
             InputScript script{};
@@ -334,6 +346,8 @@ NetPacket RollbackSession::commandsFor(int32_t link) const
     NetPacket packet;
     packet.kind = NetPacket::Kind::Commands;
     packet.frame = frame_;
+    // The host tells the end as soon as it is known; a joiner says it once it got there.
+    packet.end = own_ == 0 || ended() ? end_ : NetPacket::NoEnd;
     if (link >= 0 && link < NetPacket::MaxMachines && heard_[static_cast<std::size_t>(link)])
         packet.advantage = static_cast<int16_t>(
             std::clamp(static_cast<int32_t>(frame_ - heardFrame_[static_cast<std::size_t>(link)]), -30000, 30000));
@@ -381,6 +395,12 @@ void RollbackSession::receive(int32_t link, const NetPacket& packet)
         heard_[l] = true;
         heardFrame_[l] = packet.frame;
         theirAdvantage_[l] = packet.advantage;
+        if (packet.end != NetPacket::NoEnd) {
+            if (own_ == 0)
+                theirEnd_[l] = packet.end;
+            else
+                endAt(packet.end);
+        }
         for (std::size_t m = 0; m < theyLack_[l].size(); ++m)
             theyLack_[l][m] = std::max(theyLack_[l][m], packet.lacking[m]);
         for (int r = 0; r < packet.runCount; ++r) {

@@ -35,6 +35,13 @@ public:
     // A machine ahead of another waits at most one frame in this many.
     static constexpr int32_t WaitSpacing = 4;
     static constexpr int32_t MaxInputDelay = 3;
+    // The longest the host waits at the end for every joiner to say it has
+    // played to the end frame. A joiner that is gone is let go by its
+    // silence (3 s) well before; this bounds only one that goes on talking
+    // without getting there (starved of processor time, say), and is long
+    // past the catching up of a few hundred frames that any running machine
+    // needs, yet short enough that a closed window never seems to hang.
+    static constexpr uint32_t HandOverMs = 20000;
 
     struct Stats {
         uint64_t framesPlayed = 0;    // frames stepped for the first time
@@ -63,6 +70,10 @@ public:
     // A pass once this machine's people have stopped (it is closing): plays
     // on, unseen, up to the last frame they sent, then only settles.
     bool playOut();
+    // The session ends before `frame` on every machine: the host's choice
+    // when it closes (the first frame of its own commands it lacks), told to
+    // the joiners with its commands. A confirmed quit ends it by itself.
+    void endAt(uint32_t frame);
     // A pass that plays no new frame: takes in what came and confirms what
     // it can, as a machine does that has played all it will.
     void settle();
@@ -82,9 +93,9 @@ public:
     void machineLeft(int32_t machine, uint32_t fromFrame, bool toComputer = false);
     // The first frame of a machine's commands this machine lacks.
     uint32_t lacking(int32_t machine) const;
-    // The machine at the other end of the link has played every frame before
-    // `end` with everyone's commands, as it last said.
-    bool linkConfirmed(int32_t link, uint32_t end) const;
+    // The joiner at the other end of the link has said that it has played
+    // and recorded every frame up to the end: the host may let it go.
+    bool linkEnded(int32_t link) const;
 
     // The match as it stands now, with what has been predicted: what is drawn.
     const MatchState& match() const { return state(frame_); }
@@ -95,6 +106,11 @@ public:
     uint32_t confirmedFrame() const { return confirmed_; }
     // A confirmed frame asked to quit (the title's or the pause menu's).
     bool quitAsked() const { return quitAsked_; }
+    // The frame the session ends before, once known; NetPacket::NoEnd until then.
+    uint32_t endFrame() const { return end_; }
+    // Every frame up to the end has been played with everyone's commands
+    // and recorded: nothing more is played.
+    bool ended() const { return end_ != NetPacket::NoEnd && confirmed_ >= end_; }
     // Another machine's digest differs from this one's at `differingFrame()`.
     bool statesDiffer() const { return statesDiffer_; }
     uint32_t differingFrame() const { return differingFrame_; }
@@ -150,6 +166,7 @@ private:
     std::array<int32_t, NetPacket::MaxMachines> theirAdvantage_{};
     std::array<bool, NetPacket::MaxMachines> heard_{};
     std::array<std::array<uint32_t, NetPacket::MaxMachines>, NetPacket::MaxMachines> theyLack_{};
+    std::array<uint32_t, NetPacket::MaxMachines> theirEnd_{};  // as each said it had played to
     int32_t sinceWait_ = 0;
     std::vector<Digest> ownDigests_;
     std::vector<Digest> theirDigests_;
@@ -159,6 +176,7 @@ private:
     PictureEasing easing_;
     ReplayWriter* recording_ = nullptr;
     bool quitAsked_ = false;
+    uint32_t end_ = NetPacket::NoEnd;
     bool showing_ = true;  // its frames are presented
     bool statesDiffer_ = false;
     uint32_t differingFrame_ = 0;

@@ -146,6 +146,7 @@ std::vector<uint8_t> NetPacket::encode() const
     case Kind::Commands:
         w.word(frame, 4);
         w.word(static_cast<uint16_t>(advantage), 2);
+        w.word(end, 4);
         for (const uint32_t first : lacking)
             w.word(first, 4);
         w.byte(runCount);
@@ -213,7 +214,7 @@ bool NetPacket::decode(const uint8_t* bytes, std::size_t size, NetPacket& out)
         break;
     case Kind::Commands: {
         uint16_t advantage = 0;
-        ok = r.word(out.frame, 4) && r.word(advantage, 2);
+        ok = r.word(out.frame, 4) && r.word(advantage, 2) && r.word(out.end, 4);
         out.advantage = static_cast<int16_t>(advantage);
         for (uint32_t& first : out.lacking)
             ok = ok && r.word(first, 4);

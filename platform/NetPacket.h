@@ -17,7 +17,9 @@ struct NetPacket {
     enum class Reason : uint8_t { Leaving, VersionDiffers, Full, AlreadyStarted, HostEnded, StatesDiffer };
     static constexpr Reason LastReason = Reason::StatesDiffer;
 
-    static constexpr uint16_t Protocol = 1;
+    // Raised whenever the bytes of a packet change, so that builds which
+    // would misread each other refuse to play together.
+    static constexpr uint16_t Protocol = 2;
     static constexpr uint16_t DefaultPort = 7777;
     // Kept under the smallest path's payload, so that no packet is split.
     static constexpr std::size_t MaxBytes = 1200;
@@ -70,8 +72,13 @@ struct NetPacket {
     // Commands: the sender's frame and how far it is ahead of the receiver
     // by its own count, the first frame it still lacks of each machine (so
     // that the receiver sends it from there), and what it has to give.
+    // `end`, from the host: the session ends before that frame on every
+    // machine; from a joiner: it has played and recorded every frame before
+    // it. NoEnd until then.
+    static constexpr uint32_t NoEnd = UINT32_MAX;
     uint32_t frame = 0;
     int16_t advantage = 0;
+    uint32_t end = NoEnd;
     std::array<uint32_t, MaxMachines> lacking{};
     uint8_t runCount = 0;
     std::array<Run, MaxMachines> runs{};

@@ -217,15 +217,20 @@ TEST_F(RollbackTest, AMachineThatFallsSilentLeavesAndTheOthersPlayOnAlike)
 // The host closed in the middle of play, over links slow, jittery and lossy
 // enough that each joiner has confirmed a different frame by then: every
 // machine ends with the frame of the host's last own commands, and so with
-// the same replay.
+// the same replay. Also when a joiner, starved of processor time, has fallen
+// so far behind that it reaches that frame only seconds later.
 TEST_F(RollbackTest, AHostThatClosesMidMatchLeavesEveryMachineTheSameReplay)
 {
     const struct {
         const char* what;
         RigCase rig;
+        int starved;  // this joiner gets one pass in ten from a little before the close on
     } cases[] = {
-        {"two", {"closing", seatsOf(2, {1, 1}, 1), {75, 10, 0.1, 0.1}, 3, {8000, 7950}, 3000, 61}},
-        {"four", {"closing", seatsOf(4, {1, 1, 1, 1}, 0), {40, 15, 0.1, 0.1}, 3, {8000, 7950, 8050, 8000}, 3000, 62}},
+        {"two", {"closing", seatsOf(2, {1, 1}, 1), {75, 10, 0.1, 0.1}, 3, {8000, 7950}, 3000, 61}, -1},
+        {"four",
+         {"closing", seatsOf(4, {1, 1, 1, 1}, 0), {40, 15, 0.1, 0.1}, 3, {8000, 7950, 8050, 8000}, 3000, 62},
+         -1},
+        {"starved", {"closing", seatsOf(3, {1, 1, 1}, 1), {40, 10, 0.1, 0.1}, 2, {8000, 8000, 8000}, 3000, 63}, 1},
     };
     std::vector<std::string> replays;
     for (const auto& c : cases) {
@@ -234,10 +239,17 @@ TEST_F(RollbackTest, AHostThatClosesMidMatchLeavesEveryMachineTheSameReplay)
         std::filesystem::create_directories(into);
         RigCase rig = c.rig;
         rig.hostClosesAt = 900;
+        rig.starved = c.starved;
+        rig.starvedFrom = 800;
+        rig.starvedEvery = 10;
         OnlineRig online(rig, into.string());
         ASSERT_TRUE(online.run());
         const uint32_t end = online.machine(0).lacking(0);
         EXPECT_GT(end, rig.hostClosesAt);
+        EXPECT_EQ(online.machine(0).endFrame(), end);
+        if (c.starved >= 0) {
+            EXPECT_GT(online.handOverUs(), 2'000'000u) << "it took the starved joiner longer than a short wait";
+        }
         const std::string replay = bytesOf(online.replayPath(0));
         for (int k = 0; k < online.machines(); ++k) {
             SCOPED_TRACE("machine " + std::to_string(k));

@@ -16,6 +16,7 @@ NetPacket commands()
     p.sequence = 7;
     p.frame = 1234;
     p.advantage = -3;
+    p.end = 1300;
     p.lacking = {10, 11, 12, 0};
     p.runCount = 2;
     p.runs[0].machine = 1;

@@ -60,6 +60,10 @@ void OnlineRig::pass(int k, uint64_t nowUs)
     for (const auto& [from, packet] : link_.deliver(nowUs, k))
         session.receive(from, packet);
     const bool closed = k == 0 && rig_.hostClosesAt > 0 && session.frame() >= rig_.hostClosesAt;
+    if (closed && closedAtUs_ == 0) {
+        closedAtUs_ = nowUs;
+        session.endAt(session.lacking(0));
+    }
     if (closed)
         session.playOut();
     else if (session.frame() < rig_.frames && !session.quitAsked())
@@ -95,16 +99,18 @@ void OnlineRig::pass(int k, uint64_t nowUs)
     }
 }
 
-bool OnlineRig::hostClosed()
+bool OnlineRig::hostLeaves(uint64_t nowUs)
 {
     RollbackSession& host = machine(0);
-    if (rig_.hostClosesAt == 0 || host.frame() < rig_.hostClosesAt)
+    if (closedAtUs_ == 0)
         return false;
-    const uint32_t end = host.lacking(0);
-    bool all = host.confirmedFrame() >= end;
+    bool all = host.ended();
     for (const int32_t j : host.links())
-        all = all && host.linkConfirmed(j, end);
-    return all;
+        all = all && host.linkEnded(j);
+    if (!all && nowUs - closedAtUs_ < 1000ull * rig_.handOverMs)
+        return false;
+    handOverUs_ = nowUs - closedAtUs_;
+    return true;
 }
 
 bool OnlineRig::run()
@@ -148,10 +154,12 @@ bool OnlineRig::run()
             for (const int32_t end : machine(0).links())
                 link_.send(now, 0, end, left);
         }
-        if (!gone)
+        const bool starved = k == rig_.starved && machine(k).frame() >= rig_.starvedFrom &&
+                             starvedPasses_++ % rig_.starvedEvery != 0;
+        if (!gone && !starved)
             pass(k, now);
         next[static_cast<std::size_t>(k)] += rig_.passUs[static_cast<std::size_t>(k)];
-        if (hostClosed())
+        if (hostLeaves(now))
             break;
         bool done = true;
         for (int m = 0; m < seats.machines; ++m)

@@ -32,10 +32,17 @@ struct RigCase {
     int leaver = -1;
     uint32_t leavesAt = 0;
     bool leaverToComputer = false;
-    // The host closes at this frame (0: never): it plays no more of its own
-    // and passes the others' on until each joiner has confirmed the frames
-    // before its last own commands, then its goodbye ends every session.
+    // The host closes at this frame (0: never): the session ends with its
+    // last own commands; it plays out to them and passes the others' on
+    // until each joiner says it has played to there, or for handOverMs,
+    // then its goodbye ends every session.
     uint32_t hostClosesAt = 0;
+    uint32_t handOverMs = RollbackSession::HandOverMs;
+    // From this frame of its own on, this machine gets the processor for
+    // one pass in starvedEvery only, as one beside a busy program.
+    int starved = -1;
+    uint32_t starvedFrom = 0;
+    uint32_t starvedEvery = 1;
     // When given, what each person pushes in each frame instead of the dice's.
     PadCommand (*script)(int machine, int slot, uint32_t frame) = nullptr;
 };
@@ -63,6 +70,8 @@ public:
     const SimLink& link() const { return link_; }
     // The simulated time the session took, in microseconds.
     uint64_t elapsedUs() const { return elapsedUs_; }
+    // From the host's closing to its leaving, in simulated microseconds.
+    uint64_t handOverUs() const { return handOverUs_; }
     // From the pass in which the host's person pressed to the first pass
     // that shows the frame with that press played on machine k: the mean
     // and the longest, in microseconds.
@@ -72,8 +81,8 @@ public:
 private:
     std::array<PadCommand, NetPacket::MaxSlots> push(int machine);
     void pass(int k, uint64_t nowUs);
-    // The host has closed and seen every joiner to its end.
-    bool hostClosed();
+    // The host has closed and seen every joiner to the end, or waited as long as it does.
+    bool hostLeaves(uint64_t nowUs);
 
     RigCase rig_;
     std::string folder_;
@@ -92,6 +101,9 @@ private:
     std::array<double, 4> longestPictureUs_{};
     std::array<uint64_t, 4> pictures_{};
     uint64_t elapsedUs_ = 0;
+    uint64_t closedAtUs_ = 0;
+    uint64_t handOverUs_ = 0;
+    uint64_t starvedPasses_ = 0;
     std::mt19937 dice_;
     uint64_t silentSince_ = 0;
     bool letGo_ = false;
