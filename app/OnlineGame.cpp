@@ -416,8 +416,11 @@ void handOver(Online& o)
             waiting = true;
             o.link.send(o.lobby.endOf(m), s.commandsFor(m), NetLink::Channel::Unreliable);
         }
-        if (!waiting && s.ended())
+        if (!waiting && s.ended()) {
+            reportProblem("online", "every machine has played to frame " + std::to_string(s.endFrame()) + ", " +
+                                        std::to_string(ticksBetween(since, Clock::tick())) + " ms after the end");
             return;
+        }
         Clock::sleep(RollbackSession::FrameMs);
     }
     if (o.ended.empty())
