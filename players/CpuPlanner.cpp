@@ -43,6 +43,10 @@ constexpr int32_t SafeCellsAfterDrop = 1;
 constexpr int32_t SafeCellsNearOthers = 2;
 constexpr int32_t ShutInReach = 5;
 constexpr int32_t EscapeSpareMs = 600;
+// A way out that passes this near another player is one he may shut with a
+// bomb of his own before it is walked: worth this much less time.
+constexpr int32_t PastOthersCells = 1;
+constexpr int32_t PastOthersMs = 500;
 // How soon another sets off his remote bomb with a player in its lines.
 constexpr int32_t OwnerAnswerMs = 300;
 // Beside one of the others who lays remote bombs, in line with him: he may
@@ -165,6 +169,17 @@ bool corridor(const CpuView& view, int32_t cell)
 int32_t manhattan(int32_t a, int32_t b)
 {
     return std::abs(CpuView::columnOf(a) - CpuView::columnOf(b)) + std::abs(CpuView::rowOf(a) - CpuView::rowOf(b));
+}
+
+// Whether the way to the goal, as the search found it, passes close by
+// another player in play.
+bool passesOthers(const CpuView& view, const CpuPlanner::Reach& r, int32_t goal, int32_t start)
+{
+    for (int32_t c = goal; c != NoCell && c != start; c = r.prev[at(c)])
+        for (const CpuView::Figure& p : view.players)
+            if (p.alive && p.id != view.selfId && manhattan(CpuView::cellAt(p.col, p.row), c) <= PastOthersCells)
+                return true;
+    return false;
 }
 
 bool ghostIn(const CpuView& view, int32_t cell)
@@ -569,6 +584,8 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
         room += 1;
         if (ta > bomb.fuseLeftMs - EscapeSpareMs || !safeToStay(whatIfDanger_, c, ta, walker))
             continue;
+        if (passesOthers(view, whatIfReach_, c, walker.startCell))
+            continue;
         int32_t first = c;
         while (whatIfReach_.prev[at(first)] != NoCell && whatIfReach_.prev[at(first)] != walker.startCell)
             first = whatIfReach_.prev[at(first)];
@@ -678,7 +695,9 @@ void CpuPlanner::escapePlan(const CpuView& view, const Walker& walker, Plan& out
         const int32_t ta = reach_.arrive[at(c)];
         if (ta >= Never || !safeToStay(danger_, c, ta, walker))
             continue;
-        const int32_t time = c == lastGoal_ ? ta - StickToGoalMs : ta;
+        int32_t time = c == lastGoal_ ? ta - StickToGoalMs : ta;
+        if (passesOthers(view, reach_, c, walker.startCell))
+            time += PastOthersMs;
         if (time < bestTime) {
             bestTime = time;
             best = c;

@@ -64,6 +64,19 @@ int32_t towardLines(const Player& p, int32_t cell)
     return -1;
 }
 
+// The same, but never pressing against a bomb in the next cell: pushes
+// against a bomb add up to a kick, even the short ones of settling on a line.
+int32_t settleOnLines(const Player& p, int32_t cell, const CellGrid& grid)
+{
+    const int32_t dir = towardLines(p, cell);
+    if (dir < 0 || !p.canKick)
+        return dir;
+    const GridStep& s = gridSteps[static_cast<std::size_t>(dir)];
+    const int32_t c = CpuView::columnOf(cell) + s.dc;
+    const int32_t r = CpuView::rowOf(cell) + s.dr;
+    return insideGrid(c, r) && grid.codeAt(c, r) == CellCode::Bomb ? -1 : dir;
+}
+
 const Player* playerWithId(const PlayerRoster& roster, int32_t id)
 {
     for (const Player& p : roster.players)
@@ -282,7 +295,7 @@ void CpuPlayer::steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t no
     if (found == plan_.path.end()) {
         // Pushed off the way (a kick, a slip past a corner): look again.
         thinkPending_ = true;
-        push(pad, towardLines(*me, here));
+        push(pad, settleOnLines(*me, here, sight.arena.grid));
         return;
     }
     const std::size_t i = static_cast<std::size_t>(found - plan_.path.begin());
@@ -298,7 +311,7 @@ void CpuPlayer::steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t no
         }
         if (plan_.path.size() > 1 && ticksBetween(now, nextThink_) > static_cast<int32_t>(GoalReachedLookMs))
             nextThink_ = now + GoalReachedLookMs;
-        push(pad, towardLines(*me, here));
+        push(pad, settleOnLines(*me, here, sight.arena.grid));
         return;
     }
     const int32_t next = plan_.path[i + 1];
@@ -309,11 +322,11 @@ void CpuPlayer::steerPlayer(const CpuSight& sight, int32_t playerId, uint32_t no
     const CellCode ahead = sight.arena.grid.codeAt(CpuView::columnOf(next), CpuView::rowOf(next));
     if (ahead == CellCode::Bomb && !waiting) {
         thinkPending_ = true;
-        push(pad, towardLines(*me, here));
+        push(pad, settleOnLines(*me, here, sight.arena.grid));
         return;
     }
     if (waiting || isBlast(ahead)) {
-        push(pad, towardLines(*me, here));
+        push(pad, settleOnLines(*me, here, sight.arena.grid));
         return;
     }
     push(pad, directionTo(here, next));

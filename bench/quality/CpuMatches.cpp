@@ -216,6 +216,23 @@ void blame(const Player& p, Tally& t)
         dumpField(p, match.cpuPlayers[static_cast<std::size_t>(p.id - 1)]);
         for (const std::string& line : recent[static_cast<std::size_t>(p.id - 1)])
             std::printf("    %s\n", line.c_str());
+        // Whose bombs lay near, and since when: tells a shut escape from a misjudged one.
+        static const char* kinds[] = {"normal", "piercing", "remote", "mine", "falling"};
+        const auto nearBy = [&](const Bomb& b, int kind) {
+            if (std::abs(b.col - p.col) + std::abs(b.row - p.row) <= 4)
+                std::printf("    bomb %s of %d at %d,%d aged %d%s%s\n", kinds[kind], b.owner, b.col, b.row,
+                            ticksBetween(b.placedAt, Clock::tick()), b.phase == BombPhase::Blasting ? " blasting" : "",
+                            b.slideDir ? " sliding" : "");
+        };
+        int kind = 0;
+        for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
+                                 &match.fieldObjects.remoteBombs, &match.fieldObjects.mines}) {
+            for (const Bomb& b : *list)
+                nearBy(b, kind);
+            ++kind;
+        }
+        for (const FallingBomb& b : match.fieldObjects.fallingBombs)
+            nearBy(b, kind);
     }
 }
 

@@ -243,6 +243,21 @@ TEST_F(CpuPlayerTest, KicksABombOutOfHisOwnWayOut)
     EXPECT_GE(farthest, 5) << "kicked off down the passage";
 }
 
+// Pushes against a bomb add up to a kick, however short: shut in beside a
+// bomb, a few pixels off his line on its side, he stays off the line rather
+// than press towards the bomb to settle on it.
+TEST_F(CpuPlayerTest, SettlingOnHisLineHePressesNoBombBesideHim)
+{
+    cpu().canKick = true;
+    layField({"bC#", "###"});
+    cpu().x += 5.0;
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        ASSERT_EQ(cpu().kickPush, 0) << "pressed against the bomb in frame " << i;
+    }
+    EXPECT_FALSE(fieldObjects.normalBombs.front().slideDir);
+}
+
 TEST_F(CpuPlayerTest, HisGhostHauntsThePlayerStillIn)
 {
     layField({
@@ -415,6 +430,39 @@ TEST_F(CpuPlannerTest, OnHisOwnBombHeLeavesItsReachFirst)
     EXPECT_EQ(plan.aim, CpuPlanner::Aim::Escape);
     ASSERT_FALSE(plan.path.empty());
     EXPECT_EQ(plan.path.back(), cell(1, 1));
+}
+
+// Off his fresh bomb along a passage, the two ways out equally long: he takes
+// the one that does not lead past the person, who could shut it with a bomb
+// of his own; and a drop whose only other way leads past him is no drop.
+TEST_F(CpuPlannerTest, HisWayOutDoesNotLeadPastAnotherPlayer)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool goesRight;
+    };
+    const Case cases[] = {
+        {"the person on the left", {"#..X..#", "#P###.#"}, true},
+        {"the person on the right", {"#..X..#", "#.###P#"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cpu().blastRange = 1;
+        layField(c.rows);
+        const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+        EXPECT_EQ(plan.aim, CpuPlanner::Aim::Escape);
+        ASSERT_FALSE(plan.path.empty());
+        EXPECT_EQ(CpuView::columnOf(plan.path.back()) > 3, c.goesRight)
+            << "goes to " << CpuView::columnOf(plan.path.back()) << "," << CpuView::rowOf(plan.path.back());
+    }
+    cpu().blastRange = 1;
+    layField({"#..C..#", "#P###.#"});
+    CpuPlanner planner;
+    const CpuView view = viewNow();
+    CpuPlanner::Walker walker;
+    walker.startCell = cell(3, 0);
+    EXPECT_FALSE(planner.dropLeavesEscape(view, cell(3, 0), walker)) << "one way out, and the person near";
 }
 
 // His one bomb out and the person walled off beyond the blocks it will
