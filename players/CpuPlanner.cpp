@@ -30,6 +30,9 @@ constexpr int32_t KickSpareMs = 400;
 constexpr int32_t KickReachCells = 8;
 constexpr int32_t GhostKeepAway = 2;
 constexpr int32_t GhostNoDrop = 4;
+// A ghost goes after the nearest player: for him, much further off, as it
+// may sit on him and slow him to a crawl before he is out of his blast.
+constexpr int32_t GhostNoDropHunted = 9;
 constexpr double StickToGoal = 1.3;
 // Back into the cell just left only for a clearly better reason.
 constexpr double TurnBackPenalty = 0.4;
@@ -200,6 +203,25 @@ int32_t ghostDistance(const CpuView& view, int32_t cell)
     return nearest;
 }
 
+// How far the nearest ghost is that goes after him, the nearest player to it.
+int32_t huntingGhostDistance(const CpuView& view, int32_t cell)
+{
+    int32_t nearest = Never;
+    for (const CpuView::Figure& g : view.ghosts) {
+        if (!g.alive)
+            continue;
+        const int32_t from = CpuView::cellAt(g.col, g.row);
+        const int32_t mine = manhattan(from, cell);
+        bool hunted = true;
+        for (const CpuView::Figure& p : view.players)
+            hunted = hunted &&
+                     (!p.alive || p.id == view.selfId || manhattan(from, CpuView::cellAt(p.col, p.row)) >= mine);
+        if (hunted)
+            nearest = std::min(nearest, mine);
+    }
+    return nearest;
+}
+
 // Pixel position of a cell's lines, as a player's sprite stands in it.
 double lineX(int32_t cell) { return cellLeft(CpuView::columnOf(cell)); }
 double lineY(int32_t cell) { return standTop(CpuView::rowOf(cell)); }
@@ -318,7 +340,23 @@ bool CpuPlanner::Danger::overBy(int32_t time) const
     return true;
 }
 
+int32_t CpuPlanner::Eyes::rangeOf(const CpuView& view, const CpuView::SeenBomb& b) const
+{
+    if (misreadOneIn <= 0 || b.owner == view.selfId || b.blasting)
+        return b.range;
+    uint32_t h = 2166136261u;
+    for (const uint32_t v : {static_cast<uint32_t>(CpuView::cellAt(b.col, b.row)), static_cast<uint32_t>(b.owner),
+                             nowMs - static_cast<uint32_t>(b.ageMs), salt})
+        h = (h ^ v) * 16777619u;
+    return (h >> 8) % static_cast<uint32_t>(misreadOneIn) == 0 ? std::max(b.range - 1, 0) : b.range;
+}
+
 void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out, Scratch& scratch)
+{
+    assess(view, msPerFrame, out, scratch, Eyes{});
+}
+
+void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out, Scratch& scratch, const Eyes& eyes)
 {
     out.fill(Danger{});
     const std::size_t n = view.bombs.size();
@@ -342,7 +380,7 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
         case BombKind::Remote: {
             // Another's that he can still set off reaches along all its lines.
             const bool live = ownerCanSetOff(view, b.owner);
-            forEachCovered(view, b.col, b.row, b.range, false, [&](int32_t c) {
+            forEachCovered(view, b.col, b.row, eyes.rangeOf(view, b), false, [&](int32_t c) {
                 if (live)
                     out[at(c)].remoteLine = true;
                 else
@@ -384,9 +422,14 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
         const CpuView::SeenBomb& a = view.bombs[i];
         if (a.blasting)
             continue;
+        // Misread or not, he sees truly what sets off his own bombs.
+        const bool ofOthers = a.owner != view.selfId;
+        const int32_t seenRange = eyes.rangeOf(view, a);
+        const int32_t centre = CpuView::cellAt(a.col, a.row);
         forEachCovered(view, a.col, a.row, a.range, a.kind == BombKind::Piercing, [&](int32_t cell) {
+            const bool seen = manhattan(cell, centre) <= seenRange && (eyes.othersChains || !ofOthers);
             for (int32_t j = firstAt[at(cell)]; j >= 0; j = nextAt[at(j)])
-                if (at(j) != i)
+                if (at(j) != i && (seen || view.bombs[at(j)].owner == view.selfId))
                     covers.emplace_back(static_cast<int32_t>(i), j);
         });
     }
@@ -414,7 +457,7 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
         if (earliest[i] >= Never)
             continue;
         const int32_t to = latest[i] >= Never ? Never : latest[i] + BlastMs + slack;
-        forEachCovered(view, b.col, b.row, b.range, b.kind == BombKind::Piercing,
+        forEachCovered(view, b.col, b.row, eyes.rangeOf(view, b), b.kind == BombKind::Piercing,
                        [&](int32_t cell) { widen(out[at(cell)], earliest[i], to); });
     }
     // A blast code that no bomb explains: a detonation asked for this frame.
@@ -570,7 +613,7 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     // escaped before it may be set off, and a mine left before it arms.
     bomb.fuseLeftMs = walker.startMs + (mine ? MineArmMs : timing::FuseMs);
     whatIf_.bombs.push_back(bomb);
-    assess(whatIf_, walker.msPerFrame, whatIfDanger_, scratch_);
+    assess(whatIf_, walker.msPerFrame, whatIfDanger_, scratch_, eyes_);
     reach(whatIf_, whatIfDanger_, walker, whatIfReach_, scratch_);
     // More than one way out, reached with time to spare: one bomb laid by
     // another must not be able to shut him in with his own.
@@ -904,7 +947,7 @@ int32_t CpuPlanner::kickClearsWay(const CpuView& view, const Walker& walker)
         whatIf_.codes[at(CpuView::cellAt(rc, rr))] = CellCode::Bomb;
         whatIf_.bombs[index].col = rc;
         whatIf_.bombs[index].row = rr;
-        assess(whatIf_, walker.msPerFrame, whatIfDanger_, scratch_);
+        assess(whatIf_, walker.msPerFrame, whatIfDanger_, scratch_, eyes_);
         Walker after = walker;
         after.startMs = pushMs;
         reach(whatIf_, whatIfDanger_, after, whatIfReach_, scratch_);
@@ -977,7 +1020,11 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     if (style.walksThroughBlasts && view.self.invincibleLeftMs > 0)
         walker.shieldUntil = view.self.invincibleLeftMs - margin(msPerFrame);
 
-    assess(view, msPerFrame, danger_, scratch_);
+    eyes_.misreadOneIn = style.misreadOneIn;
+    eyes_.salt = outlook.salt;
+    eyes_.nowMs = outlook.nowMs;
+    eyes_.othersChains = style.seesOthersChains;
+    assess(view, msPerFrame, danger_, scratch_, eyes_);
     reach(view, danger_, walker, reach_, scratch_);
     // Kicking a bomb at one of the others takes a keen eye on him.
     if (view.self.canKick && style.enemyValue >= KeenOnOthers) {
@@ -1101,7 +1148,8 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
         if (value > 0.0)
             candidates.push_back({value * 1.2 / soon * jitter(dice) * back * (lastAim_ == Aim::Item ? again : 1.0), c,
                                   Aim::Item, false});
-        if (view.code(c) == CellCode::Empty && ghostDistance(view, c) > GhostNoDrop) {
+        if (view.code(c) == CellCode::Empty && ghostDistance(view, c) > GhostNoDrop &&
+            huntingGhostDistance(view, c) > GhostNoDropHunted) {
             // With all his bombs out he looks past the blocks they will break.
             double drop = dropValue(view, c, style, !canDrop);
             if (drop > 0.0 && canDrop && style.boxesIn) {
@@ -1139,7 +1187,7 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
             there.startCell = cand.cell;
             there.exact = false;
             there.startMs = reach_.arrive[at(cand.cell)];
-            there.step = view.self.speed;
+            there.step = walker.step;
         }
         if (dropLeavesEscape(view, cand.cell, there)) {
             pathTo(cand.cell, Aim::Drop, walker, out);

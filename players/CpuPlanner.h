@@ -44,6 +44,19 @@ public:
     };
     using DangerMap = std::array<Danger, CellCount>;
 
+    // How truly he reads the others' bombs: which of them he takes for a
+    // cell shorter than they are (each bomb, from its cell, owner and drop
+    // time, always the same way), and whether he foresees one of their
+    // blasts setting off another of theirs.
+    struct Eyes {
+        int32_t misreadOneIn = 0;
+        uint32_t salt = 0;
+        uint32_t nowMs = 0;
+        bool othersChains = true;
+
+        int32_t rangeOf(const CpuView& view, const CpuView::SeenBomb& b) const;
+    };
+
     // Where the walk starts and how fast it goes.
     struct Walker {
         int32_t startCell = 0;
@@ -125,6 +138,9 @@ public:
     struct Outlook {
         const CpuStyle* style = &CpuStyle::of(CpuLevel::Normal);
         int32_t backCell = -1;
+        // The match's clock and a number of his own, for the bombs he misreads.
+        uint32_t nowMs = 0;
+        uint32_t salt = 0;
     };
 
     // Decides what the view's own player does next, into `out`.
@@ -144,6 +160,7 @@ public:
     Aim lastAim() const { return lastAim_; }
 
     // The blast windows of every bomb and blast in the view, chains included.
+    static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out, Scratch& scratch, const Eyes& eyes);
     static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out, Scratch& scratch);
     static void assess(const CpuView& view, int32_t msPerFrame, DangerMap& out)
     {
@@ -189,6 +206,7 @@ private:
     int32_t preyFor(const CpuView& view, int32_t from, const CpuStyle& style) const;
 
     Scratch scratch_;
+    Eyes eyes_{};
     DangerMap danger_{};
     Reach reach_{};
     // Scratch for the what-if of a drop.

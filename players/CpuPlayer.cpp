@@ -230,6 +230,8 @@ void CpuPlayer::think(const CpuSight& sight, int32_t playerId, uint32_t now)
     outlook.style = &style;
     // Back where he came from only if the field has changed since.
     outlook.backCell = view_.look() == backLook_ ? backCell_ : -1;
+    outlook.nowMs = now;
+    outlook.salt = static_cast<uint32_t>(playerId);
     planner_.plan(view_, msPerFrame(), dice_, outlook, plan_);
     const int32_t here = CpuView::cellAt(me->col, me->row);
     considerDetonating(here, plan_.path.size() > 1 ? plan_.path[1] : here, now);

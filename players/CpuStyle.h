@@ -18,6 +18,10 @@ struct CpuStyle {
     int32_t reactionJitterMs;
     // One plan in this many takes a worse choice than the best (0: never).
     int32_t misjudgeOneIn;
+    // He reads one of the others' bombs in this many a cell short (0: none),
+    // and whether he sees one of their blasts set off another of theirs.
+    int32_t misreadOneIn;
+    bool seesOthersChains;
     // What an enemy in a blast is worth, against a block's 1, and the item
     // that gives remote bombs, against a speed item's 3 (0: he leaves it).
     double enemyValue;
@@ -54,10 +58,12 @@ struct CpuStyle {
 
 // By CpuLevel.
 inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
-    {320, 200, 3, 0.25, 0.0, 8, 400, 450, CpuStyle::Chains::Never, false, false, false, false, false, false, false,
+    {320, 200, 3, 2, false, 0.25, 0.0, 8, 400, 450, CpuStyle::Chains::Never, false, false, false, false, false, false,
+     false, false},
+    {110, 70, 0, 0, true, 3.0, 1.0, 1, 200, 250, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false,
      false},
-    {110, 70, 0, 3.0, 1.0, 1, 200, 250, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false, false},
-    {90, 50, 0, 3.5, 3.5, 1, 200, 200, CpuStyle::Chains::Seek, true, true, true, false, true, true, true, true},
+    {90, 50, 0, 0, true, 3.5, 3.5, 1, 200, 200, CpuStyle::Chains::Seek, true, true, true, false, true, true, true,
+     true},
 }};
 
 inline const CpuStyle& CpuStyle::of(CpuLevel level)

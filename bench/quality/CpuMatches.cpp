@@ -99,6 +99,8 @@ struct Tally {
     long remotes = 0;
     double playSeconds = 0.0;
     std::array<long, 6> stillByAim{};
+    // By aim: standing on the way to the goal, at the goal with a bomb in hand, at the goal without.
+    std::array<std::array<long, 3>, 6> stillHow{};
     long stillAtGoal = 0;
 };
 
@@ -495,6 +497,9 @@ std::string fieldText()
         std::string line = "  ";
         for (int c = 0; c < GridColumns; ++c) {
             char ch = ".#SBM*-+I"[static_cast<int>(match.arena.grid.codeAt(c, r))];
+            for (const FallingBomb& b : match.fieldObjects.fallingBombs)
+                if (b.falling && b.col == c && b.row == r)
+                    ch = 'v';
             for (const Player& p : match.playerRoster.players)
                 if (p.inPlay && !p.dying && p.col == c && p.row == r)
                     ch = static_cast<char>('0' + p.id);
@@ -623,6 +628,11 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
                         for (const std::string& frameText : personFrames)
                             std::printf("%s", frameText.c_str());
                     }
+                    if (verbose && caught.hurry > 0 && personDumps++ < 8) {
+                        std::printf("PERSON HURRY at %d,%d (v: a hurry bomb still falling)\n", p.col, p.row);
+                        for (const std::string& frameText : personFrames)
+                            std::printf("%s", frameText.c_str());
+                    }
                     if (verbose && caught.ownBomb > 0 && personDumps++ < 8)
                         std::printf("PERSON OWN at %d,%d t=%u; at his drop:\n%s  now:\n%s", p.col, p.row, Clock::tick(),
                                     personDropField.c_str(), fieldText().c_str());
@@ -670,7 +680,10 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
                         t.stillFrames += 1;
                         const CpuPlanner::Plan& plan = match.cpuPlayers[i].plan();
                         t.stillByAim[static_cast<std::size_t>(plan.aim)] += 1;
-                        t.stillAtGoal += plan.path.size() <= 1 || plan.path.back() == cell ? 1 : 0;
+                        const bool atGoal = plan.path.size() <= 1 || plan.path.back() == cell;
+                        t.stillAtGoal += atGoal ? 1 : 0;
+                        const bool inHand = match.fieldObjects.bombsOutOf(p.id) < p.bombCapacity;
+                        t.stillHow[static_cast<std::size_t>(plan.aim)][!atGoal ? 0 : inHand ? 1 : 2] += 1;
                     }
                 }
                 if (cell != tr.cell) {
@@ -854,6 +867,11 @@ int main(int argc, char** argv)
                     for (std::size_t a = 0; a < t.stillByAim.size(); ++a)
                         std::printf(" %s %.1f%%", aims[a], share(t.stillByAim[a], t.openFrames));
                     std::printf("; at the goal %.1f%%\n", share(t.stillAtGoal, t.openFrames));
+                    std::printf("    by aim, on the way / at the goal armed / at the goal unarmed:");
+                    for (std::size_t a = 0; a < t.stillHow.size(); ++a)
+                        std::printf(" %s %.1f/%.1f/%.1f", aims[a], share(t.stillHow[a][0], t.openFrames),
+                                    share(t.stillHow[a][1], t.openFrames), share(t.stillHow[a][2], t.openFrames));
+                    std::printf("\n");
                 }
                 std::fflush(stdout);
             }

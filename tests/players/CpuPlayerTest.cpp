@@ -523,6 +523,75 @@ TEST_F(CpuPlannerTest, WhileHisShieldHoldsTheStrongWalkThroughABlast)
     }
 }
 
+// A ghost goes after the nearest player and may sit on him: with one coming
+// for him, if still some way off, he drops nothing; with it going after the
+// person instead, he does.
+TEST_F(CpuPlannerTest, WithAGhostComingForHimHeDropsNoBomb)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool drops;
+    };
+    const Case cases[] = {
+        {"the ghost's nearest", {"C.S........", ".#.#.#.#.#.", "..........."}, false},
+        {"the person nearer it", {"C.S........", ".#.#.#.#.#.", "........P.."}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layField(c.rows);
+        playerRoster.ghosts.clear();
+        playerRoster.addGhost(3, 24.0 + 16.0 * 6, 40.0 + 16.0 * 2);
+        const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+        EXPECT_EQ(plan.dropAtGoal, c.drops);
+    }
+}
+
+// The weak misread one of the others' bombs now and then as a cell short,
+// and miss one of their blasts setting off another of theirs; their own
+// bombs, and what sets those off, they read truly.
+TEST_F(CpuPlannerTest, TheWeakMisreadOthersBlastsButNeverTheirOwn)
+{
+    CpuPlanner::Eyes misreading;
+    misreading.misreadOneIn = 1;
+    CpuPlanner::Eyes blindToChains;
+    blindToChains.othersChains = false;
+    const auto assessWith = [this](const CpuPlanner::Eyes& eyes) {
+        CpuPlanner::DangerMap danger;
+        CpuPlanner::Scratch scratch;
+        CpuPlanner::assess(viewNow(), 8, danger, scratch, eyes);
+        return danger;
+    };
+
+    cpu().blastRange = 2;
+    person().blastRange = 2;
+    layField({"C.B...b...", "##########"});
+    const CpuPlanner::DangerMap truly = assessWith(CpuPlanner::Eyes{});
+    const CpuPlanner::DangerMap misread = assessWith(misreading);
+    EXPECT_TRUE(at(truly, 8, 0).any());
+    EXPECT_FALSE(at(misread, 8, 0).any()) << "the person's bomb read a cell short";
+    EXPECT_TRUE(at(misread, 7, 0).any());
+    EXPECT_TRUE(at(misread, 0, 0).any()) << "his own read truly";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool chainSeen;
+    };
+    // The left-hand bomb, the person's, is almost done; its blast reaches the right-hand one.
+    const Case cases[] = {
+        {"both the person's", {"C..b.b....", "##########"}, false},
+        {"the second his own", {"C..b.B....", "##########"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layField(c.rows);
+        fieldObjects.normalBombs[0].placedAt = Clock::tick() - 2500;
+        EXPECT_LE(at(assessWith(CpuPlanner::Eyes{}), 7, 0).earliest(), 500);
+        EXPECT_EQ(at(assessWith(blindToChains), 7, 0).earliest() <= 500, c.chainSeen);
+    }
+}
+
 TEST_F(CpuPlannerTest, ABombInAnotherBlastGoesOffWithIt)
 {
     layField({"C.b.b....", "#########"});
