@@ -67,6 +67,10 @@ constexpr int32_t BoxInReach = 3;
 // This near the one he hunts, standing his ground is the hunt; further off,
 // with no way nearer, he walks about rather than wait.
 constexpr int32_t HuntCloseCells = 2;
+// Hunting, he stands only if no cell is clearly better, and prefers the
+// cells from which a bomb of his would reach the one he hunts.
+constexpr double StandCost = 1.0;
+constexpr double InLineBonus = 1.0;
 // How fast he reckons the others walk, not knowing their items.
 constexpr double PreyStep = 1.2;
 // An enemy worth this much against a block makes him kick bombs at the others.
@@ -1158,9 +1162,10 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
                         dropShutsIn(view, c, p))
                         drop += BoxInBonus * style.enemyValue;
             }
-            // With all his bombs out he walks on to where the next one pays.
+            // With all his bombs out he walks on to where the next one pays;
+            // once there, he does something else meanwhile.
             const bool wait = !canDrop;
-            if (drop > 0.0 && (canDrop || wait))
+            if (drop > 0.0 && (canDrop || c != walker.startCell))
                 candidates.push_back(
                     {drop / soon * jitter(dice) * back * (wait ? 0.5 : 1.0) * (lastAim_ == Aim::Drop ? again : 1.0), c,
                      Aim::Drop, wait});
@@ -1221,13 +1226,24 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
         return;
     }
     const bool stayable = !here.any();
+    const auto inLine = [&](int32_t c) {
+        bool reaches = false;
+        forEachCovered(view, CpuView::columnOf(c), CpuView::rowOf(c), view.self.blastRange,
+                       view.self.bombKind == BombKind::Piercing,
+                       [&](int32_t cell) { reaches = reaches || cell == target; });
+        return reaches && c != target;
+    };
+    const auto placeCost = [&](int32_t c) {
+        return manhattan(c, target) + (exposed_[at(c)] ? 3.0 : 0.0) - (inLine(c) ? InLineBonus : 0.0) +
+               (c == walker.startCell ? StandCost : 0.0);
+    };
     int32_t best = stayable ? walker.startCell : NoCell;
-    double bestCost = stayable ? manhattan(best, target) + (exposed_[at(best)] ? 3.0 : 0.0) : 0.0;
+    double bestCost = stayable ? placeCost(best) : 0.0;
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = reach_.arrive[at(c)];
         if (ta >= Never || !safeToStay(danger_, c, ta, walker))
             continue;
-        double cost = manhattan(c, target) + ta / 2000.0 - (c == lastGoal_ ? 0.5 : 0.0) + (exposed_[at(c)] ? 3.0 : 0.0);
+        double cost = placeCost(c) + ta / 2000.0 - (c == lastGoal_ ? 0.5 : 0.0);
         if (outlook.backCell >= 0 && firstStep(c, walker) == outlook.backCell)
             cost += TurnBackCost;
         if (best == NoCell || cost < bestCost) {

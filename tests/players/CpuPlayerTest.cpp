@@ -479,6 +479,17 @@ TEST_F(CpuPlannerTest, WithHisBombOutAndNoWayNearerHeWalksOnRatherThanWait)
     EXPECT_TRUE(goal == cell(0, 0) || CpuView::columnOf(goal) == 1) << "out of the blast's reach";
 }
 
+// His one bomb out, walled off in a pocket of its own, and he stands where
+// his next one would pay: rather than wait there for it, he walks on.
+TEST_F(CpuPlannerTest, WithHisBombOutHeDoesNotStandWaitingWhereTheNextOnePays)
+{
+    cpu().blastRange = 2;
+    cpu().bombCapacity = 1;
+    layField({"C.S.", "....", "####", "#B##"});
+    const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+    EXPECT_GT(plan.path.size(), 1u) << "stood still";
+}
+
 // With mines, the strong lay one in a passage the person walks, not in the open.
 TEST_F(CpuPlannerTest, TheStrongLayAMineInAPassageOthersUse)
 {
