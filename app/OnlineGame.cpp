@@ -417,8 +417,9 @@ void handOver(Online& o)
             o.link.send(o.lobby.endOf(m), s.commandsFor(m), NetLink::Channel::Unreliable);
         }
         if (!waiting && s.ended()) {
-            reportProblem("online", "every machine has played to frame " + std::to_string(s.endFrame()) + ", " +
-                                        std::to_string(ticksBetween(since, Clock::tick())) + " ms after the end");
+            reportProblem("online", "every joiner still connected has played to frame " + std::to_string(s.endFrame()) +
+                                        ", " + std::to_string(ticksBetween(since, Clock::tick())) +
+                                        " ms after the end");
             return;
         }
         Clock::sleep(RollbackSession::FrameMs);
