@@ -81,6 +81,41 @@ struct FrameSource {
     InputScript inputs{};
 };
 
+// The music and then the effects start after the first frame is shown,
+// each after a frame of its own, so that neither holds the window's first
+// picture back nor makes one frame long; a file refused then ends the game
+// with its message as it would have before the window showed.
+class LateAudio {
+public:
+    bool pending() const { return next_ < Steps; }
+    bool refused() const { return refused_; }
+    // Starts the next; false when it was refused, which has been shown.
+    bool startNext()
+    {
+        const bool music = next_ == 0;
+        ++next_;
+        const AudioStart started = music ? musicPlayer.initLate() : soundBank.init();
+        if (started != AudioStart::Refused)
+            return true;
+        refused_ = true;
+        next_ = Steps;
+        showErrorMessage(_(music ? MusicFailedMessage : SoundFailedMessage));
+        return false;
+    }
+    bool startAll()
+    {
+        while (pending())
+            if (!startNext())
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr int Steps = 2;
+    int next_ = 0;
+    bool refused_ = false;
+};
+
 // One frame of play; false when a replay has come to its end.
 bool playFrame(FrameSource& source)
 {
@@ -201,7 +236,7 @@ struct WindowSizeKeeper {
 };
 
 // settings: where the options are remembered; none while a replay plays.
-void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, Settings* settings)
+void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, Settings* settings, LateAudio& audio)
 {
     WindowSizeKeeper windowSize(window);
     GameOptions seen = source.match->options;
@@ -245,6 +280,13 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
             frameLog.note(frames, renderer.sprite());
             if (frameObserver != nullptr)
                 frameObserver(frames, *source.match);
+            if (audio.pending()) {
+                if (!audio.startNext())
+                    window.destroy();
+                // The volumes reach the device it opened.
+                applied.musicVolume = -1;
+                applied.effectsVolume = -1;
+            }
         }
         if (!window.exists()) {
             // Closed in the middle of a drag, the last size still counts.
@@ -355,15 +397,11 @@ int runProgram(const LaunchOptions& asked)
     }
     // Without a device, or a mixer that plays Ogg Vorbis, the game plays on
     // silently, as said on standard error and on the title; broken data is
-    // refused.
-    if (musicPlayer.init() == AudioStart::Refused) {
-        showErrorMessage(_(MusicFailedMessage));
+    // refused. A start that shows no window of its own, or plays online,
+    // has it all checked before it goes on.
+    LateAudio audio;
+    if ((!startConfirmed || launch.online != LaunchOptions::Online::Local) && !audio.startAll())
         return StartupFailedStatus;
-    }
-    if (soundBank.init() == AudioStart::Refused) {
-        showErrorMessage(_(SoundFailedMessage));
-        return StartupFailedStatus;
-    }
 
     if (!startConfirmed)
         window.destroy();
@@ -391,11 +429,11 @@ int runProgram(const LaunchOptions& asked)
     }
     // A cancelled start remembers nothing.
     Settings* remembered = launch.replayFile.empty() && startConfirmed ? &settings : nullptr;
-    runMainLoop(window, guard, source, remembered);
+    runMainLoop(window, guard, source, remembered, audio);
     if (remembered != nullptr)
         remembered->save();
     recording.finish();
     if (recording.failed())
         reportProblem("replays", "the replay of this session ends early: the disk took no more of it");
-    return 0;
+    return audio.refused() ? StartupFailedStatus : 0;
 }

@@ -79,6 +79,25 @@ AudioStart MusicPlayer::init()
     return AudioStart::Playing;
 }
 
+AudioStart MusicPlayer::initLate()
+{
+    const int current = current_;
+    const int asked = asked_;
+    const bool paused = paused_;
+    const AudioStart started = init();
+    if (started != AudioStart::Playing)
+        return started;
+    paused_ = paused;
+    if (current >= 0) {
+        current_ = current;
+        start(current);
+    } else if (asked >= 0) {
+        prepare(asked);
+    }
+    asked_ = asked;
+    return started;
+}
+
 AudioStart MusicPlayer::fallSilent()
 {
     shutdown();
@@ -142,6 +161,11 @@ void MusicPlayer::play(TuneId tune)
     if (tune < 0 || tune >= TuneCount)
         return;
     current_ = tune;
+    start(tune);
+}
+
+void MusicPlayer::start(TuneId tune)
+{
     if (!audioOpen_ || AudioDevice::stuck())
         return;
     finishPreparing();

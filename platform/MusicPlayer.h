@@ -26,6 +26,9 @@ public:
 
     // Checks every tune's files as far as start-up does, then opens the device.
     AudioStart init();
+    // As init(), once frames have already asked for tunes: the one asked
+    // last starts from its beginning, held if the game holds its tunes.
+    AudioStart initLate();
     // The device could not be had, or the mixer plays no Ogg Vorbis, at
     // start-up: nothing is heard, all else goes on.
     bool silent() const { return silent_; }
@@ -53,6 +56,8 @@ public:
 
 private:
     AudioStart fallSilent();
+    // Plays what play() asked, without noting it again.
+    void start(TuneId tune);
     bool load(TuneId tune);
     void unload();
 

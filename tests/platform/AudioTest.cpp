@@ -283,6 +283,48 @@ TEST_F(AudioFolderTest, PlayStartsThePreparedTuneOrLoadsTheOneAskedFor)
     }
 }
 
+// The device opened after the first frames: what they asked of the music
+// is what is heard then, and the calls are not noted a second time.
+TEST_F(AudioFolderTest, AStartAfterTheFirstFramesPlaysWhatTheyAsked)
+{
+    struct Case {
+        const char* name;
+        void (*asked)(MusicPlayer&);
+        int current;  // the tune playing once started, -1 none
+        bool paused;
+        int prepared;  // -1 none
+    };
+    const Case cases[] = {
+        {"nothing asked", [](MusicPlayer&) {}, -1, false, -1},
+        {"the title's", [](MusicPlayer& m) { m.play(Tune::Title); }, Tune::Title, false, -1},
+        {"one, then another", [](MusicPlayer& m) { m.play(Tune::Title), m.play(2); }, 2, false, -1},
+        {"one, held", [](MusicPlayer& m) { m.play(Tune::Title), m.pause(); }, Tune::Title, true, -1},
+        {"one, stopped", [](MusicPlayer& m) { m.play(Tune::Title), m.stopAll(); }, -1, false, -1},
+        {"one prepared", [](MusicPlayer& m) { m.prepare(3); }, -1, false, 3},
+    };
+    AudioLog::setRecording(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicPlayer music;
+        c.asked(music);
+        AudioLog::clear();
+        ASSERT_EQ(music.initLate(), AudioStart::Playing);
+        EXPECT_EQ(AudioLog::events().size(), 0u);
+        EXPECT_EQ(music.currentTune(), c.current);
+        EXPECT_EQ(Mix_PlayingMusic(), c.current >= 0 ? 1 : 0);
+        EXPECT_EQ(music.paused(), c.paused);
+        if (c.current >= 0) {
+            EXPECT_EQ(Mix_PausedMusic(), c.paused ? 1 : 0);
+        }
+        EXPECT_EQ(music.preparedTune(), c.prepared);
+        if (c.prepared >= 0) {
+            music.play(c.prepared);
+            EXPECT_EQ(Mix_PlayingMusic(), 1);
+        }
+        music.shutdown();
+    }
+}
+
 TEST_F(AudioFolderTest, TuneLoaderHandsOverWhatItLoaded)
 {
     MusicPlayer music;  // opens the mixer
