@@ -11,7 +11,8 @@
 # SDL's software renderer on that surface; when the game uses the
 # accelerated renderer, so does the floor. "Old floor" is the floor left to
 # SDL's default, which without a GPU is OpenGL rasterised by the CPU.
-# Every first frame is timed from exec; both wait without spinning.
+# Every first frame is timed from exec to when it is handed over to the
+# window; both wait without spinning.
 #
 # usage: bench/compare.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail

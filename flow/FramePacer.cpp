@@ -4,9 +4,11 @@
 
 void FramePacer::paceFrame()
 {
+    // The first frame has none before it to be kept apart from.
     if (!started_) {
         lastFrame_ = Clock::tick();
         started_ = true;
+        return;
     }
     for (;;) {
         const uint32_t now = Clock::tick();

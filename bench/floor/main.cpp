@@ -11,7 +11,7 @@
 // unset, the accelerated renderer (OpenGL, in software without a GPU).
 //
 // usage: blastpit_floor [--fullscreen] TUNE.ogg|TUNE.mid
-// Prints "first-frame <ms since the epoch>" after its first paced frame,
+// Prints "first-frame <ms since the epoch>" once its first frame is handed over,
 // "renderer <name>" after it, and runs until Escape, the close button or
 // SIGTERM.
 #include <SDL.h>
@@ -157,13 +157,14 @@ int main(int argc, char** argv)
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
-        paceFrame(last);
+        // Timed as it is handed over, as the game's is.
         if (n++ == 0) {
             std::printf("first-frame %lld\n", epochMs());
             SDL_RendererInfo info;
             std::printf("renderer %s\n", SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "unknown");
             std::fflush(stdout);
         }
+        paceFrame(last);
     }
 
     Mix_HaltMusic();
