@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/mman.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,43 +53,56 @@ std::vector<uint8_t> checkEffect(const std::string& path)
 }
 
 // The mixer converts an effect into a buffer of twice the room it needs and
-// keeps it so; an effect already at the device's rate in 16-bit samples is
-// spread over its channels here instead, to the byte, and played in place.
-bool inDeviceLayout(const std::vector<uint8_t>& plain, std::vector<uint8_t>& samples)
+// keeps it so. An effect already at the device's rate in 16-bit samples is
+// kept as the file has it instead, in its own channels, and spread over the
+// device's as it plays, to the same bytes: the mixer copies each piece of a
+// playing chunk before the channel's effect sees it, and the effect writes
+// the samples over the copy. The chunk itself is only room to be copied,
+// read from pages nobody writes, which the system backs with its one page
+// of zeros.
+const uint8_t* roomToCopy()
 {
-    WaveFile wave;
+    static const uint8_t* room = [] {
+        void* pages = mmap(nullptr, SoundBank::RoomBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return pages == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(pages);
+    }();
+    return room;
+}
+
+// Whether the effect can be played from its own samples, and the device's
+// channels if so.
+int deviceChannelsFor(const WaveFile& wave)
+{
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (!WaveFile::parse(plain.data(), plain.size(), wave) || Mix_QuerySpec(&rate, &format, &channels) == 0 ||
-        format != AUDIO_S16SYS || wave.format.bitsPerSample != 16 ||
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || wave.format.bitsPerSample != 16 ||
         wave.format.samplesPerSec != static_cast<uint32_t>(rate) || channels < 1 ||
         (wave.format.channels != 1 && wave.format.channels != channels))
-        return false;
-    const size_t frames = wave.dataSize / wave.format.blockAlign;
-    const size_t frameBytes = static_cast<size_t>(channels) * sizeof(int16_t);
-    samples.resize(frames * frameBytes);
-    const uint8_t* in = plain.data() + wave.dataOffset;
-    for (size_t f = 0; f < frames; ++f) {
-        for (int c = 0; c < channels; ++c) {
-            const size_t from = wave.format.channels == 1 ? f * 2 : (f * static_cast<size_t>(channels) + c) * 2;
-            // Wave samples are little-endian; the device's are the machine's own.
-            const int16_t sample = static_cast<int16_t>(in[from] | in[from + 1] << 8);
-            std::memcpy(&samples[f * frameBytes + static_cast<size_t>(c) * sizeof(int16_t)], &sample, sizeof sample);
-        }
-    }
-    return true;
+        return 0;
+    return channels;
 }
 
-Mix_Chunk* loadEffect(const std::string& path, const std::vector<uint8_t>& plain, std::vector<uint8_t>& samples)
+Mix_Chunk* loadEffect(const std::string& path, const std::vector<uint8_t>& plain, SoundBank::Voice& voice)
 {
-    if (inDeviceLayout(plain, samples)) {
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
+    WaveFile wave;
+    const int channels = WaveFile::parse(plain.data(), plain.size(), wave) ? deviceChannelsFor(wave) : 0;
+    const size_t frames = channels > 0 ? wave.dataSize / wave.format.blockAlign : 0;
+    const size_t bytes = frames * static_cast<size_t>(channels) * sizeof(int16_t);
+    if (channels > 0 && bytes <= SoundBank::RoomBytes && roomToCopy() != nullptr) {
+        voice.samples.resize(frames * wave.format.channels);
+        const uint8_t* in = plain.data() + wave.dataOffset;
+        // Wave samples are little-endian; the device's are the machine's own.
+        for (size_t i = 0; i < voice.samples.size(); ++i)
+            voice.samples[i] = static_cast<int16_t>(in[2 * i] | in[2 * i + 1] << 8);
+        voice.fileChannels = wave.format.channels;
+        voice.deviceChannels = channels;
+        Mix_Chunk* chunk = Mix_QuickLoad_RAW(const_cast<uint8_t*>(roomToCopy()), static_cast<Uint32>(bytes));
         if (chunk == nullptr)
             reportProblem(path, std::string("the mixer cannot load it: ") + Mix_GetError());
         return chunk;
     }
-    samples.clear();
+    voice = {};
     SDL_RWops* rw = SDL_RWFromConstMem(plain.data(), static_cast<int>(plain.size()));
     if (rw == nullptr)
         return nullptr;
@@ -97,6 +110,22 @@ Mix_Chunk* loadEffect(const std::string& path, const std::vector<uint8_t>& plain
     if (chunk == nullptr)
         reportProblem(path, std::string("the mixer cannot load it: ") + Mix_GetError());
     return chunk;
+}
+
+// A playing effect's next piece, over the mixer's copy of its chunk.
+void spreadVoice(int, void* stream, int length, void* data)
+{
+    auto& voice = *static_cast<SoundBank::Voice*>(data);
+    auto* out = static_cast<int16_t*>(stream);
+    const size_t frames = static_cast<size_t>(length) / (sizeof(int16_t) * static_cast<size_t>(voice.deviceChannels));
+    const size_t total = voice.samples.size() / static_cast<size_t>(voice.fileChannels);
+    for (size_t f = 0; f < frames; ++f, ++voice.at) {
+        for (int c = 0; c < voice.deviceChannels; ++c) {
+            const size_t from = voice.at * static_cast<size_t>(voice.fileChannels) +
+                                (voice.fileChannels == 1 ? 0 : static_cast<size_t>(c));
+            *out++ = voice.at < total ? voice.samples[from] : int16_t{0};
+        }
+    }
 }
 
 }  // namespace
@@ -123,7 +152,7 @@ AudioStart SoundBank::init()
             return AudioStart::Refused;
         if (!audioOpen_)
             continue;
-        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id), plain, samples_[static_cast<size_t>(id)]);
+        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id), plain, voices_[static_cast<size_t>(id)]);
         if (chunks_[static_cast<size_t>(id)] == nullptr)
             return AudioStart::Refused;
     }
@@ -142,8 +171,15 @@ void SoundBank::play(SoundEffectId id)
     if (chunk == nullptr)
         return;
     // Its own channel: a second play cuts the first off and starts over.
-    AudioDevice::underLock([id, chunk] {
+    Voice* voice = voices_[static_cast<size_t>(id)].samples.empty() ? nullptr : &voices_[static_cast<size_t>(id)];
+    AudioDevice::underLock([id, chunk, voice] {
+        // A halt takes the channel's effect with it.
         Mix_HaltChannel(id);
+        if (voice != nullptr) {
+            Mix_UnregisterAllEffects(id);
+            voice->at = 0;
+            Mix_RegisterEffect(id, spreadVoice, nullptr, voice);
+        }
         Mix_PlayChannel(id, chunk, 0);
     });
 }
@@ -173,7 +209,7 @@ void SoundBank::release()
         if (chunks_[id] != nullptr && !AudioDevice::stuck()) {
             Mix_Chunk* freed = chunks_[id];
             AudioDevice::underLock([freed] { Mix_FreeChunk(freed); });
-            samples_[id] = {};
+            voices_[id] = {};
         }
         chunks_[id] = nullptr;
     }

@@ -32,11 +32,22 @@ public:
     void setVolume(int level);
     void release();
 
+    // The room an effect played from its own samples may take in the
+    // device's layout: the longest effect there may be.
+    static constexpr size_t RoomBytes = 4u * 1024u * 1024u;
+    // An effect played from its samples as the file has them: the channels
+    // of a mono one are spread over the device's as it plays.
+    struct Voice {
+        std::vector<int16_t> samples;  // the machine's byte order
+        int fileChannels = 0;
+        int deviceChannels = 0;
+        size_t at = 0;  // the next frame, moved on by the audio thread
+    };
+
 private:
     std::array<Mix_Chunk*, SoundEffectCount> chunks_{};
-    // The samples of each effect in the device's own layout, which its
-    // chunk plays in place; empty for one the mixer converted itself.
-    std::array<std::vector<uint8_t>, SoundEffectCount> samples_{};
+    // Empty for an effect that the mixer converted itself.
+    std::array<Voice, SoundEffectCount> voices_{};
     bool audioOpen_ = false;
     bool silent_ = false;
 };

@@ -2,10 +2,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "PlatformFixtures.h"
 #include "platform/AudioDevice.h"
@@ -148,6 +152,105 @@ TEST_F(AudioFolderTest, EffectRestartsOnItsOwnChannelWhileOthersOverlap)
     Mix_ChannelFinished(nullptr);
     sounds.release();
     EXPECT_FALSE(AudioDevice::isOpen());
+}
+
+// A wave at the device's rate, each sample telling its frame and channel.
+std::vector<uint8_t> deviceRateWave(int channels, size_t frames)
+{
+    auto w = platform_fixtures::shortWave(0);
+    const auto put = [&w](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            w[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    const auto blockAlign = static_cast<uint32_t>(2 * channels);
+    put(22, static_cast<uint32_t>(channels), 2);
+    put(24, 44100, 4);
+    put(28, 44100 * blockAlign, 4);
+    put(32, blockAlign, 2);
+    put(40, static_cast<uint32_t>(frames) * blockAlign, 4);
+    put(4, 36 + static_cast<uint32_t>(frames) * blockAlign, 4);
+    for (size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            const auto sample = static_cast<uint16_t>((f * 37 + static_cast<size_t>(c) * 5000) % 20000 - 10000);
+            w.push_back(static_cast<uint8_t>(sample));
+            w.push_back(static_cast<uint8_t>(sample >> 8));
+        }
+    return w;
+}
+
+// What the device is given, from the first piece in which anything sounds.
+struct Heard {
+    std::mutex mutex;
+    std::vector<int16_t> samples;
+    bool on = false;
+
+    static void listen(int, void* stream, int length, void* data)
+    {
+        auto& heard = *static_cast<Heard*>(data);
+        const auto* in = static_cast<const int16_t*>(stream);
+        const size_t count = static_cast<size_t>(length) / sizeof(int16_t);
+        std::lock_guard<std::mutex> lock(heard.mutex);
+        if (!heard.on && std::all_of(in, in + count, [](int16_t s) { return s == 0; }))
+            return;
+        heard.on = true;
+        heard.samples.insert(heard.samples.end(), in, in + count);
+    }
+    std::vector<int16_t> waitFor(size_t count)
+    {
+        for (int i = 0; i < 400; ++i) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (samples.size() >= count)
+                    return std::vector<int16_t>(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(count));
+            }
+            SDL_Delay(5);
+        }
+        return {};
+    }
+};
+
+// An effect at the device's rate is kept as its file has it and spread
+// over the device's channels as it plays: the device hears what the
+// mixer's own conversion of the file gives, from its start each time.
+TEST_F(AudioFolderTest, AnEffectKeptAsItsFileHasItSoundsAsTheMixersConversion)
+{
+    constexpr size_t Frames = 6000;
+    constexpr int Effect = 5;
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels == 1 ? "mono" : "stereo");
+        folder.write(effectName(Effect), deviceRateWave(channels, Frames));
+        SoundBank sounds;
+        ASSERT_EQ(sounds.init(), AudioStart::Playing);
+        Mix_Chunk* converted = Mix_LoadWAV(effectName(Effect).c_str());
+        ASSERT_NE(converted, nullptr);
+        const size_t count = converted->alen / sizeof(int16_t);
+        const auto hear = [](const std::function<void()>& play, size_t samples) {
+            Heard heard;
+            AudioDevice::underLock([&heard] { Mix_RegisterEffect(MIX_CHANNEL_POST, Heard::listen, nullptr, &heard); });
+            play();
+            std::vector<int16_t> got = heard.waitFor(samples);
+            AudioDevice::underLock([] {
+                Mix_HaltChannel(-1);
+                Mix_UnregisterEffect(MIX_CHANNEL_POST, Heard::listen);
+            });
+            return got;
+        };
+        const std::vector<int16_t> expected = hear([converted] { Mix_PlayChannel(Effect, converted, 0); }, count);
+        ASSERT_EQ(expected.size(), count);
+        EXPECT_EQ(hear([&sounds] { sounds.play(Effect); }, count), expected);
+        // Cut off in the middle and played again: whole, from its start.
+        const std::vector<int16_t> again = hear(
+            [&sounds] {
+                sounds.play(Effect);
+                SDL_Delay(40);
+                sounds.play(Effect);
+            },
+            2 * count);
+        ASSERT_EQ(again.size(), 2 * count);
+        EXPECT_NE(std::search(again.begin(), again.end(), expected.begin(), expected.end()), again.end());
+        Mix_FreeChunk(converted);
+        sounds.release();
+    }
 }
 
 TEST_F(AudioFolderTest, SoundStartFailsOnAMissingOrMalformedEffect)
