@@ -382,8 +382,11 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
         case BombKind::Piercing:
         case BombKind::Falling: earliest[i] = latest[i] = b.fuseLeftMs; break;
         case BombKind::Remote: {
-            // Another's that he can still set off reaches along all its lines.
+            // Another's that he can still set off reaches along all its lines,
+            // and once it has lain a while it goes off for certain.
             const bool live = ownerCanSetOff(view, b.owner);
+            if (live)
+                earliest[i] = std::max(RemoteLyingMs - b.ageMs, 0);
             forEachCovered(view, b.col, b.row, eyes.rangeOf(view, b), false, [&](int32_t c) {
                 if (live)
                     out[at(c)].remoteLine = true;

@@ -13,6 +13,10 @@
 // and where to go next and whether to drop a bomb there.
 class CpuPlanner {
 public:
+    // A remote bomb that has lain this long is set off whoever it catches:
+    // so its owner plays, and so the others, who have learnt it, expect.
+    static constexpr int32_t RemoteLyingMs = 2500;
+
     // The times (ms from now) between which a blast may lie in a cell: a
     // fire burning now and a bomb's blast to come are kept apart, so that a
     // walker may pass between them.

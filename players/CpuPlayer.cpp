@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int32_t FullDeflection = 1000;
-// A remote bomb that has lain this long goes off whoever it catches.
-constexpr int32_t RemoteLyingMs = 2500;
 // At the end of his way he looks again soon, not standing about.
 constexpr uint32_t GoalReachedLookMs = 30;
 constexpr int32_t DefaultFrameMs = 17;
@@ -258,7 +256,7 @@ void CpuPlayer::considerDetonating(int32_t here, int32_t next, uint32_t now)
         // count what its chain takes along too.
         const int32_t hits = chains ? planner_.chainHits(view_, i) : CpuPlanner::detonationHits(view_, i);
         const bool snipe = style.snipes && hits >= 3;
-        const bool worth = snipe || b.ageMs > RemoteLyingMs;
+        const bool worth = snipe || b.ageMs > CpuPlanner::RemoteLyingMs;
         if (!worth || !planner_.detonationSpares(view_, i, here, next)) {
             snipeSeen_ = false;
             return;

@@ -603,6 +603,25 @@ TEST_F(CpuPlannerTest, TheWeakMisreadOthersBlastsButNeverTheirOwn)
     }
 }
 
+// Another's remote bomb that has lain a while is set off whoever it catches:
+// its lines are a blast to come from then on, not only a place to keep out of.
+TEST_F(CpuPlannerTest, AnotherPlayersRemoteBombThatHasLainAWhileIsABlastToCome)
+{
+    struct Case {
+        uint32_t ageMs;
+        bool soon;
+    };
+    for (const Case c : {Case{0, false}, Case{2000, true}}) {
+        SCOPED_TRACE(c.ageMs);
+        person().blastRange = 2;
+        layField({"C..r....", "########"});
+        fieldObjects.remoteBombs.back().placedAt = Clock::tick() - c.ageMs;
+        const CpuPlanner::DangerMap danger = assessNow();
+        EXPECT_TRUE(at(danger, 5, 0).remoteLine);
+        EXPECT_EQ(at(danger, 5, 0).earliest() <= CpuPlanner::RemoteLyingMs - 1500, c.soon);
+    }
+}
+
 TEST_F(CpuPlannerTest, ABombInAnotherBlastGoesOffWithIt)
 {
     layField({"C.b.b....", "#########"});
