@@ -417,11 +417,24 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
     nextAt.assign(n, -1);
     for (std::size_t j = 0; j < n; ++j) {
         const CpuView::SeenBomb& b = view.bombs[j];
-        if (b.blasting || b.inAir)
+        if (b.blasting)
             continue;
         const int32_t cell = CpuView::cellAt(b.col, b.row);
         nextAt[j] = firstAt[at(cell)];
         firstAt[at(cell)] = static_cast<int32_t>(j);
+    }
+    // A hurry bomb that lands in a blast goes off as it lands.
+    const auto landsAt = [&](std::size_t j) { return std::max(view.bombs[j].fuseLeftMs - timing::FuseMs, 0); };
+    for (const CpuView::SeenBomb& b : view.bombs) {
+        if (!b.blasting)
+            continue;
+        forEachBlasting(b, [&](int32_t cell) {
+            for (int32_t j = firstAt[at(cell)]; j >= 0; j = nextAt[at(j)])
+                if (view.bombs[at(j)].inAir && landsAt(at(j)) <= b.blastLeftMs) {
+                    earliest[at(j)] = std::min(earliest[at(j)], landsAt(at(j)));
+                    latest[at(j)] = std::min(latest[at(j)], landsAt(at(j)));
+                }
+        });
     }
     std::vector<std::pair<int32_t, int32_t>>& covers = scratch.covers;
     covers.clear();
@@ -445,10 +458,22 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
         for (const auto& [ci, cj] : covers) {
             const std::size_t i = at(ci);
             const std::size_t j = at(cj);
-            if (earliest[i] >= Never || (earliest[i] >= earliest[j] && latest[i] >= latest[j]))
+            if (earliest[i] >= Never)
                 continue;
-            earliest[j] = std::min(earliest[j], earliest[i]);
-            latest[j] = std::min(latest[j], latest[i]);
+            int32_t from = earliest[i];
+            int32_t to = latest[i];
+            if (view.bombs[j].inAir) {
+                // Still falling: set off on landing if the blast still burns by then.
+                const int32_t land = landsAt(j);
+                if (to < Never && land > to + BlastMs)
+                    continue;
+                from = std::max(from, land);
+                to = to >= Never ? Never : std::max(to, land);
+            }
+            if (from >= earliest[j] && to >= latest[j])
+                continue;
+            earliest[j] = std::min(earliest[j], from);
+            latest[j] = std::min(latest[j], to);
             changed = true;
         }
     }

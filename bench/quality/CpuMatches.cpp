@@ -208,6 +208,14 @@ void blame(const Player& p, Tally& t)
         hurry = hurry || covers(b, p.col, p.row);
     if (verbose && p.id == 1)
         slotOneCaught[own ? 0 : remote ? 1 : hurry ? 2 : 3] += 1;
+    static int hurryDumps = 0;
+    if (verbose && !own && !remote && hurry && hurryDumps++ < 6) {
+        std::printf("  hurry: player %d at %d,%d t=%u slowed %d; 200 ms before:\n%s", p.id, p.col, p.row, Clock::tick(),
+                    p.slowed, personFrames.empty() ? "" : personFrames.back().c_str());
+        dumpField(p, match.cpuPlayers[static_cast<std::size_t>(p.id - 1)]);
+        for (const std::string& line : recent[static_cast<std::size_t>(p.id - 1)])
+            std::printf("    %s\n", line.c_str());
+    }
     t.deaths += 1;
     t.ownBomb += own ? 1 : 0;
     t.othersRemote += !own && remote ? 1 : 0;
@@ -577,7 +585,7 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
         if (!playing)
             continue;
         ++playFrames;
-        if (verbose && scripted(lineup) && playFrames % (200 / static_cast<int>(frameMsValue)) == 0) {
+        if (verbose && playFrames % (200 / static_cast<int>(frameMsValue)) == 0) {
             personFrames.push_back(fieldText());
             if (personFrames.size() > 4)
                 personFrames.erase(personFrames.begin());

@@ -622,6 +622,27 @@ TEST_F(CpuPlannerTest, AnotherPlayersRemoteBombThatHasLainAWhileIsABlastToCome)
     }
 }
 
+// A hurry bomb still falling goes off as soon as it lands if a blast reaches
+// its cell by then, or when one reaches it once it lies there: its far arm
+// burns with that blast, not three seconds after landing.
+TEST_F(CpuPlannerTest, AHurryBombLandingInABlastGoesOffWithIt)
+{
+    struct Case {
+        const char* name;
+        uint32_t bombAgeMs;
+    };
+    for (const Case c : {Case{"a blast to come", 2500}, Case{"a blast burning now", 3100}}) {
+        SCOPED_TRACE(c.name);
+        person().blastRange = 2;
+        layField({"C.b.......", "##########"});
+        fieldObjects.normalBombs.back().placedAt = Clock::tick() - c.bombAgeMs;
+        fieldObjects.update(arena, frameSounds, playerRoster.cellsInPlay());
+        fieldObjects.createFalling(cellGrid, 0, 4, 0, 3, 5.0);
+        const CpuPlanner::DangerMap danger = assessNow();
+        EXPECT_LE(at(danger, 7, 0).earliest(), 600) << "beyond the first bomb's reach";
+    }
+}
+
 TEST_F(CpuPlannerTest, ABombInAnotherBlastGoesOffWithIt)
 {
     layField({"C.b.b....", "#########"});
