@@ -267,7 +267,8 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
 
         if (renderer.deviceLost && !renderer.restoreDevice())
             window.destroy();
-        if (appActive && window.exists()) {
+        const bool playing = appActive && window.exists();
+        if (playing) {
             if (!playFrame(source) || quitRequested())
                 window.destroy();
             applyOptions(source.match->options, applied, window);
@@ -297,10 +298,11 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
             guard.release();
         }
         // Inactive, nothing runs until the window hears something, so the
-        // loop need not wake every millisecond to find that out.
+        // loop need not wake every millisecond to find that out. A frame
+        // played has slept its pacing already: one wake a frame is enough.
         if (!appActive && window.exists() && !renderer.deviceLost)
             window.waitForEvent(InactiveWaitMs);
-        else
+        else if (!playing)
             Clock::sleep(1);
     }
 }
