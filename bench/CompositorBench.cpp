@@ -26,14 +26,21 @@ Texture makeTexture(int w, int h, bool keyed)
 // One busy match frame: the stage background, about 150 cell-sized sprites
 // (blocks, items, bombs, players, some half-transparent), and a few turned
 // blast pieces.
+// Each frame on a cleared frame, or, as the game begins its frames, on the
+// frame before, whose stage is copied back only where that frame drew.
 void composeMatchFrame(benchmark::State& state)
 {
+    const bool overTheLast = state.range(0) != 0;
     auto batch = std::make_unique<SpriteBatch>();
     const Texture stage = makeTexture(320, 240, false);
     const Texture sprites = makeTexture(256, 128, true);
     for (auto _ : state) {
-        batch->clear(0xFF000000u);
-        batch->begin();
+        if (overTheLast) {
+            batch->beginCleared(0xFF000000u);
+        } else {
+            batch->clear(0xFF000000u);
+            batch->begin();
+        }
         batch->draw(stage, nullptr, nullptr, 0xFFFFFFFFu);
         for (int i = 0; i < 150; ++i) {
             const SourceRect src{(i % 16) * 16, (i / 16 % 8) * 16, (i % 16) * 16 + 16, (i / 16 % 8) * 16 + 16};
@@ -50,7 +57,7 @@ void composeMatchFrame(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(composeMatchFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(composeMatchFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void drawOneOpaqueBackground(benchmark::State& state)
 {

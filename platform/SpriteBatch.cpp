@@ -1,6 +1,7 @@
 #include "platform/SpriteBatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -240,6 +241,24 @@ void SpriteBatch::clear(uint32_t argb)
 {
     clearPending_ = false;
     frame_.fill(argb);
+    forgetBackdrop();
+}
+
+void SpriteBatch::markDrawn(int x0, int y0, int x1, int y1)
+{
+    if (backdrop_ == nullptr || x1 <= x0)
+        return;
+    const int first = x0 / DrawnRun;
+    const int last = (x1 - 1) / DrawnRun;
+    const uint64_t runs = (last - first == 63 ? ~uint64_t{0} : ((uint64_t{1} << (last - first + 1)) - 1u)) << first;
+    for (int y = y0; y < y1; ++y)
+        drawn_[static_cast<size_t>(y)] |= runs;
+}
+
+bool SpriteBatch::sameBackdrop(const Texture& texture, const SourceRect& r) const
+{
+    return backdrop_ == &texture && backdropStamp_ == texture.stamp && texture.stamp != 0 && backdropLeft_ == r.left &&
+           backdropTop_ == r.top;
 }
 
 void SpriteBatch::begin() { inBatch_ = true; }
@@ -271,6 +290,7 @@ void SpriteBatch::drawHeld()
 {
     frame_ = held_;
     clearPending_ = false;
+    forgetBackdrop();
 }
 
 void SpriteBatch::blend(int x, int y, uint32_t texel, uint32_t colour)
@@ -302,15 +322,36 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
         clearNow();
     clearPending_ = false;
     const int width = x1 - x0;
+    const auto sourceRow = [&](int y) {
+        return texture.texels.data() + static_cast<size_t>(r.top + (y - oy)) * texture.width + r.left - ox;
+    };
+    const bool backdrop = coversClear && colour == Untinted && ox == 0 && oy == 0;
+    if (backdrop && sameBackdrop(texture, r)) {
+        for (size_t y = 0; y < drawn_.size(); ++y) {
+            // Each stretch of runs drawn over, copied back in one go.
+            for (uint64_t runs = drawn_[y]; runs != 0;) {
+                const int left = std::countr_zero(runs);
+                const int count = std::countr_one(runs >> left);
+                runs &= count + left >= 64 ? uint64_t{0} : ~uint64_t{0} << (left + count);
+                const size_t x = static_cast<size_t>(left * DrawnRun);
+                std::memcpy(frame_.data() + y * FrameWidth + x, sourceRow(static_cast<int>(y)) + x,
+                            static_cast<size_t>(count * DrawnRun) * sizeof(uint32_t));
+            }
+        }
+        drawn_.fill(0);
+        return;
+    }
+    markDrawn(x0, y0, x1, y1);
+    int copied = 0;  // rows copied whole
     for (int y = y0; y < y1; ++y) {
-        const uint32_t* srcRow = texture.texels.data() + static_cast<size_t>(r.top + (y - oy)) * texture.width +
-                                 r.left - ox;
+        const uint32_t* srcRow = sourceRow(y);
         uint32_t* dstRow = frame_.data() + static_cast<size_t>(y) * FrameWidth;
         // A picture of clear and opaque texels picks a short row faster than
         // it could be looked through first.
         if (colour == Untinted && (texture.opaqueSpan(r.left + (x0 - ox), r.top + (y - oy), width) ||
                                    ((width >= 64 || !texture.clearOrOpaque) && allOpaque(srcRow + x0, width)))) {
             std::memcpy(dstRow + x0, srcRow + x0, static_cast<size_t>(width) * sizeof(uint32_t));
+            ++copied;
             continue;
         }
         if (coversClear)
@@ -324,6 +365,15 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
             for (int x = x0; x < x1; ++x)
                 dstRow[x] = over(srcRow[x], dstRow[x]);
         }
+    }
+    if (backdrop && copied == FrameHeight && texture.stamp != 0) {
+        backdrop_ = &texture;
+        backdropStamp_ = texture.stamp;
+        backdropLeft_ = r.left;
+        backdropTop_ = r.top;
+        drawn_.fill(0);
+    } else if (backdrop) {
+        forgetBackdrop();
     }
 }
 
@@ -376,6 +426,7 @@ void SpriteBatch::drawRotated(const Texture& texture, const SourceRect& src, Dra
     const int y0 = std::max(static_cast<int>(std::floor(minY)), 0);
     const int x1 = std::min(static_cast<int>(std::ceil(maxX)), FrameWidth);
     const int y1 = std::min(static_cast<int>(std::ceil(maxY)), FrameHeight);
+    markDrawn(x0, y0, x1, y1);
 
     // Sample points that fall exactly on a texel edge go to the texel below/right
     // whatever tiny error the trigonometry left.
@@ -426,6 +477,7 @@ void SpriteBatch::drawQuarterTurn(const Texture& texture, const SourceRect& r, i
     }
     if (x1 <= x0 || y1 <= y0)
         return;
+    markDrawn(x0, y0, x1, y1);
     const int u = c * (x0 - px) + s * (y0 - py) + u0;
     const int v = -s * (x0 - px) + c * (y0 - py) + v0;
     const std::ptrdiff_t pitch = texture.width;

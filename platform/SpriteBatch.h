@@ -59,6 +59,11 @@ public:
 
 private:
     void blend(int x, int y, uint32_t texel, uint32_t colour);
+    // Notes the rectangle [x0, x1) x [y0, y1) drawn over the backdrop.
+    void markDrawn(int x0, int y0, int x1, int y1);
+    void forgetBackdrop() { backdrop_ = nullptr; }
+    // Whether the draw is of the backdrop the frame holds, where it was.
+    bool sameBackdrop(const Texture& texture, const SourceRect& r) const;
     void clearNow();
     void drawQuarterTurn(const Texture& texture, const SourceRect& r, int px, int py, int c, int s, int cx, int cy,
                          uint32_t colour);
@@ -68,4 +73,19 @@ private:
     bool inBatch_ = false;
     bool clearPending_ = false;
     uint32_t clearColour_ = 0;
+
+    // A frame that begins with an opaque picture over all of it (the stage,
+    // a backdrop) is that picture but where the frame's other draws went:
+    // the next frame beginning with the same picture copies it back only
+    // there, to the same pixels, instead of all over. None when the frame
+    // is anything else.
+    const Texture* backdrop_ = nullptr;
+    uint64_t backdropStamp_ = 0;
+    int backdropLeft_ = 0;
+    int backdropTop_ = 0;
+    // Per row, one bit for each run of DrawnRun columns drawn over: the
+    // field's cells lie on them two by two.
+    static constexpr int DrawnRun = 8;
+    static_assert(FrameWidth / DrawnRun <= 64 && FrameWidth % DrawnRun == 0);
+    std::array<uint64_t, FrameHeight> drawn_{};
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,10 +23,16 @@ struct Texture {
     static constexpr int OpaqueRun = 16;
     std::vector<uint8_t> opaqueRuns;
 
+    // Tells one content of the texels from another: a new one each time
+    // noteAlphaLevels() looks at them.
+    uint64_t stamp = 0;
+
     uint32_t at(int x, int y) const { return texels[static_cast<size_t>(y) * width + x]; }
 
     void noteAlphaLevels()
     {
+        static std::atomic<uint64_t> stamps{0};
+        stamp = ++stamps;
         clearOrOpaque = std::all_of(texels.begin(), texels.end(), [](uint32_t texel) {
             const uint32_t alpha = texel >> 24;
             return alpha == 0 || alpha == 255;

@@ -393,4 +393,98 @@ TEST(SpriteBatchClear, TurnedAndTintedFirstDrawsLandOnTheClearedFrame)
     EXPECT_EQ(batch->pixel(5, 5), Black);
 }
 
+// A frame begun with the backdrop of the frame before copies it back only
+// where that frame drew over it: every frame must come out as one drawn
+// afresh, whatever was drawn before it, turned, tinted, clipped, held, or
+// with the backdrop changed, moved or replaced by another picture.
+TEST(SpriteBatchBackdrop, EveryFrameIsTheFrameDrawnAfresh)
+{
+    Texture stage = numbered(400, 240);
+    Texture other = solid(320, 240, 0xFF336699u);
+    Texture holed = numbered(320, 240);
+    holed.texels[5 * 320 + 5] = 0;  // not a backdrop: one texel shows what lies under it
+    Texture sprite = numbered(24, 20);
+    for (int i = 0; i < 24 * 20; i += 7)
+        sprite.texels[static_cast<size_t>(i)] = 0;  // clear texels
+    sprite.texels[3] = 0x80FFFFFFu;
+    for (Texture* t : {&stage, &other, &holed, &sprite})
+        t->noteAlphaLevels();
+
+    enum class Begin { Stage, StageMoved, Other, Holed, Cleared, Held, StageRenewed };
+    Random dice;
+    dice.seed(7);
+    std::vector<uint32_t> last(SpriteBatch::FrameWidth * SpriteBatch::FrameHeight, Black);
+    auto batch = std::make_unique<SpriteBatch>();
+    const Begin begins[] = {Begin::Stage, Begin::Stage, Begin::Stage,        Begin::StageMoved, Begin::Stage,
+                            Begin::Other, Begin::Stage, Begin::Cleared,      Begin::Stage,      Begin::Stage,
+                            Begin::Held,  Begin::Stage, Begin::StageRenewed, Begin::Stage,      Begin::Holed,
+                            Begin::Holed, Begin::Stage, Begin::Stage};
+    int frame = 0;
+    for (const Begin begin : begins) {
+        SCOPED_TRACE(frame++);
+        if (begin == Begin::StageRenewed) {
+            for (uint32_t& t : stage.texels)
+                t ^= 0x00010101u;
+            stage.noteAlphaLevels();
+        }
+        const SourceRect moved{40, 0, 360, 240};
+        Texture held;
+        held.width = SpriteBatch::FrameWidth;
+        held.height = SpriteBatch::FrameHeight;
+        held.texels = last;
+        const auto draws = [&](SpriteBatch& b, bool fresh) {
+            b.beginCleared(Black);
+            switch (begin) {
+            case Begin::Stage:
+            case Begin::StageRenewed: b.draw(stage, nullptr, nullptr, Untinted); break;
+            case Begin::StageMoved: b.draw(stage, &moved, nullptr, Untinted); break;
+            case Begin::Other: b.draw(other, nullptr, nullptr, Untinted); break;
+            case Begin::Holed: b.draw(holed, nullptr, nullptr, Untinted); break;
+            case Begin::Cleared: break;
+            case Begin::Held:
+                if (fresh)
+                    b.draw(held, nullptr, nullptr, Untinted);
+                else
+                    b.drawHeld();
+                break;
+            }
+        };
+        // The same sprites on both, at random places, some off the edges.
+        struct Sprite {
+            DrawPos pos;
+            int kind;
+            int degrees;
+            uint32_t colour;
+        };
+        std::vector<Sprite> sprites;
+        for (int i = 0, n = 3 + dice.below(8); i < n; ++i)
+            sprites.push_back(
+                {DrawPos{static_cast<float>(dice.below(360) - 20), static_cast<float>(dice.below(280) - 20)},
+                 dice.below(4), 30 * dice.below(12), dice.below(3) == 0 ? 0xC0FF8040u : Untinted});
+        const auto drawSprites = [&](SpriteBatch& b) {
+            for (const Sprite& s : sprites) {
+                const SourceRect src{0, 0, 24, 20};
+                if (s.kind == 0)
+                    b.draw(sprite, &src, &s.pos, s.colour);
+                else
+                    b.drawRotated(sprite, src, s.pos, DrawPos{s.kind == 1 ? 12.0f : 5.5f, 10.0f},
+                                  static_cast<float>(degToRad(s.degrees)), s.colour);
+            }
+            b.end();
+        };
+        if (begin == Begin::Held)
+            batch->hold();
+        auto fresh = std::make_unique<SpriteBatch>();
+        draws(*fresh, true);
+        drawSprites(*fresh);
+        draws(*batch, false);
+        drawSprites(*batch);
+        int wrong = 0;
+        for (size_t i = 0; i < last.size(); ++i)
+            wrong += batch->pixels()[i] != fresh->pixels()[i];
+        EXPECT_EQ(wrong, 0);
+        last.assign(fresh->pixels(), fresh->pixels() + last.size());
+    }
+}
+
 }  // namespace
