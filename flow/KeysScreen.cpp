@@ -124,7 +124,7 @@ void KeysScreen::draw(SpriteBatch& batch, const GameOptions& options) const
 {
     const Texture& font = renderer.texture(TextureId::Font);
     batch.draw(renderer.picture(TextureId::Options), nullptr, nullptr, Untinted);
-    batch.draw(renderer.texture(TextureId::Menu), &KeysHeading, &HeadingPos, Untinted);
+    batch.draw(renderer.picture(TextureId::Menu), &KeysHeading, &HeadingPos, Untinted);
     const KeySet& keys = options.keys[static_cast<std::size_t>(set_)];
     TextWriter::writeCentred(batch, font, 160.0f, 40.0f, set_ == 0 ? "KEY SET 1" : "KEY SET 2", Unchosen);
     for (int32_t i = 0; i < Rows; ++i) {

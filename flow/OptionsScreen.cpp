@@ -102,7 +102,7 @@ void OptionsScreen::draw(SpriteBatch& batch, const GameOptions& options) const
 {
     const Texture& font = renderer.texture(TextureId::Font);
     batch.draw(renderer.picture(TextureId::Options), nullptr, nullptr, Untinted);
-    batch.draw(renderer.texture(TextureId::Menu), &OptionsHeading, &HeadingPos, Untinted);
+    batch.draw(renderer.picture(TextureId::Menu), &OptionsHeading, &HeadingPos, Untinted);
     for (int32_t i = 0; i < Rows; ++i) {
         const float y = FirstRowY + RowStep * static_cast<float>(i);
         const uint32_t colour = i == cursor_ ? Chosen : Unchosen;

@@ -98,7 +98,7 @@ PauseMenu::Choice PauseMenu::answerPrompt(const MenuPresses& presses, FrameSound
 
 void PauseMenu::draw(SpriteBatch& batch) const
 {
-    const Texture& menu = renderer.texture(TextureId::Menu);
+    const Texture& menu = renderer.picture(TextureId::Menu);
     const Texture& font = renderer.texture(TextureId::Font);
     batch.draw(menu, &DimLayer, nullptr, DimColour);
     batch.draw(menu, &Panel, &PanelPos, Untinted);

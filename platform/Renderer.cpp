@@ -1,5 +1,7 @@
 #include "platform/Renderer.h"
 
+#include <malloc.h>
+
 #include "platform/Clock.h"
 #include "platform/DataPath.h"
 #include "platform/GameWindow.h"
@@ -19,9 +21,17 @@ const PictureFile pictureFiles[TextureCount] = {
 namespace {
 
 // Which pictures stay decoded: most all the time; of the stages and of the
-// full-screen backdrops only the one in use. Together they hold more than
-// half of all the pictures' texels.
-enum class Kind : uint8_t { Kept, Stage, Backdrop };
+// full-screen backdrops only the one in use, and the menus' picture while
+// menus are shown. Together they hold more than three quarters of all the
+// pictures' texels.
+enum class Kind : uint8_t { Kept, Stage, Backdrop, Menus };
+
+// A stage, a backdrop or the menus' picture not drawn for this many frames
+// (four seconds, longer than a stage's intro, before which its stage is
+// set up) is let go: the menus are closed, the intro is over.
+constexpr long UnusedFrames = 512;
+// How often that is looked at.
+constexpr long LookEveryFrames = 64;
 
 Kind kindOf(int id)
 {
@@ -35,6 +45,7 @@ Kind kindOf(int id)
     case TextureId::Eye:
     case TextureId::Options:
     case TextureId::Champion: return Kind::Backdrop;
+    case TextureId::Menu: return Kind::Menus;
     default: return Kind::Kept;
     }
 }
@@ -81,7 +92,6 @@ void Renderer::decodeTextures()
 {
     failedPath_.clear();
     failedWhy_.clear();
-    std::array<bool, 3> kindKept{};
     for (int i = 0; i < TextureCount; ++i) {
         Texture& texture = textures_[static_cast<size_t>(i)];
         if (!decode(i, texture, failedWhy_)) {
@@ -89,11 +99,10 @@ void Renderer::decodeTextures()
             return;
         }
         fromFile_[static_cast<size_t>(i)] = true;
-        // Checked; the first of its kind stays for the first frames.
-        const auto kind = static_cast<size_t>(kindOf(i));
-        if (kind != static_cast<size_t>(Kind::Kept) && kindKept[kind])
+        // Checked; of the stages, backdrops and menus only the title stays,
+        // the first frames' backdrop.
+        if (kindOf(i) != Kind::Kept && static_cast<TextureId>(i) != TextureId::Title)
             letGo(texture);
-        kindKept[kind] = true;
     }
 }
 
@@ -101,12 +110,14 @@ const Texture& Renderer::picture(TextureId id)
 {
     const auto index = static_cast<size_t>(id);
     Texture& wanted = textures_[index];
+    lastDrawn_[index] = frames_;
     if (!wanted.texels.empty() || !fromFile_[index])
         return wanted;
     const Kind kind = kindOf(static_cast<int>(id));
-    for (size_t i = 0; i < textures_.size(); ++i)
-        if (i != index && fromFile_[i] && kindOf(static_cast<int>(i)) == kind)
-            letGo(textures_[i]);
+    if (kind != Kind::Menus)
+        for (size_t i = 0; i < textures_.size(); ++i)
+            if (i != index && fromFile_[i] && kindOf(static_cast<int>(i)) == kind)
+                letGo(textures_[i]);
     std::string why;
     Texture decoded;
     if (!decode(static_cast<int>(id), decoded, why)) {
@@ -141,8 +152,25 @@ bool Renderer::loadTextures()
     return true;
 }
 
+void Renderer::letGoUnused()
+{
+    bool any = false;
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        if (!fromFile_[i] || textures_[i].texels.empty() || kindOf(static_cast<int>(i)) == Kind::Kept ||
+            frames_ - lastDrawn_[i] < UnusedFrames)
+            continue;
+        letGo(textures_[i]);
+        any = true;
+    }
+    // Given back to the system, not only to the allocator.
+    if (any)
+        malloc_trim(0);
+}
+
 bool Renderer::beginFrame()
 {
+    if (++frames_ % LookEveryFrames == 0)
+        letGoUnused();
     if (failNextBegin) {
         failNextBegin = false;
         sprite_.clear(0xFF000000u);

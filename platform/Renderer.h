@@ -23,8 +23,9 @@ public:
     // waits on the window system, so that init() finds them ready.
     void beginLoadingTextures();
     // Checks every picture in TextureId order, or takes those begun; stops at
-    // the first failure, which it reports. Of the stages and the backdrops
-    // only the first of each is kept decoded; picture() decodes the others.
+    // the first failure, which it reports. Of the stages, the backdrops and
+    // the menus' picture only the title is kept decoded; picture() decodes
+    // the others.
     bool loadTextures();
 
     bool beginFrame();
@@ -41,10 +42,11 @@ public:
     ScreenPresenter& presenter() { return presenter_; }
     // As it is now: a stage or a backdrop not in use has no texels.
     const Texture& texture(TextureId id) const { return textures_[static_cast<size_t>(id)]; }
-    // Decoded, for drawing: a stage or a backdrop not in use is decoded from
-    // its file again, and the one of its kind in use before is let go, since
-    // no frame shows two of either. A picture that cannot be decoded any
-    // more is said once and draws nothing.
+    // Decoded, for drawing: a stage, a backdrop or the menus' picture not in
+    // use is decoded from its file again; the stage or backdrop in use
+    // before is let go, since no frame shows two of either, and any of them
+    // not drawn for four seconds. A picture that cannot be decoded any more
+    // is said once and draws nothing.
     const Texture& picture(TextureId id);
     // The same for a picture held by its place in the table.
     const Texture& picture(const Texture& held);
@@ -68,6 +70,8 @@ public:
 private:
     // Decodes the pictures in order up to the first that fails.
     void decodeTextures();
+    // Lets go of the stages, backdrops and menus not drawn for a while.
+    void letGoUnused();
 
     SpriteBatch sprite_;
     std::array<Texture, TextureCount> textures_;
@@ -75,6 +79,9 @@ private:
     // again; a picture installed by setTexture stays as it is.
     std::array<bool, TextureCount> fromFile_{};
     long redecoded_ = 0;
+    // Frames begun, and the last in which each picture was asked for.
+    long frames_ = 0;
+    std::array<long, TextureCount> lastDrawn_{};
     std::thread loading_;
     // The picture that failed and why; empty when none did. Written by the
     // loading thread, read once it has been joined.

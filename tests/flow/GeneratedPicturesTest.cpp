@@ -56,23 +56,34 @@ TEST_F(GeneratedPicturesTest, IntroMatchNumber)
     expectSprite(TextureId::EyeNum, 280, 0, 40, 80, 275, 130, TextureId::Eye);
 }
 
-// A stage or a backdrop not kept is decoded when its scene first draws it,
-// not every frame: the title, the intro and the match each draw theirs.
-TEST_F(GeneratedPicturesTest, EachSceneDecodesItsPictureOnceNotEveryFrame)
+// A stage, a backdrop or the menus' picture is decoded when its scene first
+// draws it, not every frame, and let go once no scene draws it: the title,
+// the intro and the match each hold only their own.
+TEST_F(GeneratedPicturesTest, EachSceneDecodesItsPicturesOnceAndLetsTheOthersGo)
 {
+    const auto decoded = [](TextureId id) { return !renderer.texture(id).texels.empty(); };
     const long atStart = renderer.redecoded();
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 600; ++i)
         frame();
     EXPECT_EQ(renderer.redecoded(), atStart) << "the title's backdrop stays from start-up";
+    EXPECT_TRUE(decoded(TextureId::Title));
+    EXPECT_FALSE(decoded(TextureId::Menu)) << "no menu is shown";
+    EXPECT_FALSE(decoded(TextureId::Stage1)) << "no stage is shown";
+
     startNewGameFromTitle();
     int frames = 0;
     for (; frames < 5000 && !scene.is(SceneState::Play); ++frames)
         frame();
     ASSERT_TRUE(scene.is(SceneState::Play));
-    for (int i = 0; i < 20; ++i)
+    const long inPlay = renderer.redecoded();
+    EXPECT_EQ(inPlay, atStart + 2) << "the intro's backdrop and the stage, once each, in " << frames << " frames";
+    for (int i = 0; i < 600; ++i)
         frame();
-    EXPECT_EQ(renderer.redecoded(), atStart + 1) << "only the intro's backdrop, once, in " << frames << " frames";
-    EXPECT_TRUE(renderer.texture(TextureId::Title).texels.empty());
+    EXPECT_EQ(renderer.redecoded(), inPlay);
+    EXPECT_TRUE(decoded(TextureId::Stage1));
+    EXPECT_TRUE(decoded(TextureId::Man)) << "what every match shows stays";
+    EXPECT_FALSE(decoded(TextureId::Title));
+    EXPECT_FALSE(decoded(TextureId::Eye)) << "the intro is over";
 }
 
 // A character without a glyph is written as a gap: every key the keys

@@ -72,11 +72,12 @@ TEST_F(RendererTest, KeepsOneStageAndOneBackdropDecoded)
 {
     ASSERT_TRUE(renderer->loadTextures());
     const auto decoded = [this](TextureId id) { return !renderer->texture(id).texels.empty(); };
-    EXPECT_TRUE(decoded(TextureId::Stage1));
-    EXPECT_TRUE(decoded(TextureId::Title));
-    EXPECT_TRUE(decoded(TextureId::Menu));
-    for (TextureId id : {TextureId::Stage2, TextureId::Stage5, TextureId::Eye, TextureId::Champion})
+    EXPECT_TRUE(decoded(TextureId::Title)) << "the first frames'";
+    EXPECT_TRUE(decoded(TextureId::Font));
+    for (TextureId id : {TextureId::Stage1, TextureId::Stage2, TextureId::Stage5, TextureId::Eye, TextureId::Champion,
+                         TextureId::Menu})
         EXPECT_FALSE(decoded(id)) << static_cast<int>(id);
+    renderer->picture(TextureId::Stage1);
 
     struct Step {
         TextureId drawn;
