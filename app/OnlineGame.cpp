@@ -38,6 +38,9 @@ constexpr uint32_t NoticeMs = 3000;
 constexpr std::size_t ReplaysKept = 20;
 // Several times within NetLink::SilenceMs, so that a lost word or two does no harm.
 constexpr uint32_t LobbyWordMs = 500;
+// A machine that went this long without looking at the link says so when
+// it loses an end: the others heard nothing from it meanwhile either.
+constexpr uint32_t AwaySaidMs = 1000;
 
 using Commands = std::array<PadCommand, NetPacket::MaxSlots>;
 
@@ -113,6 +116,17 @@ std::string goodbyeText(const NetPacket& p, const Online& o)
     case NetPacket::Reason::Leaving: return "the host has ended the match";
     }
     return "the host has ended the match";
+}
+
+// Why an end may have been lost: this machine itself was held up.
+std::string awayNote(const Online& o)
+{
+    const uint32_t away = o.link.recentAwayMs();
+    if (away < AwaySaidMs)
+        return "";
+    return " (this machine had just gone " + std::to_string(away) +
+           " ms without looking at the network: it was busy or not given the processor, and meanwhile the others "
+           "heard nothing from it)";
 }
 
 void sendAll(Online& o, const NetPacket& p, NetLink::Channel channel)
@@ -237,6 +251,7 @@ void hostHears(Online& o, const NetLink::Event& e)
         return;
     if (o.session == nullptr) {
         if (leaving) {
+            reportProblem("online", o.lobby.machine(m).name + " has left before the match started" + awayNote(o));
             o.lobby.leave(e.end);
             for (int32_t k = 1; k < o.lobby.machines(); ++k)
                 o.link.send(o.lobby.endOf(k), o.lobby.welcomeFor(k), NetLink::Channel::Reliable);
@@ -261,7 +276,8 @@ void hostHears(Online& o, const NetLink::Event& e)
         sendAll(o, left, NetLink::Channel::Reliable);
         o.link.drop(e.end);
         reportProblem("online", o.lobby.machine(m).name + " has left the match: its players " +
-                                    (left.toComputer ? "are the computer's" : "stand still") + " from now on");
+                                    (left.toComputer ? "are the computer's" : "stand still") + " from now on" +
+                                    awayNote(o));
         return;
     }
     if (e.kind == NetLink::Event::Kind::Packet)
@@ -295,7 +311,7 @@ void joinerHears(Online& o, const NetLink::Event& e)
         if (o.session != nullptr && o.session->ended())
             hostLetGo(o, goodbye(NetPacket::Reason::HostEnded));
         else
-            o.ended = o.answered ? "the host is gone (silent for 3 seconds): the match is over"
+            o.ended = o.answered ? "the host is gone (silent for 3 seconds): the match is over" + awayNote(o)
                                  : "no game answered at " + o.launch.joinAddress +
                                        " within 3 seconds: is a match hosted there, and does its port let it through?";
         return;
@@ -514,10 +530,11 @@ int runOnlineGame(const LaunchOptions& launch, GameWindow& window, const GameOpt
         const RollbackSession::Stats& st = o.session->stats();
         std::fprintf(stderr,
                      "blastpit: online: %u frames confirmed; %llu rewinds, the deepest %d frames; %llu waits ahead, "
-                     "%llu for the others; %llu packets turned away\n",
+                     "%llu for the others; %llu packets turned away; at most %u ms between two looks at the "
+                     "network\n",
                      o.session->confirmedFrame(), static_cast<unsigned long long>(st.rewinds), st.deepestRewind,
                      static_cast<unsigned long long>(st.waitsAhead), static_cast<unsigned long long>(st.waitsStalled),
-                     static_cast<unsigned long long>(o.link.turnedAway()));
+                     static_cast<unsigned long long>(o.link.turnedAway()), o.link.longestAwayMs());
     }
     o.link.close();
     if (o.ended.empty())

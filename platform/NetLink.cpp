@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/Clock.h"
@@ -15,6 +16,9 @@ constexpr std::size_t Channels = 2;
 constexpr std::size_t HostPeers = NetLink::MaxEnds;
 // Long enough for a goodbye to be sent and acknowledged on a working link.
 constexpr uint32_t GoodbyeWaitMs = 200;
+// Long enough to cover the silence that a machine's being held up made the
+// others count, and the one it then counts itself.
+constexpr uint32_t RecentAwayMs = 2 * NetLink::SilenceMs;
 
 int libraryUsers = 0;
 
@@ -43,6 +47,10 @@ bool NetLink::start(std::string& error)
         error = "the network library could not start";
         return false;
     }
+    lastLook_ = Clock::tick();
+    recentAway_ = 0;
+    recentAwayEnded_ = lastLook_;
+    longestAway_ = 0;
     return true;
 }
 
@@ -147,6 +155,14 @@ void NetLink::poll(std::vector<Event>& events, uint32_t waitMs)
 {
     if (host_ == nullptr)
         return;
+    const uint32_t looked = Clock::tick();
+    const auto away = static_cast<uint32_t>(std::max(0, ticksBetween(lastLook_, looked)));
+    longestAway_ = std::max(longestAway_, away);
+    if (away >= recentAway_ || ticksBetween(recentAwayEnded_, looked) > static_cast<int32_t>(RecentAwayMs)) {
+        recentAway_ = away;
+        recentAwayEnded_ = looked;
+    }
+    lastLook_ = looked;
     ENetEvent event;
     uint32_t wait = waitMs;
     const uint32_t gateKinds = hosting_ ? PacketGate::FromJoiner : PacketGate::FromHost;
@@ -251,6 +267,11 @@ uint16_t NetLink::port() const { return host_ != nullptr ? host_->address.port :
 uint32_t NetLink::roundTripMs(int32_t end) const
 {
     return connected(end) ? ends_[static_cast<std::size_t>(end)].peer->roundTripTime : 0;
+}
+
+uint32_t NetLink::recentAwayMs() const
+{
+    return ticksBetween(recentAwayEnded_, Clock::tick()) <= static_cast<int32_t>(RecentAwayMs) ? recentAway_ : 0;
 }
 
 uint64_t NetLink::turnedAway() const

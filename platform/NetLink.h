@@ -56,6 +56,13 @@ public:
     uint32_t roundTripMs(int32_t end) const;
     // Packets the gates turned away.
     uint64_t turnedAway() const;
+    // The longest time between two looks at the link that ended within the
+    // last two silences, and the longest since the link was made, in
+    // milliseconds: the others hear nothing from a machine that does not
+    // look, so a long one tells a machine held up (starved of processor
+    // time, say) from a link that failed.
+    uint32_t recentAwayMs() const;
+    uint32_t longestAwayMs() const { return longestAway_; }
 
     // This machine's name on the network, as the others are shown it.
     static std::string machineName();
@@ -76,5 +83,9 @@ private:
 
     _ENetHost* host_ = nullptr;
     bool hosting_ = false;
+    uint32_t lastLook_ = 0;
+    uint32_t recentAway_ = 0;
+    uint32_t recentAwayEnded_ = 0;
+    uint32_t longestAway_ = 0;
     std::array<End, MaxEnds> ends_{};
 };
