@@ -36,8 +36,11 @@ namespace {
 // A message that ends the session stays on the screen this long.
 constexpr uint32_t NoticeMs = 3000;
 constexpr std::size_t ReplaysKept = 20;
-// Several times within NetLink::SilenceMs, so that a lost word or two does no harm.
-constexpr uint32_t LobbyWordMs = 500;
+// Each end takes another for gone after NetLink::SilenceMs without a word.
+// Spoken this often, that silence is the other's own, not the gap between two
+// words: a machine held up for a while is forgiven as long in the lobby as
+// in play, where words go every frame.
+constexpr uint32_t LobbyWordMs = 50;
 // A machine that went this long without looking at the link says so when
 // it loses an end: the others heard nothing from it meanwhile either.
 constexpr uint32_t AwaySaidMs = 1000;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +30,26 @@ std::vector<std::string> replaysIn(const std::string& runtime)
     for (const auto& entry : fs::directory_iterator(folder, ec))
         found.push_back(entry.path().string());
     return found;
+}
+
+// Each machine kept its replay, the same one, which plays again as it was played.
+void expectOneSameVerifyingReplay(const std::vector<std::string>& runtimes)
+{
+    std::vector<std::string> kept;
+    for (const std::string& runtime : runtimes) {
+        const std::vector<std::string> replays = replaysIn(runtime);
+        ASSERT_EQ(replays.size(), 1u) << runtime;
+        std::ifstream in(replays[0], std::ios::binary);
+        kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ProgramProcess verify;
+        verify.arguments = {"--replay", replays[0], "--verify"};
+        verify.start(buildFolder(), runtime, runtime + "/verify.txt");
+        ASSERT_TRUE(verify.waitForExit(60000));
+        EXPECT_EQ(verify.exitCode, 0) << verify.errorOutput();
+    }
+    EXPECT_FALSE(kept[0].empty());
+    for (std::size_t k = 1; k < kept.size(); ++k)
+        EXPECT_TRUE(kept[0] == kept[k]) << "the host's replay and " << runtimes[k] << "'s differ";
 }
 
 class OnlineProgram : public ::testing::Test {
@@ -73,22 +94,59 @@ TEST_F(OnlineProgram, AHostAndAJoinerPlayAndTheHostsLeavingEndsTheMatchForBoth)
     EXPECT_NE(host.errorOutput().find("the match starts with 2 machines"), std::string::npos) << host.errorOutput();
     EXPECT_NE(joiner.errorOutput().find("the host has ended the match"), std::string::npos) << joiner.errorOutput();
 
-    // Each kept its replay, the same one, which plays again as it was played:
-    // the host, closed in the middle of play, saw the joiner to its own last frame.
-    std::vector<std::string> kept;
-    for (const std::string& runtime : {hostRuntime, joinerRuntime}) {
-        const std::vector<std::string> replays = replaysIn(runtime);
-        ASSERT_EQ(replays.size(), 1u) << runtime;
-        std::ifstream in(replays[0], std::ios::binary);
-        kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ProgramProcess verify;
-        verify.arguments = {"--replay", replays[0], "--verify"};
-        verify.start(buildFolder(), runtime, runtime + "/verify.txt");
-        ASSERT_TRUE(verify.waitForExit(60000));
-        EXPECT_EQ(verify.exitCode, 0) << verify.errorOutput();
+    // The host, closed in the middle of play, saw the joiner to its own last frame.
+    expectOneSameVerifyingReplay({hostRuntime, joinerRuntime});
+}
+
+// The others hear nothing from a machine that is held up (not given the
+// processor, say); one held up for less than the silence in the lobby is
+// still there when the match starts, as it would be in play, and says how
+// long it was held.
+TEST_F(OnlineProgram, AJoinerHeldUpInTheLobbyForLessThanTheSilenceStillPlays)
+{
+    const std::string port = std::to_string(testPort(3));
+    const std::string hostRuntime = folder("online-host");
+    const std::string joinerRuntime = folder("online-held");
+    ProgramProcess host;
+    host.arguments = {"--host", "--port", port, "--cpu", "1"};
+    // The start press comes after about fourteen seconds, once the joiner has been held three times.
+    std::string pad;
+    for (int k = 0; k < 34; ++k)
+        pad += "left,";
+    host.environment = {{"BLASTPIT_TEST_JOYPAD", pad + "south"}};
+    host.start(buildFolder(), hostRuntime);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ProgramProcess joiner;
+    joiner.arguments = {"--join", "127.0.0.1:" + port};
+    joiner.start(buildFolder(), joinerRuntime);
+
+    // Three times, since a hold that began just after a word would have been forgiven anyway.
+    constexpr int HeldMs = 2700;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    for (int k = 0; k < 3; ++k) {
+        joiner.sendSignal(SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(HeldMs));
+        joiner.sendSignal(SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
-    EXPECT_FALSE(kept[0].empty());
-    EXPECT_TRUE(kept[0] == kept[1]) << "the host's replay and the joiner's differ";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (host.errorOutput().find("the match starts") == std::string::npos &&
+           std::chrono::steady_clock::now() < until && !host.waitForExit(50)) {}
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_FALSE(joiner.waitForExit(10)) << "status " << joiner.exitCode << ", signal " << joiner.signal << ": "
+                                         << joiner.errorOutput();
+    host.terminate();
+    ASSERT_TRUE(host.waitForExit(10000));
+    ASSERT_TRUE(joiner.waitForExit(10000));
+    EXPECT_EQ(host.exitCode, 0) << host.errorOutput();
+    EXPECT_NE(host.errorOutput().find("the match starts with 2 machines"), std::string::npos) << host.errorOutput();
+    EXPECT_NE(joiner.errorOutput().find("the host has ended the match"), std::string::npos) << joiner.errorOutput();
+    const std::string joinerSaid = joiner.errorOutput();
+    const std::size_t unit = joinerSaid.find(" ms between two looks");
+    ASSERT_NE(unit, std::string::npos) << joinerSaid;
+    const std::size_t number = joinerSaid.find_last_not_of("0123456789", unit - 1) + 1;
+    EXPECT_GE(std::stoi(joinerSaid.substr(number, unit - number)), HeldMs - 100) << joinerSaid;
+    expectOneSameVerifyingReplay({hostRuntime, joinerRuntime});
 }
 
 // Whatever keeps a match from being reached ends the game with one clear
