@@ -33,9 +33,11 @@ net="$tag-net"
 tmp=$(mktemp -d /tmp/blastpit-network-XXXXXX)
 game_pids=()
 hosts=()
+watcher=""
 
 cleanup() {
     local pid file
+    [ -n "$watcher" ] && kill "$watcher" 2>/dev/null || true
     for pid in "${game_pids[@]}"; do
         kill -TERM "$pid" 2>/dev/null || true
     done
@@ -155,6 +157,26 @@ EOF
     at "$tag-h1" nft delete table inet blastpit_cut
 }
 
+# How long this machine at worst kept the test itself from running: a clock
+# that wakes every 100 ms writes down the most it woke late. A game process
+# that the others lose says how long it went without looking at the network;
+# this tells whether the whole machine stalled meanwhile.
+watch_held_up() {
+    local out=$1 worst=0 before now late
+    echo 0 >"$out"
+    before=$(date +%s%N)
+    while :; do
+        sleep 0.1
+        now=$(date +%s%N)
+        late=$(((now - before) / 1000000 - 100))
+        if [ "$late" -gt "$worst" ]; then
+            worst=$late
+            echo "$worst" >"$out"
+        fi
+        before=$now
+    done
+}
+
 # The host's pad waits for the joiners, starts, walks about while the
 # computer players play, then pauses and quits from the menu, which ends the
 # session on every machine at the same frame.
@@ -166,6 +188,9 @@ pad_start_s=6 # the start press comes about this long after the host's
 play() {
     local name=$1 count=$2 delay=$3 jitter=$4 loss=$5 cut=$6 k
     local began=$SECONDS
+    mkdir -p "$tmp/$name"
+    watch_held_up "$tmp/$name/held.txt" &
+    watcher=$!
     build_network "$count" "$delay" "$jitter"
     [ "$loss" -gt 0 ] && add_loss "$count" "$loss"
     game_pids=()
@@ -224,6 +249,15 @@ play() {
         fi
     done
     [ -n "$first" ] && echo "  $name: $(cat "$tmp/$name/m1/verify.txt")"
+    kill "$watcher" 2>/dev/null || true
+    watcher=""
+    local held
+    held=$(cat "$tmp/$name/held.txt")
+    echo "  $name: the machine held the test itself up $held ms at most"
+    if [ "$failed" -ne 0 ] && [ "$held" -ge 1000 ]; then
+        echo "FAILED: $name: meanwhile this machine stopped running the test for $held ms at once: its processes" \
+            "were likely starved of processor time (see above how long each went without looking at the network)" >&2
+    fi
     echo "$name: $([ $failed -eq 0 ] && echo passed || echo FAILED) in $((SECONDS - began)) s"
     return $failed
 }
