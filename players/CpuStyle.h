@@ -34,6 +34,8 @@ struct CpuStyle {
     int32_t ownerReactionMs;
     // How long he takes, out of his remote bomb's lines with one of the
     // others in them, to press its button: a person's hand is no quicker.
+    // Normal takes a person's full reaction, so that one who sees the trap
+    // and turns at once still gets out; the strong are quicker.
     int32_t triggerMs;
     Chains chains;
     // Sets off his remote bomb as soon as one of the others is in its
@@ -60,7 +62,7 @@ struct CpuStyle {
 inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
     {320, 200, 3, 2, false, 0.25, 0.0, 8, 400, 450, CpuStyle::Chains::Never, false, false, false, false, false, false,
      false, false},
-    {110, 70, 0, 0, true, 3.0, 1.0, 1, 200, 250, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false,
+    {110, 70, 0, 0, true, 3.0, 1.0, 1, 200, 375, CpuStyle::Chains::NotOwn, true, true, true, false, false, false, false,
      false},
     {90, 50, 0, 0, true, 3.5, 3.5, 1, 200, 200, CpuStyle::Chains::Seek, true, true, true, false, true, true, true,
      true},

@@ -22,7 +22,7 @@ namespace {
 //   '.' Empty  '#' Pillar  'S' soft block  'I' item (an extra bomb)
 //   'C' the computer player  'X' the computer player on a fresh bomb of his
 //   'B' a fresh bomb of his  'P' the person  'b' a fresh bomb of the person's
-//   'r' a remote bomb of the person's
+//   'r' a remote bomb of the person's  'R' a remote bomb of the computer player's
 class CpuPlayerTest : public GameTest {
 protected:
     void SetUp() override
@@ -78,6 +78,7 @@ protected:
                 case 'r':
                     fieldObjects.create(cellGrid, BombKind::Remote, person().id, col, row, person().blastRange);
                     break;
+                case 'R': fieldObjects.create(cellGrid, BombKind::Remote, cpu().id, col, row, cpu().blastRange); break;
                 default: break;
                 }
             }
@@ -223,6 +224,47 @@ TEST_F(CpuPlayerTest, KeepsOutOfAnEnemysRemoteLinesWhileHeCanSetItOff)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(cpu().bombCapacity, 2) << "took the item once the bomb had gone off";
+}
+
+// The person stands in the row of the computer player's remote bomb and
+// steps out of it after a while: normal gives him a person's full reaction
+// to get out, hard sets it off sooner, and both catch one who stays.
+TEST_F(CpuPlayerTest, HeSetsOffHisRemoteBombOnAPlayerInItsLinesAfterAReaction)
+{
+    struct Case {
+        CpuLevel level;
+        uint32_t leaveAfterMs;
+        bool caught;
+    };
+    const Case cases[] = {
+        {CpuLevel::Hard, 600, true},
+        {CpuLevel::Normal, 340, false},
+        {CpuLevel::Normal, 3000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(cpuLevelName(c.level)) + ", out after " + std::to_string(c.leaveAfterMs) + " ms");
+        cpuPlayers[1].setLevel(c.level);
+        cpuPlayers[1].resetForMatch();
+        cpu().bombKind = BombKind::Remote;
+        cpu().blastRange = 4;
+        // Blinking, so that a case that catches him leaves the next one a match still on.
+        person().invincible = true;
+        person().invincibleSince = Clock::tick();
+        layField({
+            "C#####",
+            "######",
+            "R...P.",
+            "####.#",
+        });
+        bool caught = false;
+        for (uint32_t t = 0; t < 3000 && !caught; t += FrameMs) {
+            if (t >= c.leaveAfterMs)
+                standAt(person(), 4, 3);
+            frame();
+            caught = isBlast(cellGrid.codeAt(person().col, person().row));
+        }
+        EXPECT_EQ(caught, c.caught);
+    }
 }
 
 // Shut in a dead end by a bomb of the person's beside him, he kicks it off
