@@ -1163,7 +1163,11 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     std::vector<Candidate>& candidates = scratch_.candidates;
     candidates.clear();
     std::uniform_real_distribution<double> jitter(0.85, 1.15);
-    const bool canDrop = view.self.bombsOnField < view.self.bombCapacity ||
+    bool remoteOut = false;
+    for (const CpuView::SeenBomb& b : view.bombs)
+        remoteOut = remoteOut ||
+                    (style.oneRemoteAtATime && b.kind == BombKind::Remote && b.owner == view.selfId && !b.blasting);
+    const bool canDrop = (view.self.bombsOnField < view.self.bombCapacity && !remoteOut) ||
                          (view.self.bombKind == BombKind::Mine && !view.self.mineOut);
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = reach_.arrive[at(c)];

@@ -600,6 +600,31 @@ TEST_F(CpuPlannerTest, WithAGhostComingForHimHeDropsNoBomb)
     }
 }
 
+// With a bomb still in hand beside a block: normal lays no second remote
+// bomb while his last one lies unfired, hard does.
+TEST_F(CpuPlannerTest, NormalLaysHisNextRemoteBombOnlyOnceTheLastHasGoneOff)
+{
+    struct Case {
+        const char* name;
+        CpuLevel level;
+        std::vector<std::string> rows;
+        bool drops;
+    };
+    const Case cases[] = {
+        {"normal, none lying", CpuLevel::Normal, {"C.S........", ".#.#.#.#.#.", "..........."}, true},
+        {"normal, one lying", CpuLevel::Normal, {"C.S.......R", ".#.#.#.#.#.", "..........."}, false},
+        {"hard, one lying", CpuLevel::Hard, {"C.S.......R", ".#.#.#.#.#.", "..........."}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cpu().bombKind = BombKind::Remote;
+        cpu().bombCapacity = 2;
+        layField(c.rows);
+        const CpuPlanner::Plan plan = planFor(c.level);
+        EXPECT_EQ(plan.dropAtGoal, c.drops);
+    }
+}
+
 // The weak misread one of the others' bombs now and then as a cell short,
 // and miss one of their blasts setting off another of theirs; their own
 // bombs, and what sets those off, they read truly.
