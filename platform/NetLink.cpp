@@ -19,6 +19,10 @@ constexpr uint32_t GoodbyeWaitMs = 200;
 // Long enough to cover the silence that a machine's being held up made the
 // others count, and the one it then counts itself.
 constexpr uint32_t RecentAwayMs = 2 * NetLink::SilenceMs;
+// ENet's own give-up is only a backstop behind the silence rule: it counts from
+// a reliable packet's first send and resends at doubling gaps, so a link cut
+// for two seconds could be given up at three even though it is back.
+constexpr uint32_t LibraryGiveUpMs = 4 * NetLink::SilenceMs;
 
 int libraryUsers = 0;
 
@@ -104,7 +108,7 @@ bool NetLink::join(std::string_view text, std::string& error)
         error = "no network connection could be made";
         return false;
     }
-    enet_peer_timeout(peer, 0, SilenceMs, SilenceMs);
+    enet_peer_timeout(peer, 0, SilenceMs, LibraryGiveUpMs);
     ends_[0].peer = peer;
     ends_[0].lastHeard = Clock::tick();
     hosting_ = false;
@@ -181,7 +185,7 @@ void NetLink::poll(std::vector<Event>& events, uint32_t waitMs)
                     break;
                 }
                 ends_[static_cast<std::size_t>(end)].peer = event.peer;
-                enet_peer_timeout(event.peer, 0, SilenceMs, SilenceMs);
+                enet_peer_timeout(event.peer, 0, SilenceMs, LibraryGiveUpMs);
             }
             if (end < 0)
                 break;
