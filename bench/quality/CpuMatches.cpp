@@ -83,6 +83,11 @@ struct Tally {
     int hurry = 0;
     long openFrames = 0;
     long stillFrames = 0;
+    // Of those, the frames in which no step leads to a cell safe to stand
+    // on: every open cell beside him burns or is about to. A person calls
+    // that danger too, so the second figure leaves them out.
+    long pinnedFrames = 0;
+    long pinnedStillFrames = 0;
     // Outside danger with a bomb in hand: something useful to do.
     long armedFrames = 0;
     long armedStillFrames = 0;
@@ -476,6 +481,52 @@ struct Track {
     int32_t stillMs = 0;
 };
 
+// No walk from his cell leads to a cell out of every blast, now or to come,
+// without meeting a blast on the way: every way out burns, though his own
+// cell does not.
+bool pinned(const Player& p, const CpuPlanner::DangerMap& danger)
+{
+    constexpr int32_t LookCells = 8;
+    const int32_t cellMs = static_cast<int32_t>(
+                               std::ceil(16.0 / std::max(p.slowed ? timing::SlowedSpeed : p.speed, 0.1))) *
+                           Person::frameMs;
+    std::array<int8_t, CellCount> steps;
+    steps.fill(-1);
+    std::array<int32_t, CellCount> queue{};
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    const int32_t start = CpuView::cellAt(p.col, p.row);
+    steps[static_cast<std::size_t>(start)] = 0;
+    queue[tail++] = start;
+    while (head < tail) {
+        const int32_t u = queue[head++];
+        const int32_t k = steps[static_cast<std::size_t>(u)];
+        if (u != start && !danger[static_cast<std::size_t>(u)].any())
+            return false;
+        if (k >= LookCells)
+            continue;
+        for (const GridStep& s : gridSteps) {
+            const int32_t c = CpuView::columnOf(u) + s.dc;
+            const int32_t r = CpuView::rowOf(u) + s.dr;
+            if (!insideGrid(c, r))
+                continue;
+            const int32_t v = CpuView::cellAt(c, r);
+            const CellCode code = match.arena.grid.codeAt(c, r);
+            if (steps[static_cast<std::size_t>(v)] >= 0 || code == CellCode::Pillar || code == CellCode::SoftBlock ||
+                code == CellCode::Bomb || isBlast(code))
+                continue;
+            // In it from half a step before he arrives to half a step after.
+            const int32_t arrive = (k + 1) * cellMs;
+            const CpuPlanner::Danger& d = danger[static_cast<std::size_t>(v)];
+            if (d.remoteLine || d.overlaps(arrive - cellMs, arrive + cellMs))
+                continue;
+            steps[static_cast<std::size_t>(v)] = static_cast<int8_t>(k + 1);
+            queue[tail++] = v;
+        }
+    }
+    return true;
+}
+
 // The fields of the first few times one stood still for a second with a
 // bomb in hand, told with -v.
 int dumps = 0;
@@ -674,6 +725,10 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
                 const auto& danger = match.cpuPlayers[i].planner().danger();
                 if (!danger[static_cast<std::size_t>(cell)].any()) {
                     t.openFrames += 1;
+                    if (pinned(p, danger)) {
+                        t.pinnedFrames += 1;
+                        t.pinnedStillFrames += still ? 1 : 0;
+                    }
                     tr.stillMs = still ? tr.stillMs + static_cast<int32_t>(frameMsValue) : 0;
                     if (verbose && tr.stillMs >= 1000 && tr.stillMs < 1000 + static_cast<int32_t>(frameMsValue) &&
                         dumps < 8 && match.fieldObjects.bombsOutOf(p.id) < p.bombCapacity) {
@@ -808,13 +863,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run from the build folder, beside img/\n");
         return 1;
     }
-    std::printf("%d matches a row from seed %u. Deaths are the computer players'; still is the share of their time\n"
-                "standing still outside danger, armed the same while they have a bomb in hand; back is the share\n"
-                "of their steps back into the cell left less than 1 s before, idle the same with nothing laid,\n"
-                "blasting or taken on the field meanwhile; kicks, mines and remote bombs are per match.\n\n",
-                matches, firstSeed);
-    std::printf("%-3s %-7s %-7s %7s %7s %6s %7s %7s %7s %6s %6s %6s %6s %6s %6s %6s %7s\n", "ms", "lineup", "level",
-                "won<t", "slot1", "deaths", "own", "remote", "hurry", "still", "armed", "back", "idle", "kicks",
+    std::printf(
+        "%d matches a row from seed %u. Deaths are the computer players'; still is the share of their time\n"
+        "standing still outside danger, free the same leaving out the time when every way to a cell out of\n"
+        "all blasts meets a blast on the way (pinned between blasts), armed the same as still while they have a bomb\n"
+        "in hand; back is the share of their steps back into the cell left less than 1 s before, idle the\n"
+        "same with nothing laid, blasting or taken on the field meanwhile; kicks, mines and remote bombs\n"
+        "are per match.\n\n",
+        matches, firstSeed);
+    std::printf("%-3s %-7s %-7s %7s %7s %6s %7s %7s %7s %6s %6s %6s %6s %6s %6s %6s %6s %7s\n", "ms", "lineup", "level",
+                "won<t", "slot1", "deaths", "own", "remote", "hurry", "still", "free", "armed", "back", "idle", "kicks",
                 "mines", "remote", "length");
     for (const uint32_t frameMs : frames)
         for (const Lineup lineup : lineups)
@@ -833,16 +891,18 @@ int main(int argc, char** argv)
                 const char* name = "";
                 for (const LineupName& l : lineupNames)
                     name = l.lineup == lineup ? l.name : name;
-                std::printf(
-                    "%-3u %-7s %-7s %6.1f%% %6.1f%% %6d %6.1f%% %6.1f%% %6.1f%% %5.1f%% %5.1f%% %5.1f%% %5.1f%% "
-                    "%6.2f %6.2f %6.2f %6.1fs\n",
-                    frameMs, name, lineup == Lineup::HardVsNormal ? "h/n" : std::string(cpuLevelName(level)).c_str(),
-                    share(t.wonBeforeTime, t.matches), share(t.slotOneWins, t.matches), t.deaths,
-                    share(t.ownBomb, t.deaths), share(t.othersRemote, t.deaths), share(t.hurry, t.deaths),
-                    share(t.stillFrames, t.openFrames), share(t.armedStillFrames, t.armedFrames),
-                    share(t.turnBacks, t.steps), share(t.idleTurnBacks, t.steps),
-                    static_cast<double>(t.kicks) / t.matches, static_cast<double>(t.mines) / t.matches,
-                    static_cast<double>(t.remotes) / t.matches, t.playSeconds / std::max(t.matches, 1));
+                std::printf("%-3u %-7s %-7s %6.1f%% %6.1f%% %6d %6.1f%% %6.1f%% %6.1f%% %5.1f%% %5.1f%% %5.1f%% "
+                            "%5.1f%% %5.1f%% %6.2f %6.2f %6.2f %6.1fs\n",
+                            frameMs, name,
+                            lineup == Lineup::HardVsNormal ? "h/n" : std::string(cpuLevelName(level)).c_str(),
+                            share(t.wonBeforeTime, t.matches), share(t.slotOneWins, t.matches), t.deaths,
+                            share(t.ownBomb, t.deaths), share(t.othersRemote, t.deaths), share(t.hurry, t.deaths),
+                            share(t.stillFrames, t.openFrames),
+                            share(t.stillFrames - t.pinnedStillFrames, t.openFrames - t.pinnedFrames),
+                            share(t.armedStillFrames, t.armedFrames), share(t.turnBacks, t.steps),
+                            share(t.idleTurnBacks, t.steps), static_cast<double>(t.kicks) / t.matches,
+                            static_cast<double>(t.mines) / t.matches, static_cast<double>(t.remotes) / t.matches,
+                            t.playSeconds / std::max(t.matches, 1));
                 if (scripted(lineup))
                     std::printf("    the person was caught in %d of the matches: %d by his own bomb, %d by another's "
                                 "remote bomb, %d by the hurry\n",
