@@ -97,6 +97,8 @@ struct Tally {
     int personOwn = 0;
     int personRemote = 0;
     int personHurry = 0;
+    // Computer players caught by a bomb of the one in slot 1 (not their own).
+    int bySlotOne = 0;
     long steps = 0;
     long turnBacks = 0;
     long kicks = 0;
@@ -107,9 +109,12 @@ struct Tally {
     // By aim: standing on the way to the goal, at the goal with a bomb in hand, at the goal without.
     std::array<std::array<long, 3>, 6> stillHow{};
     long stillAtGoal = 0;
+    // Frames of standing still by the length of the stand they are part of.
+    std::array<long, 6> stillRuns{};
 };
 
 bool verbose = false;
+constexpr std::array<int32_t, 5> StillRunBandsMs = {50, 150, 400, 1000, 3000};
 // What each player planned lately, told when his own bomb gets him.
 std::array<std::vector<std::string>, 4> recent;
 void dumpField(const Player& who, const CpuPlayer& cpu);
@@ -175,12 +180,14 @@ void blame(const Player& p, Tally& t)
     bool own = false;
     bool remote = false;
     bool hurry = false;
+    bool bySlotOne = false;
     for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
                              &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
         for (const Bomb& b : *list)
             if (covers(b, p.col, p.row)) {
                 const bool firstRemote = !remote && b.owner != p.id && list == &match.fieldObjects.remoteBombs;
                 own = own || b.owner == p.id;
+                bySlotOne = bySlotOne || (b.owner == 1 && p.id != 1);
                 remote = remote || (b.owner != p.id && list == &match.fieldObjects.remoteBombs);
                 if (verbose && firstRemote) {
                     const int32_t age = ticksBetween(b.placedAt, Clock::tick());
@@ -225,6 +232,7 @@ void blame(const Player& p, Tally& t)
     t.ownBomb += own ? 1 : 0;
     t.othersRemote += !own && remote ? 1 : 0;
     t.hurry += !own && !remote && hurry ? 1 : 0;
+    t.bySlotOne += !own && bySlotOne ? 1 : 0;
     if (verbose && own) {
         std::printf("  own bomb: player %d at %d,%d t=%u slowed %d; at his drop:\n%s", p.id, p.col, p.row,
                     Clock::tick(), p.slowed, dropFields[static_cast<std::size_t>(p.id - 1)].c_str());
@@ -729,6 +737,14 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
                         t.pinnedFrames += 1;
                         t.pinnedStillFrames += still ? 1 : 0;
                     }
+                    if (!still && tr.stillMs > 0) {
+                        // How long the stand that ends here lasted: many short
+                        // ones are slow thinking, few long ones waiting.
+                        std::size_t band = 0;
+                        while (band + 1 < t.stillRuns.size() && tr.stillMs > StillRunBandsMs[band])
+                            ++band;
+                        t.stillRuns[band] += tr.stillMs / static_cast<int32_t>(frameMsValue);
+                    }
                     tr.stillMs = still ? tr.stillMs + static_cast<int32_t>(frameMsValue) : 0;
                     if (verbose && tr.stillMs >= 1000 && tr.stillMs < 1000 + static_cast<int32_t>(frameMsValue) &&
                         dumps < 8 && match.fieldObjects.bombsOutOf(p.id) < p.bombCapacity) {
@@ -905,8 +921,8 @@ int main(int argc, char** argv)
                             t.playSeconds / std::max(t.matches, 1));
                 if (scripted(lineup))
                     std::printf("    the person was caught in %d of the matches: %d by his own bomb, %d by another's "
-                                "remote bomb, %d by the hurry\n",
-                                t.personDeaths, t.personOwn, t.personRemote, t.personHurry);
+                                "remote bomb, %d by the hurry; his bombs caught %d computer players\n",
+                                t.personDeaths, t.personOwn, t.personRemote, t.personHurry, t.bySlotOne);
                 if (verbose) {
                     std::printf("    remote deaths: %ld in its lines when it was laid, %ld walked in; by age (250 ms "
                                 "bands):",
@@ -935,6 +951,11 @@ int main(int argc, char** argv)
                     for (std::size_t a = 0; a < t.stillByAim.size(); ++a)
                         std::printf(" %s %.1f%%", aims[a], share(t.stillByAim[a], t.openFrames));
                     std::printf("; at the goal %.1f%%\n", share(t.stillAtGoal, t.openFrames));
+                    std::printf("    standing still by the length of the stand (up to 50, 150, 400, 1000, 3000 ms, "
+                                "longer):");
+                    for (const long n : t.stillRuns)
+                        std::printf(" %.1f%%", share(n, t.openFrames));
+                    std::printf("\n");
                     std::printf("    by aim, on the way / at the goal armed / at the goal unarmed:");
                     for (std::size_t a = 0; a < t.stillHow.size(); ++a)
                         std::printf(" %s %.1f/%.1f/%.1f", aims[a], share(t.stillHow[a][0], t.openFrames),
