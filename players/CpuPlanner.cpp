@@ -1167,8 +1167,13 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     for (const CpuView::SeenBomb& b : view.bombs)
         remoteOut = remoteOut ||
                     (style.oneRemoteAtATime && b.kind == BombKind::Remote && b.owner == view.selfId && !b.blasting);
-    const bool canDrop = (view.self.bombsOnField < view.self.bombCapacity && !remoteOut) ||
-                         (view.self.bombKind == BombKind::Mine && !view.self.mineOut);
+    // The hurry's last bombs are the ones that reach beyond the next cell.
+    bool lastHurry = false;
+    if (style.holdsFireInLastHurry)
+        for (const CpuView::SeenBomb& b : view.bombs)
+            lastHurry = lastHurry || (b.kind == BombKind::Falling && b.range > timing::HurryPhases.front().blastRange);
+    const bool canDrop = !lastHurry && ((view.self.bombsOnField < view.self.bombCapacity && !remoteOut) ||
+                                        (view.self.bombKind == BombKind::Mine && !view.self.mineOut));
     for (int32_t c = 0; c < CellCount; ++c) {
         const int32_t ta = reach_.arrive[at(c)];
         if (ta >= Never || !safeToStay(danger_, c, ta, walker) || exposed_[at(c)])

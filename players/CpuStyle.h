@@ -57,16 +57,19 @@ struct CpuStyle {
     // Lays his next remote bomb only once the last has gone off: a row of
     // them left lying is a web nobody can read.
     bool oneRemoteAtATime;
+    // Once the hurry's bombs reach across the field he lays none: any bomb
+    // lying then is set off early by one landing beside it, or walls him in.
+    bool holdsFireInLastHurry = false;
 
     static const CpuStyle& of(CpuLevel level);
 };
 
 // By CpuLevel.
 inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
-    {320,   200,   3,     2,     false, 0.25,  0.0,   8,     400, 450, CpuStyle::Chains::Never,
-     false, false, false, false, false, false, false, false, true},
-    {110,  70,   0,    0,     true,  3.0,   1.0,   1,     200, 375, CpuStyle::Chains::NotOwn,
-     true, true, true, false, false, false, false, false, true},
+    {320,   200,   3,     2,     false, 0.25,  0.0,   8,     400,  450,  CpuStyle::Chains::Never,
+     false, false, false, false, false, false, false, false, true, false},
+    {110,  70,   0,    0,     true,  3.0,   1.0,   1,     200,  375, CpuStyle::Chains::NotOwn,
+     true, true, true, false, false, false, false, false, true, true},
     {90,   50,   0,    0,     true, 3.5,  3.5,  1,    200,  200, CpuStyle::Chains::Seek,
      true, true, true, false, true, true, true, true, false},
 }};

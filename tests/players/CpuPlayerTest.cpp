@@ -625,6 +625,25 @@ TEST_F(CpuPlannerTest, NormalLaysHisNextRemoteBombOnlyOnceTheLastHasGoneOff)
     }
 }
 
+// Beside a block with a bomb in hand while a hurry bomb falls in a corner
+// of its own: he breaks the block while the hurry's bombs reach a cell, and
+// lays nothing once they reach across the field.
+TEST_F(CpuPlannerTest, InTheHurrysLastPhaseNormalLaysNoBomb)
+{
+    struct Case {
+        const char* name;
+        int32_t hurryRange;
+        bool drops;
+    };
+    for (const Case c : {Case{"the first phase", 1, true}, Case{"the last phase", 20, false}}) {
+        SCOPED_TRACE(c.name);
+        layField({"C.S......#.", ".#.#.#.#.#.", ".........#."});
+        fieldObjects.createFalling(cellGrid, 0, 10, 2, c.hurryRange, 1.7);
+        const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+        EXPECT_EQ(plan.dropAtGoal, c.drops);
+    }
+}
+
 // The weak misread one of the others' bombs now and then as a cell short,
 // and miss one of their blasts setting off another of theirs; their own
 // bombs, and what sets those off, they read truly.
