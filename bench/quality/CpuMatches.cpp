@@ -99,6 +99,7 @@ struct Tally {
     int personHurry = 0;
     // Computer players caught by a bomb of the one in slot 1 (not their own).
     int bySlotOne = 0;
+    long personBombs = 0;
     long steps = 0;
     long turnBacks = 0;
     long kicks = 0;
@@ -660,6 +661,11 @@ void playMatch(Lineup lineup, CpuLevel level, uint32_t seed, uint32_t frameMsVal
             for (const Bomb& b : *list)
                 if (b.placedAt == now && b.owner >= 1 && isComputer(lineup, static_cast<std::size_t>(b.owner - 1)))
                     (list == &match.fieldObjects.mines ? t.mines : t.remotes) += 1;
+        if (scripted(lineup))
+            for (const auto* list :
+                 {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs, &match.fieldObjects.remoteBombs})
+                for (const Bomb& b : *list)
+                    t.personBombs += b.placedAt == now && b.owner == 1 ? 1 : 0;
         if (verbose)
             for (const auto* list : {&match.fieldObjects.normalBombs, &match.fieldObjects.piercingBombs,
                                      &match.fieldObjects.remoteBombs, &match.fieldObjects.mines})
@@ -921,8 +927,8 @@ int main(int argc, char** argv)
                             t.playSeconds / std::max(t.matches, 1));
                 if (scripted(lineup))
                     std::printf("    the person was caught in %d of the matches: %d by his own bomb, %d by another's "
-                                "remote bomb, %d by the hurry; his bombs caught %d computer players\n",
-                                t.personDeaths, t.personOwn, t.personRemote, t.personHurry, t.bySlotOne);
+                                "remote bomb, %d by the hurry; his %ld bombs caught %d computer players\n",
+                                t.personDeaths, t.personOwn, t.personRemote, t.personHurry, t.personBombs, t.bySlotOne);
                 if (verbose) {
                     std::printf("    remote deaths: %ld in its lines when it was laid, %ld walked in; by age (250 ms "
                                 "bands):",
