@@ -140,9 +140,13 @@ void CpuPlayer::update(const CpuSight& sight, int32_t playerId, JoypadState& pad
     if (me == nullptr)
         return;
     // A drop is weighed again where it is to be made, on the field as it is then.
-    const bool atDropCell = plan_.dropAtGoal && plan_.path.size() > 1 &&
-                            plan_.path.back() == CpuView::cellAt(me->col, me->row);
-    if (thinkPending_ || atDropCell || ticksBetween(nextThink_, now) >= 0)
+    const int32_t cell = CpuView::cellAt(me->col, me->row);
+    const bool atGoal = plan_.path.size() > 1 && plan_.path.back() == cell;
+    const bool atDropCell = plan_.dropAtGoal && atGoal;
+    // Come to rest at the end of his way he looks again at once, rather
+    // than stand there until the next look.
+    const bool settled = atGoal && me->inPlay && towardLines(*me, cell) < 0;
+    if (thinkPending_ || atDropCell || settled || ticksBetween(nextThink_, now) >= 0)
         think(sight, playerId, now);
     if (me->inPlay)
         steerPlayer(sight, playerId, now, pad);

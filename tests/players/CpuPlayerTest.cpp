@@ -192,6 +192,26 @@ TEST_F(CpuPlayerTest, WalksOverToANearbyItem)
     EXPECT_EQ(cellGrid.codeAt(6, 4), CellCode::Empty);
 }
 
+// At the end of his way, on the first item, he goes on for the next as soon
+// as he has come to rest there, not after standing about for his next look
+// (quick on his feet, he comes to rest before that look is due).
+TEST_F(CpuPlayerTest, AtTheEndOfHisWayHeGoesOnAtOnce)
+{
+    cpu().speed = 3.0;
+    layField({"C...I...I"});
+    int stillOnFirstItem = 0;
+    double x = cpu().x;
+    playFor(4000, [&] {
+        stillOnFirstItem += cpu().x == x && cpu().col == 4 && cpu().bombCapacity == 2 ? 1 : 0;
+        x = cpu().x;
+        return cpu().bombCapacity == 3;
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(cpu().bombCapacity, 3) << "took both items";
+    EXPECT_EQ(stillOnFirstItem, 0);
+}
+
 TEST_F(CpuPlayerTest, KicksABombBesideHimAtAPlayerFurtherAlongItsLine)
 {
     cpu().canKick = true;
