@@ -353,6 +353,9 @@ bool runFrame(MatchState& m, InputSystem& devices, uint32_t tick)
         note(m, "endFrame");
         renderer.endFrame();
     }
+    // The picture the pause stood over is not kept once play goes on.
+    if (!m.pause.shown() && renderer.sprite().holding())
+        renderer.sprite().letGoHeld();
     Clock::thaw();
     note(m, "present");
     renderer.present();

@@ -283,12 +283,15 @@ void SpriteBatch::hold()
 {
     if (clearPending_)
         clearNow();
-    held_ = frame_;
+    held_.assign(frame_.begin(), frame_.end());
 }
 
 void SpriteBatch::drawHeld()
 {
-    frame_ = held_;
+    if (held_.size() == frame_.size())
+        std::copy(held_.begin(), held_.end(), frame_.begin());
+    else
+        frame_.fill(0);
     clearPending_ = false;
     forgetBackdrop();
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/Texture.h"
 
@@ -49,6 +50,10 @@ public:
     void hold();
     // Starts the batch's frame as the kept one.
     void drawHeld();
+    // Gives the kept frame's memory back: it is held only while the game
+    // stands still.
+    void letGoHeld() { held_ = std::vector<uint32_t>(); }
+    bool holding() const { return !held_.empty(); }
 
     uint32_t pixel(int x, int y) const
     {
@@ -69,7 +74,7 @@ private:
                          uint32_t colour);
 
     std::array<uint32_t, FrameWidth * FrameHeight> frame_{};
-    std::array<uint32_t, FrameWidth * FrameHeight> held_{};
+    std::vector<uint32_t> held_;
     bool inBatch_ = false;
     bool clearPending_ = false;
     uint32_t clearColour_ = 0;

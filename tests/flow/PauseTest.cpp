@@ -103,6 +103,7 @@ TEST_F(PauseTest, TheMenuResumesGoesBackToTheTitleAndAsksBeforeQuitting)
         for (uint8_t key : c.keys)
             press(key);
         EXPECT_EQ(testMatch.pause.shown(), c.shown);
+        EXPECT_EQ(renderer.sprite().holding(), c.shown) << "the picture under the pause is kept only while it shows";
         EXPECT_EQ(scene.current(), c.scene);
         EXPECT_EQ(quitRequested(), c.quit);
         TearDown();
