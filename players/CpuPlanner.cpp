@@ -758,8 +758,13 @@ void CpuPlanner::pathTo(int32_t goal, Aim aim, const Walker& walker, Plan& p) co
             break;
     }
     std::reverse(p.path.begin(), p.path.end());
-    for (std::size_t i = 1; i < p.path.size(); ++i)
-        p.leaveAt.push_back(reach_.leavePrev[at(p.path[i])]);
+    // Only a wait for a blast to burn out holds him in a cell: the times of
+    // the walk itself are reckoned by whole frames from the cell's lines and
+    // run a little behind his feet, which would stop him a frame at a line.
+    for (std::size_t i = 1; i < p.path.size(); ++i) {
+        const int32_t leave = reach_.leavePrev[at(p.path[i])];
+        p.leaveAt.push_back(leave > reach_.arrive[at(p.path[i - 1])] ? leave : 0);
+    }
 }
 
 void CpuPlanner::escapePlan(const CpuView& view, const Walker& walker, Plan& out) const

@@ -212,6 +212,24 @@ TEST_F(CpuPlayerTest, AtTheEndOfHisWayHeGoesOnAtOnce)
     EXPECT_EQ(stillOnFirstItem, 0);
 }
 
+// Along an open passage to an item, nothing burning anywhere, he walks
+// without a stop: no wait at the line of a cell on the way.
+TEST_F(CpuPlayerTest, AlongAnOpenPassageHeWalksWithoutAStop)
+{
+    layField({"C..............I"});
+    int stillFrames = 0;
+    double x = cpu().x;
+    playFor(4000, [&] {
+        stillFrames += cpu().x == x ? 1 : 0;
+        x = cpu().x;
+        return cpu().bombCapacity == 2;
+    });
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(cpu().bombCapacity, 2) << "took the item";
+    EXPECT_EQ(stillFrames, 0);
+}
+
 TEST_F(CpuPlayerTest, KicksABombBesideHimAtAPlayerFurtherAlongItsLine)
 {
     cpu().canKick = true;
