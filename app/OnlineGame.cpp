@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/MessageBox.h"
@@ -18,6 +16,7 @@
 #include "flow/Replays.h"
 #include "flow/RollbackSession.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "platform/GameWindow.h"
 #include "platform/InputDevices.h"
 #include "platform/MusicPlayer.h"
@@ -150,8 +149,7 @@ NetPacket goodbye(NetPacket::Reason reason)
 void startRecording(Online& o, const ReplayHeader& header)
 {
     const std::string folder = Replays::folder();
-    std::error_code ec;
-    if (folder.empty() || (std::filesystem::create_directories(folder, ec), ec)) {
+    if (!makeFolders(folder)) {
         reportProblem("replays", "no replay is kept: the folder " + folder + " cannot be made");
         return;
     }

@@ -4,10 +4,8 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "app/FrameLog.h"
 #include "app/Language.h"
@@ -25,6 +23,7 @@
 #include "flow/Replays.h"
 #include "platform/Clock.h"
 #include "platform/DataPath.h"
+#include "platform/Folders.h"
 #include "platform/GameWindow.h"
 #include "platform/InputSystem.h"
 #include "platform/InstanceGuard.h"
@@ -146,8 +145,7 @@ bool playFrame(FrameSource& source)
 void startRecording(ReplayWriter& writer, const ReplayHeader& header)
 {
     const std::string folder = Replays::folder();
-    std::error_code ec;
-    if (folder.empty() || (std::filesystem::create_directories(folder, ec), ec)) {
+    if (!makeFolders(folder)) {
         reportProblem("replays", "no replay is kept: the folder " + folder + " cannot be made");
         return;
     }

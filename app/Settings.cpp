@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <span>
@@ -16,6 +15,7 @@
 
 #include "core/KeyNames.h"
 #include "platform/FileBytes.h"
+#include "platform/Folders.h"
 #include "platform/StartupReport.h"
 
 namespace {
@@ -307,8 +307,7 @@ void Settings::load(const std::string& path)
     if (path.empty())
         return;
     // Nothing there, also when a plain file stands where a folder belongs.
-    std::error_code ec;
-    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found)
+    if (nothingAt(path))
         return;
     std::vector<uint8_t> bytes;
     std::string why;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Folders.h"
 
 namespace {
 
@@ -135,18 +139,13 @@ void ReplayWriter::finish()
 
 void ReplayWriter::prune(const std::string& folder, std::size_t keep)
 {
-    std::error_code ec;
-    std::vector<std::filesystem::path> replays;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".replay")
-            replays.push_back(entry.path());
-    }
+    std::vector<std::string> replays = filesNamedWith(folder, ".replay");
     if (replays.size() <= keep)
         return;
     // The names begin with the time they were made, so the oldest sort first.
     std::sort(replays.begin(), replays.end());
     for (std::size_t i = 0; i + keep < replays.size(); ++i)
-        std::filesystem::remove(replays[i], ec);
+        std::remove(replays[i].c_str());
 }
 
 void ReplayWriter::putWord(uint64_t value, int bytes)
