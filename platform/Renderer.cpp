@@ -26,12 +26,15 @@ namespace {
 // pictures' texels.
 enum class Kind : uint8_t { Kept, Stage, Backdrop, Menus };
 
-// A stage, a backdrop or the menus' picture not drawn for this many frames
-// (four seconds, longer than a stage's intro, before which its stage is
-// set up) is let go: the menus are closed, the intro is over.
-constexpr long UnusedFrames = 512;
-// How often that is looked at.
+// How often the pictures not drawn for a while are looked at.
 constexpr long LookEveryFrames = 64;
+// A stage not drawn for this many frames (four seconds, longer than a
+// stage's intro, before which its stage is set up) is let go; a backdrop or
+// the menus' picture as soon as it is looked at undrawn, since each is
+// drawn every frame of its scene: the menus are closed, the intro is over,
+// and the match's first seconds do not hold the intro's backdrop too.
+constexpr long StageUnusedFrames = 512;
+constexpr long ShownUnusedFrames = LookEveryFrames;
 
 Kind kindOf(int id)
 {
@@ -156,8 +159,9 @@ void Renderer::letGoUnused()
 {
     bool any = false;
     for (size_t i = 0; i < textures_.size(); ++i) {
-        if (!fromFile_[i] || textures_[i].texels.empty() || kindOf(static_cast<int>(i)) == Kind::Kept ||
-            frames_ - lastDrawn_[i] < UnusedFrames)
+        const Kind kind = kindOf(static_cast<int>(i));
+        if (!fromFile_[i] || textures_[i].texels.empty() || kind == Kind::Kept ||
+            frames_ - lastDrawn_[i] < (kind == Kind::Stage ? StageUnusedFrames : ShownUnusedFrames))
             continue;
         letGo(textures_[i]);
         any = true;

@@ -44,9 +44,10 @@ public:
     const Texture& texture(TextureId id) const { return textures_[static_cast<size_t>(id)]; }
     // Decoded, for drawing: a stage, a backdrop or the menus' picture not in
     // use is decoded from its file again; the stage or backdrop in use
-    // before is let go, since no frame shows two of either, and any of them
-    // not drawn for four seconds. A picture that cannot be decoded any more
-    // is said once and draws nothing.
+    // before is let go, since no frame shows two of either, and a stage not
+    // drawn for four seconds, a backdrop or the menus' picture not drawn for
+    // half a second or so. A picture that cannot be decoded any more is said
+    // once and draws nothing.
     const Texture& picture(TextureId id);
     // The same for a picture held by its place in the table.
     const Texture& picture(const Texture& held);

@@ -77,7 +77,12 @@ TEST_F(GeneratedPicturesTest, EachSceneDecodesItsPicturesOnceAndLetsTheOthersGo)
     ASSERT_TRUE(scene.is(SceneState::Play));
     const long inPlay = renderer.redecoded();
     EXPECT_EQ(inPlay, atStart + 2) << "the intro's backdrop and the stage, once each, in " << frames << " frames";
-    for (int i = 0; i < 600; ++i)
+    // A second of play: the intro's backdrop is not held beside the stage.
+    for (int i = 0; i < 128; ++i)
+        frame();
+    EXPECT_FALSE(decoded(TextureId::Eye)) << "let go within a second of play";
+    EXPECT_TRUE(decoded(TextureId::Stage1));
+    for (int i = 128; i < 600; ++i)
         frame();
     EXPECT_EQ(renderer.redecoded(), inPlay);
     EXPECT_TRUE(decoded(TextureId::Stage1));
