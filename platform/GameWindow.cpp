@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "platform/Clock.h"
 #include "platform/DisplayLoss.h"
 #include "platform/InputDevices.h"
@@ -73,7 +75,20 @@ bool GameWindow::create(const char* title)
     // the environment only, before the video starts.
     setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    // The video opens an input method for typed text, which the game never
+    // asks for: it reads keys. Left to the locale, the method reads every
+    // compose sequence there is, half a megabyte held for the whole run;
+    // given none, it holds none. Only while the video starts: a dialog
+    // shown later composes as usual.
+    const char* composeFile = getenv("XCOMPOSEFILE");
+    const std::string composeBefore = composeFile != nullptr ? composeFile : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (composeFile != nullptr)
+        setenv("XCOMPOSEFILE", composeBefore.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    if (!started)
         return false;
     // Shown only once the start-up options say how.
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight,

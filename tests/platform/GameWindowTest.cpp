@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "platform/GameWindow.h"
 #include "platform/InputDevices.h"
@@ -42,6 +43,30 @@ TEST(GameWindowTest, FocusChangesAreReportedAsEvents)
     EXPECT_EQ(nextEvent(window), WindowEvent::Handled);
     EXPECT_FALSE(window.exists());
     EXPECT_EQ(window.pumpOne(), WindowEvent::Quit);
+}
+
+// The compose sequences are kept from the video's input method only while
+// it starts: whatever the player's environment named is theirs again after.
+TEST(GameWindowTest, TheComposeFileIsThePlayersAgainOnceTheWindowIsMade)
+{
+    const char* const befores[] = {nullptr, "/home/player/.XCompose", ""};
+    for (const char* before : befores) {
+        SCOPED_TRACE(before == nullptr ? "unset" : before);
+        if (before == nullptr)
+            unsetenv("XCOMPOSEFILE");
+        else
+            setenv("XCOMPOSEFILE", before, 1);
+        {
+            GameWindow window;
+            ASSERT_TRUE(window.create("BLASTPIT"));
+            const char* after = getenv("XCOMPOSEFILE");
+            if (before == nullptr)
+                EXPECT_EQ(after, nullptr);
+            else
+                EXPECT_STREQ(after, before);
+        }
+    }
+    unsetenv("XCOMPOSEFILE");
 }
 
 // Alt+Return reaches the game as F11, even when both keys are let go
