@@ -707,20 +707,22 @@ TEST_F(CpuPlannerTest, NormalLaysHisNextRemoteBombOnlyOnceTheLastHasGoneOff)
 // Beside a block with a bomb in hand while a hurry bomb falls in a corner
 // of its own: he breaks the block while the hurry's bombs reach a cell, and
 // lays nothing once they reach across the field.
-TEST_F(CpuPlannerTest, InTheHurrysLastPhaseNormalLaysNoBomb)
+TEST_F(CpuPlannerTest, InTheHurrysLastPhaseNormalAndHardLayNoBomb)
 {
     struct Case {
         const char* name;
         int32_t hurryRange;
         bool drops;
     };
-    for (const Case c : {Case{"the first phase", 1, true}, Case{"the last phase", 20, false}}) {
-        SCOPED_TRACE(c.name);
-        layField({"C.S......#.", ".#.#.#.#.#.", ".........#."});
-        fieldObjects.createFalling(cellGrid, 0, 10, 2, c.hurryRange, 1.7);
-        const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
-        EXPECT_EQ(plan.dropAtGoal, c.drops);
-    }
+    for (const CpuLevel level : {CpuLevel::Normal, CpuLevel::Hard})
+        for (const Case c : {Case{"the first phase", 1, true}, Case{"the last phase", 20, false}}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(cpuLevelName(level));
+            layField({"C.S......#.", ".#.#.#.#.#.", ".........#."});
+            fieldObjects.createFalling(cellGrid, 0, 10, 2, c.hurryRange, 1.7);
+            const CpuPlanner::Plan plan = planFor(level);
+            EXPECT_EQ(plan.dropAtGoal, c.drops);
+        }
 }
 
 // The weak misread one of the others' bombs now and then as a cell short,
