@@ -339,16 +339,11 @@ int runProgram(const LaunchOptions& asked)
 
     // The pictures decode while the window system is spoken to.
     renderer.beginLoadingTextures();
-    GameWindow window;
-    if (!window.create("BLASTPIT")) {
+    if (!GameWindow::startVideo()) {
         reportProblem("graphics", std::string("no window could be made: ") + GameWindow::libraryError());
         showErrorMessage(_(GraphicsFailedMessage));
         return StartupFailedStatus;
     }
-    window.watchPresenter(&renderer.presenter());
-    // Watching a replay, Escape ends it; playing, the game reads it.
-    window.setEscapeCloses(!launch.replayFile.empty());
-    setWindowIcon(window);
 
     startConfirmed = true;
     windowedMode = false;
@@ -378,18 +373,26 @@ int runProgram(const LaunchOptions& asked)
     if (TerminationSignals::requested())
         return 0;
 
+    // Made once the start-up options are known, already in its place.
+    GameWindow window;
+    window.watchPresenter(&renderer.presenter());
     // The window comes back at the size the player last gave it.
     if (launch.replayFile.empty())
         window.setWindowedSize(settings.windowWidth(), settings.windowHeight());
     // A cancelled start-up never shows the window, whatever mode was marked.
-    if (!startConfirmed) {
-        window.keepHidden();
+    if (!startConfirmed)
         windowedMode = true;
-    } else if (windowedMode) {
-        window.placeWindowed();
-    } else {
-        window.placeFullScreen();
+    const WindowPlace place = !startConfirmed ? WindowPlace::Hidden
+                              : windowedMode  ? WindowPlace::Windowed
+                                              : WindowPlace::FullScreen;
+    if (!window.create("BLASTPIT", place)) {
+        reportProblem("graphics", std::string("no window could be made: ") + GameWindow::libraryError());
+        showErrorMessage(_(GraphicsFailedMessage));
+        return StartupFailedStatus;
     }
+    // Watching a replay, Escape ends it; playing, the game reads it.
+    window.setEscapeCloses(!launch.replayFile.empty());
+    setWindowIcon(window);
 
     if (!renderer.init(window, windowedMode)) {
         showErrorMessage(_(GraphicsFailedMessage));

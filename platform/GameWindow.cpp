@@ -68,7 +68,7 @@ void GameWindow::setWindowedSize(int width, int height)
     windowedHeight_ = height;
 }
 
-bool GameWindow::create(const char* title)
+bool GameWindow::startVideo()
 {
     // The desktop matches the window to blastpit.desktop and its icon by
     // this name, whatever the executable is called. This SDL reads it from
@@ -88,15 +88,61 @@ bool GameWindow::create(const char* title)
         setenv("XCOMPOSEFILE", composeBefore.c_str(), 1);
     else
         unsetenv("XCOMPOSEFILE");
-    if (!started)
+    return started;
+}
+
+bool GameWindow::create(const char* title, WindowPlace place)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !startVideo())
         return false;
-    // Shown only once the start-up options say how.
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowWidth, WindowHeight,
-                               SDL_WINDOW_HIDDEN | ScreenPresenter::windowFlags());
+    // The place as placeWindowed() and placeFullScreen() would give it, on
+    // the display the window would be centred on. Made there, a full-screen
+    // window is as large as the display even when no window manager
+    // resizes it.
+    constexpr int FirstDisplay = 0;
+    int x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(FirstDisplay));
+    int y = x;
+    int w = windowedWidth_;
+    int h = windowedHeight_;
+    uint32_t flags = ScreenPresenter::windowFlags();
+    fullScreen_ = place == WindowPlace::FullScreen;
+    SDL_DisplayMode desktop;
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (fullScreen_) {
+        // Not made borderless as well: a window manager asked for that at
+        // once makes SDL wait its whole 100 ms; full screen has no border.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_GetDesktopDisplayMode(FirstDisplay, &desktop) == 0 &&
+            SDL_GetDisplayBounds(FirstDisplay, &bounds) == 0) {
+            x = bounds.x;
+            y = bounds.y;
+            w = desktop.w;
+            h = desktop.h;
+        }
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (place == WindowPlace::Hidden)
+        flags |= SDL_WINDOW_HIDDEN;
+    if (presenter_ != nullptr)
+        presenter_->setWholeFactor(!fullScreen_);
+    // Making a shown window waits on the display (a full-screen one until
+    // the window manager has it in place), so a display lost meanwhile must
+    // already end the game; the refused-request watch needs the window's
+    // own connection and follows.
+    if (place != WindowPlace::Hidden)
+        DisplayLoss::watch();
+    window_ = SDL_CreateWindow(title, x, y, w, h, flags);
     if (window_ == nullptr)
         return false;
+    if (place == WindowPlace::Windowed)
+        SDL_SetWindowMinimumSize(window_, SmallestWidth, SmallestHeight);
     SDL_ShowCursor(SDL_DISABLE);
     quitPosted_ = false;
+    if (place != WindowPlace::Hidden) {
+        watchForLostDisplay(window_);
+        SDL_RaiseWindow(window_);
+    }
     return true;
 }
 
@@ -156,14 +202,6 @@ void GameWindow::placeFullScreen()
     SDL_ShowWindow(window_);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     SDL_RaiseWindow(window_);
-}
-
-void GameWindow::keepHidden()
-{
-    // A cancelled start-up still brings every service up, on a window that
-    // is never shown.
-    if (window_ != nullptr)
-        SDL_HideWindow(window_);
 }
 
 void GameWindow::destroy()

@@ -14,14 +14,25 @@ enum class WindowEvent {
 
 class ScreenPresenter;
 
+// Where the window is made.
+enum class WindowPlace {
+    Hidden,    // not shown: a start-up that was cancelled
+    Windowed,  // shown, at the windowed size in the middle of the display
+    FullScreen,
+};
+
 // The one top-level window and its event pump.
 class GameWindow {
 public:
     GameWindow();
     ~GameWindow();
 
-    // Creates the window hidden; false when no video service can start.
-    bool create(const char* title);
+    // Starts the video service; false when none can start.
+    static bool startVideo();
+    // Makes the window already at its place and, unless hidden, shown: one
+    // wait for the window manager instead of one for each move. False when
+    // no video service can start or no window can be made.
+    bool create(const char* title, WindowPlace place = WindowPlace::Hidden);
     void setIcon(const uint32_t* argb, int width, int height);
     // A resizable window of the last windowed size, the picture at the
     // largest whole factor; or the whole display.
@@ -32,7 +43,6 @@ public:
     void setWindowedSize(int width, int height);
     int windowedWidth() const { return windowedWidth_; }
     int windowedHeight() const { return windowedHeight_; }
-    void keepHidden();
     void destroy();
     bool exists() const { return window_ != nullptr; }
 
@@ -41,7 +51,8 @@ public:
     WindowEvent pumpOne();
     // Sleeps until an event is waiting or ms have passed.
     void waitForEvent(uint32_t ms);
-    // Where a reset of the render targets is reported.
+    // Where a reset of the render targets is reported; set before create()
+    // so that the window's first frame is scaled for its place.
     void watchPresenter(ScreenPresenter* presenter) { presenter_ = presenter; }
     // Escape closes the window (a replay being watched); otherwise the game
     // reads it like any key, to pause a match or to leave the title.
