@@ -26,14 +26,19 @@ Texture makeTexture(int w, int h, bool keyed)
 // One busy match frame: the stage background, about 150 cell-sized sprites
 // (blocks, items, bombs, players, some half-transparent), and a few turned
 // blast pieces.
-// Each frame on a cleared frame, or, as the game begins its frames, on the
-// frame before, whose stage is copied back only where that frame drew.
+// Each frame on a cleared frame (0), or, as the game begins its frames, on
+// the frame before, whose stage is copied back only where that frame drew
+// (1); and so with the first hundred sprites opaque blocks lying where they
+// lay the frame before (2).
 void composeMatchFrame(benchmark::State& state)
 {
     const bool overTheLast = state.range(0) != 0;
+    const bool blocksStay = state.range(0) == 2;
     auto batch = std::make_unique<SpriteBatch>();
     const Texture stage = makeTexture(320, 240, false);
     const Texture sprites = makeTexture(256, 128, true);
+    const Texture blocks = makeTexture(256, 128, false);
+    constexpr int Blocks = 100;
     for (auto _ : state) {
         if (overTheLast) {
             batch->beginCleared(0xFF000000u);
@@ -45,7 +50,10 @@ void composeMatchFrame(benchmark::State& state)
         for (int i = 0; i < 150; ++i) {
             const SourceRect src{(i % 16) * 16, (i / 16 % 8) * 16, (i % 16) * 16 + 16, (i / 16 % 8) * 16 + 16};
             const DrawPos pos{static_cast<float>(24 + (i % 17) * 16), static_cast<float>(48 + (i / 17 % 11) * 16)};
-            batch->draw(sprites, &src, &pos, i % 10 == 0 ? 0x80FFFFFFu : 0xFFFFFFFFu);
+            if (blocksStay && i < Blocks)
+                batch->draw(blocks, &src, &pos, 0xFFFFFFFFu);
+            else
+                batch->draw(sprites, &src, &pos, i % 10 == 0 ? 0x80FFFFFFu : 0xFFFFFFFFu);
         }
         for (int i = 0; i < 8; ++i) {
             const SourceRect src{0, 0, 16, 16};
@@ -57,7 +65,7 @@ void composeMatchFrame(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(composeMatchFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(composeMatchFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void drawOneOpaqueBackground(benchmark::State& state)
 {

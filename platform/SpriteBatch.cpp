@@ -237,6 +237,13 @@ void overWalk(TexelWalk walk, bool clearOrOpaque, uint32_t* out, int width, int 
 
 }  // namespace
 
+uint64_t SpriteBatch::runsOf(int x0, int x1)
+{
+    const int first = x0 / DrawnRun;
+    const int last = (x1 - 1) / DrawnRun;
+    return (last - first == 63 ? ~uint64_t{0} : ((uint64_t{1} << (last - first + 1)) - 1u)) << first;
+}
+
 void SpriteBatch::clear(uint32_t argb)
 {
     clearPending_ = false;
@@ -244,21 +251,160 @@ void SpriteBatch::clear(uint32_t argb)
     forgetBackdrop();
 }
 
+void SpriteBatch::markRuns(int x0, int y0, int x1, int y1)
+{
+    const uint64_t runs = runsOf(x0, x1);
+    for (int y = y0; y < y1; ++y)
+        drawn_[static_cast<size_t>(y)] |= runs;
+}
+
 void SpriteBatch::markDrawn(int x0, int y0, int x1, int y1)
 {
     if (backdrop_ == nullptr || x1 <= x0)
         return;
-    const int first = x0 / DrawnRun;
-    const int last = (x1 - 1) / DrawnRun;
-    const uint64_t runs = (last - first == 63 ? ~uint64_t{0} : ((uint64_t{1} << (last - first + 1)) - 1u)) << first;
+    if (layerCount_ > 0) {
+        const uint64_t runs = runsOf(x0, x1);
+        bool near = false;
+        for (int y = y0; y < y1 && !near; ++y)
+            near = (layerRuns_[static_cast<size_t>(y)] & runs) != 0;
+        for (size_t i = layerCount_; near && i-- > 0;) {
+            const LayerTile& t = layer_[i];
+            const int right = t.x + (t.src.right - t.src.left);
+            const int bottom = t.y + (t.src.bottom - t.src.top);
+            if (!t.seen && t.x < x1 && x0 < right && t.y < y1 && y0 < bottom)
+                takeOutOfLayer(i);
+        }
+    }
+    markRuns(x0, y0, x1, y1);
+}
+
+void SpriteBatch::dropLayer()
+{
+    if (layerCount_ == 0 && joiningCount_ == 0)
+        return;
+    layerCount_ = 0;
+    joiningCount_ = 0;
+    layerAt_.fill(0);
+    layerRuns_.fill(0);
+}
+
+SpriteBatch::LayerTile* SpriteBatch::layerTileAt(int x, int y)
+{
+    const uint16_t at = layerAt_[static_cast<size_t>((y / LayerCell) * LayerColumns + x / LayerCell)];
+    if (at == 0)
+        return nullptr;
+    LayerTile& t = layer_[at - 1u];
+    return t.x == x && t.y == y ? &t : nullptr;
+}
+
+void SpriteBatch::removeLayerTile(size_t index)
+{
+    const auto cellOf = [](const LayerTile& t) {
+        return static_cast<size_t>((t.y / LayerCell) * LayerColumns + t.x / LayerCell);
+    };
+    layerAt_[cellOf(layer_[index])] = 0;
+    --layerCount_;
+    if (index != layerCount_) {
+        layer_[index] = layer_[layerCount_];
+        layerAt_[cellOf(layer_[index])] = static_cast<uint16_t>(index + 1);
+    }
+}
+
+void SpriteBatch::putBackdropBack(int x0, int y0, int x1, int y1)
+{
     for (int y = y0; y < y1; ++y)
-        drawn_[static_cast<size_t>(y)] |= runs;
+        std::memcpy(frame_.data() + static_cast<size_t>(y) * FrameWidth + x0,
+                    backdrop_->texels.data() + static_cast<size_t>(backdropTop_ + y) * backdrop_->width +
+                        backdropLeft_ + x0,
+                    static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+}
+
+void SpriteBatch::takeOutOfLayer(size_t index)
+{
+    const LayerTile& t = layer_[index];
+    putBackdropBack(t.x, t.y, t.x + (t.src.right - t.src.left), t.y + (t.src.bottom - t.src.top));
+    removeLayerTile(index);
+}
+
+bool SpriteBatch::overlapsLayer(const LayerTile& tile) const
+{
+    const int right = tile.x + (tile.src.right - tile.src.left);
+    const int bottom = tile.y + (tile.src.bottom - tile.src.top);
+    const uint64_t runs = runsOf(tile.x, right);
+    bool near = false;
+    for (int y = tile.y; y < bottom && !near; ++y)
+        near = (layerRuns_[static_cast<size_t>(y)] & runs) != 0;
+    for (size_t i = 0; near && i < layerCount_; ++i) {
+        const LayerTile& t = layer_[i];
+        if (t.x < right && tile.x < t.x + (t.src.right - t.src.left) && t.y < bottom &&
+            tile.y < t.y + (t.src.bottom - t.src.top))
+            return true;
+    }
+    return false;
+}
+
+void SpriteBatch::settleLayer()
+{
+    if (backdrop_ == nullptr) {
+        dropLayer();
+        return;
+    }
+    for (size_t i = layerCount_; i-- > 0;)
+        if (!layer_[i].seen)
+            takeOutOfLayer(i);
+    for (size_t j = 0; j < joiningCount_ && layerCount_ < MostLayerTiles; ++j) {
+        const LayerTile& tile = joining_[j];
+        if (overlapsLayer(tile))
+            continue;
+        layer_[layerCount_] = tile;
+        ++layerCount_;
+        layerAt_[static_cast<size_t>((tile.y / LayerCell) * LayerColumns + tile.x / LayerCell)] = static_cast<uint16_t>(
+            layerCount_);
+        const uint64_t runs = runsOf(tile.x, tile.x + (tile.src.right - tile.src.left));
+        for (int y = tile.y; y < tile.y + (tile.src.bottom - tile.src.top); ++y)
+            layerRuns_[static_cast<size_t>(y)] |= runs;
+    }
+    joiningCount_ = 0;
 }
 
 bool SpriteBatch::sameBackdrop(const Texture& texture, const SourceRect& r) const
 {
     return backdrop_ == &texture && backdropStamp_ == texture.stamp && texture.stamp != 0 && backdropLeft_ == r.left &&
            backdropTop_ == r.top;
+}
+
+void SpriteBatch::copyBackdropBack(const Texture& texture, const SourceRect& r)
+{
+    const auto sourceRow = [&](size_t y) {
+        return texture.texels.data() + (static_cast<size_t>(r.top) + y) * static_cast<size_t>(texture.width) +
+               static_cast<size_t>(r.left);
+    };
+    for (size_t y = 0; y < drawn_.size(); ++y) {
+        // Each stretch of runs drawn over, copied back in one go.
+        for (uint64_t runs = drawn_[y]; runs != 0;) {
+            const int left = std::countr_zero(runs);
+            const int count = std::countr_one(runs >> left);
+            runs &= count + left >= 64 ? uint64_t{0} : ~uint64_t{0} << (left + count);
+            const size_t x = static_cast<size_t>(left * DrawnRun);
+            std::memcpy(frame_.data() + y * FrameWidth + x, sourceRow(y) + x,
+                        static_cast<size_t>(count * DrawnRun) * sizeof(uint32_t));
+        }
+    }
+    // A tile drawn over, or with the backdrop copied back over a part of
+    // it, is drawn again when its turn comes.
+    layerRuns_.fill(0);
+    for (size_t i = 0; i < layerCount_; ++i) {
+        LayerTile& t = layer_[i];
+        const int bottom = t.y + (t.src.bottom - t.src.top);
+        const uint64_t runs = runsOf(t.x, t.x + (t.src.right - t.src.left));
+        t.seen = false;
+        t.stale = false;
+        for (int y = t.y; y < bottom; ++y) {
+            t.stale = t.stale || (drawn_[static_cast<size_t>(y)] & runs) != 0;
+            layerRuns_[static_cast<size_t>(y)] |= runs;
+        }
+    }
+    drawn_.fill(0);
 }
 
 void SpriteBatch::begin() { inBatch_ = true; }
@@ -274,6 +420,7 @@ void SpriteBatch::end()
 {
     if (clearPending_)
         clearNow();
+    settleLayer();
     inBatch_ = false;
 }
 
@@ -325,26 +472,40 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
         clearNow();
     clearPending_ = false;
     const int width = x1 - x0;
+    const int height = y1 - y0;
     const auto sourceRow = [&](int y) {
         return texture.texels.data() + static_cast<size_t>(r.top + (y - oy)) * texture.width + r.left - ox;
     };
     const bool backdrop = coversClear && colour == Untinted && ox == 0 && oy == 0;
     if (backdrop && sameBackdrop(texture, r)) {
-        for (size_t y = 0; y < drawn_.size(); ++y) {
-            // Each stretch of runs drawn over, copied back in one go.
-            for (uint64_t runs = drawn_[y]; runs != 0;) {
-                const int left = std::countr_zero(runs);
-                const int count = std::countr_one(runs >> left);
-                runs &= count + left >= 64 ? uint64_t{0} : ~uint64_t{0} << (left + count);
-                const size_t x = static_cast<size_t>(left * DrawnRun);
-                std::memcpy(frame_.data() + y * FrameWidth + x, sourceRow(static_cast<int>(y)) + x,
-                            static_cast<size_t>(count * DrawnRun) * sizeof(uint32_t));
-            }
-        }
-        drawn_.fill(0);
+        copyBackdropBack(texture, r);
         return;
     }
-    markDrawn(x0, y0, x1, y1);
+    if (coversClear)
+        dropLayer();
+    // Drawn whole, where the layer may hold it.
+    const bool whole = !coversClear && colour == Untinted && ox == x0 && oy == y0 && x1 - x0 == r.right - r.left &&
+                       y1 - y0 == r.bottom - r.top;
+    // A tile of the layer drawn over since is drawn again on the backdrop.
+    bool redrawn = false;
+    if (whole && layerCount_ > 0) {
+        LayerTile* tile = layerTileAt(x0, y0);
+        if (tile != nullptr && !tile->seen && tile->texture == &texture && tile->stamp == texture.stamp &&
+            tile->src.left == r.left && tile->src.top == r.top && tile->src.right == r.right &&
+            tile->src.bottom == r.bottom) {
+            tile->seen = true;
+            if (!tile->stale)
+                return;
+            putBackdropBack(x0, y0, x1, y1);
+            redrawn = true;
+        }
+    }
+    // Drawn over what lay under it, it joins the layer as drawn over, so
+    // that the next frame draws it again on the backdrop alone.
+    const bool joins = whole && !redrawn && backdrop_ != nullptr && width >= LayerCell && height >= LayerCell &&
+                       texture.stamp != 0;
+    if (!redrawn)
+        markDrawn(x0, y0, x1, y1);
     int copied = 0;  // rows copied whole
     for (int y = y0; y < y1; ++y) {
         const uint32_t* srcRow = sourceRow(y);
@@ -369,6 +530,8 @@ void SpriteBatch::draw(const Texture& texture, const SourceRect* src, const Draw
                 dstRow[x] = over(srcRow[x], dstRow[x]);
         }
     }
+    if (joins && joiningCount_ < MostLayerTiles)
+        joining_[joiningCount_++] = LayerTile{&texture, texture.stamp, r, x0, y0, false, false};
     if (backdrop && copied == FrameHeight && texture.stamp != 0) {
         backdrop_ = &texture;
         backdropStamp_ = texture.stamp;

@@ -64,9 +64,19 @@ public:
 
 private:
     void blend(int x, int y, uint32_t texel, uint32_t colour);
-    // Notes the rectangle [x0, x1) x [y0, y1) drawn over the backdrop.
+    // Notes the rectangle [x0, x1) x [y0, y1) drawn over the backdrop, the
+    // layer's tiles not drawn yet under it first put back to the backdrop.
     void markDrawn(int x0, int y0, int x1, int y1);
-    void forgetBackdrop() { backdrop_ = nullptr; }
+    void markRuns(int x0, int y0, int x1, int y1);
+    // One bit for each run of DrawnRun columns that [x0, x1) reaches; x1 > x0.
+    static uint64_t runsOf(int x0, int x1);
+    void forgetBackdrop()
+    {
+        backdrop_ = nullptr;
+        dropLayer();
+    }
+    // Copies the backdrop back where the frame before drew over it.
+    void copyBackdropBack(const Texture& texture, const SourceRect& r);
     // Whether the draw is of the backdrop the frame holds, where it was.
     bool sameBackdrop(const Texture& texture, const SourceRect& r) const;
     void clearNow();
@@ -93,4 +103,46 @@ private:
     static constexpr int DrawnRun = 8;
     static_assert(FrameWidth / DrawnRun <= 64 && FrameWidth % DrawnRun == 0);
     std::array<uint64_t, FrameHeight> drawn_{};
+
+    // Tiles drawn again and again at the same places straight over the
+    // backdrop (the field's blocks) lie in the frame with it: a frame that
+    // draws one where it was, over nothing else drawn yet, finds it there
+    // already. A tile that anything reaches before it is drawn, or that is
+    // not drawn at all, is taken out first, the backdrop put back under it,
+    // so every frame still comes out as it would have been drawn afresh.
+    // The tiles never overlap, so none covers another's top-left cell.
+    struct LayerTile {
+        const Texture* texture = nullptr;  // compared only, never read
+        uint64_t stamp = 0;
+        SourceRect src{};
+        int x = 0;
+        int y = 0;
+        bool seen = false;   // drawn in this frame
+        bool stale = false;  // drawn over in the frame before: drawn again on the backdrop
+    };
+    static constexpr int LayerCell = 8;
+    static constexpr int LayerColumns = FrameWidth / LayerCell;
+    static constexpr int LayerRows = FrameHeight / LayerCell;
+    static constexpr size_t MostLayerTiles = 256;
+    static_assert(FrameHeight % LayerCell == 0);
+
+    void dropLayer();
+    LayerTile* layerTileAt(int x, int y);
+    void removeLayerTile(size_t index);
+    // Puts the backdrop back where the tile lay, and out of the layer.
+    void takeOutOfLayer(size_t index);
+    void putBackdropBack(int x0, int y0, int x1, int y1);
+    // The frame's tiles not drawn leave the layer; the new ones join it.
+    void settleLayer();
+    bool overlapsLayer(const LayerTile& tile) const;
+
+    std::array<LayerTile, MostLayerTiles> layer_{};
+    size_t layerCount_ = 0;
+    // One more than the index of the tile whose top-left lies in the cell.
+    std::array<uint16_t, LayerColumns * LayerRows> layerAt_{};
+    // Per row, the runs the layer's tiles lie on, or did this frame.
+    std::array<uint64_t, FrameHeight> layerRuns_{};
+    // Tiles the frame drew whole over the backdrop, to join the layer.
+    std::array<LayerTile, MostLayerTiles> joining_{};
+    size_t joiningCount_ = 0;
 };

@@ -487,4 +487,127 @@ TEST(SpriteBatchBackdrop, EveryFrameIsTheFrameDrawnAfresh)
     }
 }
 
+// Tiles drawn at the same places frame after frame straight over the
+// backdrop lie in the frame with it and are not drawn again: every frame
+// must still come out as one drawn afresh while tiles come, stay, change,
+// go, are drawn twice, overlap, cross an edge, are drawn over before and
+// after their turn, have their picture renewed, and while the backdrop is
+// left for a held frame or another picture.
+TEST(SpriteBatchBackdrop, TilesLyingOnTheBackdropComeOutAsDrawnAfresh)
+{
+    Texture stage = numbered(320, 240);
+    Texture other = solid(320, 240, 0xFF336699u);
+    Texture tiles = numbered(96, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 32; x < 48; x += 3)
+            tiles.texels[static_cast<size_t>(y) * 96 + x] = y == 5 ? 0x80FFFFFFu : 0;  // a crumbling tile
+    for (const int corner : {80, 95, 15 * 96 + 80, 15 * 96 + 95})
+        tiles.texels[static_cast<size_t>(corner)] = 0;
+    Texture sprite = numbered(24, 20);
+    for (int i = 0; i < 24 * 20; i += 5)
+        sprite.texels[static_cast<size_t>(i)] = 0;
+    for (Texture* t : {&stage, &other, &tiles, &sprite})
+        t->noteAlphaLevels();
+
+    // Opaque 16 x 16, opaque 16 x 16, see-through, opaque 8 x 8, opaque but
+    // too thin, opaque 24 x 16, and 16 x 16 with clear corners as a block.
+    const SourceRect kinds[] = {{0, 0, 16, 16}, {16, 0, 32, 16}, {32, 0, 48, 16}, {48, 0, 56, 8},
+                                {56, 0, 64, 4}, {56, 0, 80, 16}, {80, 0, 96, 16}};
+    constexpr int KindCount = static_cast<int>(sizeof kinds / sizeof kinds[0]);
+    // On the field's runs, off them, over an edge, and two places that overlap.
+    const DrawPos places[] = {{8, 24},  {24, 24}, {40, 24},  {8, 40},    {24, 40},   {40, 40},   {56, 40},
+                              {13, 77}, {29, 77}, {-4, 100}, {312, 120}, {100, 100}, {108, 104}, {200, 224},
+                              {160, 8}, {176, 8}, {192, 8},  {72, 56},   {88, 56},   {150, 150}};
+    constexpr int PlaceCount = static_cast<int>(sizeof places / sizeof places[0]);
+    int shown[PlaceCount];  // the kind at each place, or -1
+    Random dice;
+    dice.seed(11);
+    for (int& kind : shown)
+        kind = dice.below(2) == 0 ? -1 : dice.below(2);
+
+    enum class Begin { Stage, Other, Held, TilesRenewed };
+    std::vector<uint32_t> last(SpriteBatch::FrameWidth * SpriteBatch::FrameHeight, Black);
+    auto batch = std::make_unique<SpriteBatch>();
+    for (int frame = 0; frame < 120; ++frame) {
+        SCOPED_TRACE(frame);
+        const int roll = dice.below(24);
+        const Begin begin = roll == 0   ? Begin::Other
+                            : roll == 1 ? Begin::Held
+                            : roll == 2 ? Begin::TilesRenewed
+                                        : Begin::Stage;
+        if (begin == Begin::TilesRenewed) {
+            for (uint32_t& t : tiles.texels)
+                t ^= 0x00020202u;
+            tiles.noteAlphaLevels();
+        }
+        for (int& kind : shown)
+            if (dice.below(8) == 0)
+                kind = dice.below(3) == 0 ? -1 : dice.below(KindCount);
+        // Sprites drawn before the tiles (as bombs lie under blocks) and
+        // after them (as players walk in front), now and then a tile twice.
+        struct Sprite {
+            DrawPos pos;
+            bool turned;
+            uint32_t colour;
+        };
+        const auto someSprites = [&] {
+            std::vector<Sprite> sprites;
+            for (int i = 0, n = dice.below(4); i < n; ++i)
+                sprites.push_back(
+                    {DrawPos{static_cast<float>(dice.below(120) - 10), static_cast<float>(dice.below(150))},
+                     dice.below(3) == 0, dice.below(4) == 0 ? 0xC0FF8040u : Untinted});
+            return sprites;
+        };
+        const std::vector<Sprite> under = someSprites();
+        const std::vector<Sprite> over = someSprites();
+        const int twice = dice.below(4) == 0 ? dice.below(PlaceCount) : -1;
+
+        Texture held;
+        held.width = SpriteBatch::FrameWidth;
+        held.height = SpriteBatch::FrameHeight;
+        held.texels = last;
+        const auto drawFrame = [&](SpriteBatch& b, bool fresh) {
+            b.beginCleared(Black);
+            if (begin == Begin::Other)
+                b.draw(other, nullptr, nullptr, Untinted);
+            else if (begin == Begin::Held && fresh)
+                b.draw(held, nullptr, nullptr, Untinted);
+            else if (begin == Begin::Held)
+                b.drawHeld();
+            else
+                b.draw(stage, nullptr, nullptr, Untinted);
+            const auto drawSprites = [&](const std::vector<Sprite>& sprites) {
+                const SourceRect src{0, 0, 24, 20};
+                for (const Sprite& s : sprites) {
+                    if (s.turned)
+                        b.drawRotated(sprite, src, s.pos, DrawPos{12.0f, 10.0f}, static_cast<float>(degToRad(90)),
+                                      s.colour);
+                    else
+                        b.draw(sprite, &src, &s.pos, s.colour);
+                }
+            };
+            drawSprites(under);
+            for (int p = 0; p < PlaceCount; ++p) {
+                if (shown[p] < 0)
+                    continue;
+                b.draw(tiles, &kinds[shown[p]], &places[p], Untinted);
+                if (p == twice)
+                    b.draw(tiles, &kinds[(shown[p] + 1) % KindCount], &places[p], Untinted);
+            }
+            drawSprites(over);
+            b.end();
+        };
+        if (begin == Begin::Held)
+            batch->hold();
+        auto fresh = std::make_unique<SpriteBatch>();
+        drawFrame(*fresh, true);
+        drawFrame(*batch, false);
+        int wrong = 0;
+        for (size_t i = 0; i < last.size(); ++i)
+            wrong += batch->pixels()[i] != fresh->pixels()[i];
+        EXPECT_EQ(wrong, 0);
+        last.assign(fresh->pixels(), fresh->pixels() + last.size());
+    }
+}
+
 }  // namespace
