@@ -190,8 +190,9 @@ void Renderer::present()
 {
     if (!presenter_.isOpen() || skipPresent)
         return;
-    if (!presenter_.present(sprite_.pixels()))
+    if (!presenter_.present(sprite_.pixels(), sprite_.writtenRuns()))
         deviceLost = true;
+    sprite_.forgetWritten();
 }
 
 bool Renderer::restoreDevice()

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -168,6 +169,7 @@ bool ScreenPresenter::openDirect()
         return false;
     fitToSurface(surface);
     bands_.reserve(SpriteBatch::FrameHeight / 2 + 1);
+    changed_.assign(SpriteBatch::FrameHeight, ~uint64_t{0});
     path_ = Path::Direct;
     return true;
 }
@@ -286,21 +288,25 @@ void ScreenPresenter::findChangedBands(const uint32_t* frame)
         bands_.push_back(Band{0, H, 0, W});
         return;
     }
+    constexpr int Run = SpriteBatch::WrittenRun;
     Band band;
     bool open = false;
     for (int y = 0; y < H; ++y) {
         const uint32_t* now = frame + static_cast<size_t>(y) * W;
         const uint32_t* before = shown_.data() + static_cast<size_t>(y) * W;
-        if (std::memcmp(now, before, W * sizeof(uint32_t)) == 0) {
+        // Only where it may have changed, and the row is alike elsewhere.
+        const uint64_t runs = changed_[static_cast<size_t>(y)];
+        int left = runs == 0 ? W : std::countr_zero(runs) * Run;
+        int right = runs == 0 ? W : std::min(static_cast<int>(std::bit_width(runs)) * Run, W);
+        if (left >= right ||
+            std::memcmp(now + left, before + left, static_cast<size_t>(right - left) * sizeof(uint32_t)) == 0) {
             if (open)
                 bands_.push_back(band);
             open = false;
             continue;
         }
-        int left = 0;
         while (now[left] == before[left])
             ++left;
-        int right = W;
         while (now[right - 1] == before[right - 1])
             --right;
         if (!open) {
@@ -385,8 +391,10 @@ void ScreenPresenter::presentDirect(const uint32_t* frame)
     if (wholeDue_ || surface != fitted_ || surface->w != fittedWidth_ || surface->h != fittedHeight_)
         fitToSurface(surface);
     findChangedBands(frame);
-    if (bands_.empty())
+    if (bands_.empty()) {
+        std::fill(changed_.begin(), changed_.end(), 0);
         return;  // the window shows this frame already
+    }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return;
     // Bands have a row alike between them: half the rows at most.
@@ -406,6 +414,7 @@ void ScreenPresenter::presentDirect(const uint32_t* frame)
     constexpr size_t W = SpriteBatch::FrameWidth;
     if (shown_.empty())
         shown_.assign(frame, frame + W * SpriteBatch::FrameHeight);
+    std::fill(changed_.begin(), changed_.end(), 0);
     for (const Band& band : bands_)
         std::memcpy(shown_.data() + static_cast<size_t>(band.top) * W, frame + static_cast<size_t>(band.top) * W,
                     static_cast<size_t>(band.bottom - band.top) * W * sizeof(uint32_t));
@@ -416,11 +425,14 @@ void ScreenPresenter::presentDirect(const uint32_t* frame)
     wholeDue_ = false;
 }
 
-bool ScreenPresenter::present(const uint32_t* frame)
+bool ScreenPresenter::present(const uint32_t* frame, const uint64_t* changedRuns)
 {
     if (lost_ || path_ == Path::None)
         return false;
     if (path_ == Path::Direct) {
+        // Told since the frame last shown, until one is shown again.
+        for (size_t y = 0; y < changed_.size(); ++y)
+            changed_[y] |= changedRuns != nullptr ? changedRuns[y] : ~uint64_t{0};
         presentDirect(frame);
         return true;
     }

@@ -43,7 +43,9 @@ public:
 
     bool open(SDL_Window* window);
     // Returns false when the output is lost and must be restored.
-    bool present(const uint32_t* frame);
+    // changedRuns: per row, one bit for each run of eight columns that may
+    // differ from the frame given the time before; null when any may.
+    bool present(const uint32_t* frame, const uint64_t* changedRuns = nullptr);
     bool restore();
     void close();
     bool isOpen() const { return path_ != Path::None; }
@@ -98,6 +100,8 @@ private:
     // Only what changed since the frame the window was last given is drawn
     // and handed over: most of a frame stands still from one to the next.
     std::vector<uint32_t> shown_;  // that frame; empty when it is not in the window
+    // The runs that may differ from it, as the frames given since told.
+    std::vector<uint64_t> changed_;
     bool wholeDue_ = true;
     std::vector<Band> bands_;  // kept, so that a frame allocates nothing
 };

@@ -248,8 +248,18 @@ void SpriteBatch::clear(uint32_t argb)
 {
     clearPending_ = false;
     frame_.fill(argb);
+    markAllWritten();
     forgetBackdrop();
 }
+
+void SpriteBatch::markWritten(int x0, int y0, int x1, int y1)
+{
+    const uint64_t runs = runsOf(x0, x1);
+    for (int y = y0; y < y1; ++y)
+        written_[static_cast<size_t>(y)] |= runs;
+}
+
+void SpriteBatch::markAllWritten() { written_.fill(runsOf(0, FrameWidth)); }
 
 void SpriteBatch::markRuns(int x0, int y0, int x1, int y1)
 {
@@ -260,7 +270,10 @@ void SpriteBatch::markRuns(int x0, int y0, int x1, int y1)
 
 void SpriteBatch::markDrawn(int x0, int y0, int x1, int y1)
 {
-    if (backdrop_ == nullptr || x1 <= x0)
+    if (x1 <= x0)
+        return;
+    markWritten(x0, y0, x1, y1);
+    if (backdrop_ == nullptr)
         return;
     if (layerCount_ > 0) {
         const uint64_t runs = runsOf(x0, x1);
@@ -312,6 +325,7 @@ void SpriteBatch::removeLayerTile(size_t index)
 
 void SpriteBatch::putBackdropBack(int x0, int y0, int x1, int y1)
 {
+    markWritten(x0, y0, x1, y1);
     for (int y = y0; y < y1; ++y)
         std::memcpy(frame_.data() + static_cast<size_t>(y) * FrameWidth + x0,
                     backdrop_->texels.data() + static_cast<size_t>(backdropTop_ + y) * backdrop_->width +
@@ -380,6 +394,7 @@ void SpriteBatch::copyBackdropBack(const Texture& texture, const SourceRect& r)
                static_cast<size_t>(r.left);
     };
     for (size_t y = 0; y < drawn_.size(); ++y) {
+        written_[y] |= drawn_[y];
         // Each stretch of runs drawn over, copied back in one go.
         for (uint64_t runs = drawn_[y]; runs != 0;) {
             const int left = std::countr_zero(runs);
@@ -439,6 +454,7 @@ void SpriteBatch::drawHeld()
         std::copy(held_.begin(), held_.end(), frame_.begin());
     else
         frame_.fill(0);
+    markAllWritten();
     clearPending_ = false;
     forgetBackdrop();
 }

@@ -61,6 +61,11 @@ public:
     }
     // The composed frame; whole once the batch has ended.
     const uint32_t* pixels() const { return frame_.data(); }
+    // Per row, one bit for each run of WrittenRun columns written since
+    // forgetWritten(): the rest of the frame is as it was then.
+    static constexpr int WrittenRun = 8;
+    const uint64_t* writtenRuns() const { return written_.data(); }
+    void forgetWritten() { written_.fill(0); }
 
 private:
     void blend(int x, int y, uint32_t texel, uint32_t colour);
@@ -101,8 +106,11 @@ private:
     // Per row, one bit for each run of DrawnRun columns drawn over: the
     // field's cells lie on them two by two.
     static constexpr int DrawnRun = 8;
-    static_assert(FrameWidth / DrawnRun <= 64 && FrameWidth % DrawnRun == 0);
+    static_assert(FrameWidth / DrawnRun <= 64 && FrameWidth % DrawnRun == 0 && WrittenRun == DrawnRun);
     std::array<uint64_t, FrameHeight> drawn_{};
+    std::array<uint64_t, FrameHeight> written_{};
+    void markWritten(int x0, int y0, int x1, int y1);
+    void markAllWritten();
 
     // Tiles drawn again and again at the same places straight over the
     // backdrop (the field's blocks) lie in the frame with it: a frame that

@@ -321,6 +321,88 @@ TEST(DirectPresentation, DrawsOnlyWhatChangedAndShowsEachFrameWhole)
     }
 }
 
+// Told by the compositor which runs of which rows it wrote since the last
+// frame handed over, the window still shows every frame whole: a sprite
+// moved (the stage copied back where it was), a tile that stays and one
+// that goes, a frame held, a frame cleared, and a frame composed but not
+// handed over before the next.
+TEST(DirectPresentation, TheCompositorsWordOnWhatItWroteIsEnough)
+{
+    constexpr int W = SpriteBatch::FrameWidth;
+    constexpr int H = SpriteBatch::FrameHeight;
+    Texture stage;
+    stage.width = W;
+    stage.height = H;
+    stage.texels = numberedFrame();
+    Texture sprites;
+    sprites.width = 32;
+    sprites.height = 16;
+    sprites.texels.assign(32 * 16, 0xFFFF8000u);
+    sprites.texels[3] = 0;  // a clear texel, as sprites have
+    for (Texture* t : {&stage, &sprites})
+        t->noteAlphaLevels();
+    const SourceRect tile{0, 0, 16, 16};
+    const SourceRect player{16, 0, 32, 16};
+
+    enum class Begin { Stage, Held, Cleared };
+    struct Frame {
+        const char* name;
+        Begin begin;
+        std::vector<DrawPos> tiles;
+        std::vector<DrawPos> players;
+        bool handedOver;
+    };
+    const Frame frames[] = {
+        {"first", Begin::Stage, {{8, 24}, {40, 24}}, {{100, 50}}, true},
+        {"the same again", Begin::Stage, {{8, 24}, {40, 24}}, {{100, 50}}, true},
+        {"a player moved", Begin::Stage, {{8, 24}, {40, 24}}, {{103, 52}}, true},
+        {"a tile gone", Begin::Stage, {{8, 24}}, {{103, 52}}, true},
+        {"a player over a tile", Begin::Stage, {{8, 24}}, {{12, 20}}, true},
+        {"composed only", Begin::Stage, {{8, 24}, {200, 200}}, {{300, 0}}, false},
+        {"after one not handed over", Begin::Stage, {{8, 24}}, {{150, 120}}, true},
+        {"held", Begin::Held, {}, {}, true},
+        {"the stage again", Begin::Stage, {{8, 24}}, {}, true},
+        {"cleared", Begin::Cleared, {}, {{0, 0}}, true},
+        {"the stage after a clear", Begin::Stage, {{40, 24}}, {{304, 224}}, true},
+    };
+    GameWindow window;
+    ASSERT_TRUE(window.create("BLASTPIT"));
+    ScreenPresenter presenter;
+    ASSERT_TRUE(presenter.open(window.handle()));
+    ASSERT_EQ(presenter.path(), ScreenPresenter::Path::Direct);
+    const Fit fits[] = {
+        {true, 640, 480, 0, 0, 640, 480},
+        {false, 1024, 600, 112, 0, 800, 600},
+    };
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(testing::Message() << fit.width << " x " << fit.height);
+        presenter.setWholeFactor(fit.whole);
+        SDL_SetWindowSize(window.handle(), fit.width, fit.height);
+        auto batch = std::make_unique<SpriteBatch>();
+        for (const Frame& f : frames) {
+            SCOPED_TRACE(f.name);
+            if (f.begin == Begin::Held)
+                batch->hold();
+            batch->beginCleared(0xFF000000u);
+            if (f.begin == Begin::Stage)
+                batch->draw(stage, nullptr, nullptr, Untinted);
+            else if (f.begin == Begin::Held)
+                batch->drawHeld();
+            for (const DrawPos& at : f.tiles)
+                batch->draw(sprites, &tile, &at, Untinted);
+            for (const DrawPos& at : f.players)
+                batch->draw(sprites, &player, &at, Untinted);
+            batch->end();
+            if (!f.handedOver)
+                continue;
+            ASSERT_TRUE(presenter.present(batch->pixels(), batch->writtenRuns()));
+            batch->forgetWritten();
+            const std::vector<uint32_t> frame(batch->pixels(), batch->pixels() + W * H);
+            EXPECT_EQ(wrongPixels(window.handle(), frame, fit), 0);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
