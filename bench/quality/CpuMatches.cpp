@@ -315,34 +315,6 @@ public:
             toLines(me, pad);
             return;
         }
-        // Once the hurry's bombs reach across the field, wherever one lands
-        // in his lines it catches him: a person who dodges takes cover where
-        // blocks leave few cells in his lines for one to land on.
-        if (lineup != Lineup::Camper && lastHurry()) {
-            const int32_t open = exposure(here);
-            int32_t best = -1;
-            int32_t bestScore = 0;
-            for (int32_t c = 0; c < CellCount; ++c) {
-                const int32_t ta = reach_.arrive[static_cast<std::size_t>(c)];
-                if (c == here || ta >= CoverWalkMs || !CpuPlanner::safeToStay(danger_, c, ta, walker))
-                    continue;
-                const int32_t gain = open - exposure(c);
-                const int32_t score = gain * 1000 - ta;
-                if (gain >= CoverGain && (best < 0 || score > bestScore)) {
-                    best = c;
-                    bestScore = score;
-                }
-            }
-            if (best >= 0) {
-                int32_t next = best;
-                while (reach_.prev[static_cast<std::size_t>(next)] != here)
-                    next = reach_.prev[static_cast<std::size_t>(next)];
-                if (reach_.leavePrev[static_cast<std::size_t>(next)] <= 0) {
-                    push(pad, directionTo(here, next));
-                    return;
-                }
-            }
-        }
         toLines(me, pad);
         if (lineup == Lineup::Bomber && enemyInLine(me, me.blastRange) &&
             planner_.dropLeavesEscape(view_, here, walker) && twoWaysOut(me, walker)) {
@@ -356,37 +328,6 @@ public:
 
 private:
     static int32_t FrameMs() { return frameMs; }
-
-    // Cover is worth a walk of this long, and a move only for this many
-    // fewer cells in his lines.
-    static constexpr int32_t CoverWalkMs = 1500;
-    static constexpr int32_t CoverGain = 3;
-
-    static bool lastHurry()
-    {
-        for (const FallingBomb& b : match.fieldObjects.fallingBombs)
-            if (b.range > timing::HurryPhases.front().blastRange)
-                return true;
-        return false;
-    }
-
-    // The open cells a hurry bomb may land on and catch him from, his own included.
-    int32_t exposure(int32_t cell) const
-    {
-        int32_t open = 1;
-        for (const GridStep& s : gridSteps)
-            for (int32_t i = 1;; ++i) {
-                const int32_t c = CpuView::columnOf(cell) + s.dc * i;
-                const int32_t r = CpuView::rowOf(cell) + s.dr * i;
-                if (!insideGrid(c, r))
-                    break;
-                const CellCode code = view_.code(CpuView::cellAt(c, r));
-                if (code == CellCode::Pillar || code == CellCode::SoftBlock || code == CellCode::Item)
-                    break;
-                open += code == CellCode::Empty ? 1 : 0;
-            }
-        return open;
-    }
 
     // As a person bombs: not from a dead end, nor where the one way out
     // leads past another player, who may shut it with a bomb of his own.
