@@ -49,14 +49,16 @@ constexpr int RandomBlockCount = 100;
 
 std::size_t cellIndex(int32_t col, int32_t row) { return static_cast<std::size_t>(col * GridRows + row); }
 
+// Its place only: the stage is decoded when it is first drawn, after the
+// intro, whose pictures are let go then instead of held beside it.
 const Texture* stagePicture(int32_t stage, const Texture* current)
 {
     switch (stage) {
-    case 1: return &renderer.picture(TextureId::Stage1);
-    case 2: return &renderer.picture(TextureId::Stage2);
-    case 3: return &renderer.picture(TextureId::Stage3);
-    case 4: return &renderer.picture(TextureId::Stage4);
-    case 5: return &renderer.picture(TextureId::Stage5);
+    case 1: return &renderer.texture(TextureId::Stage1);
+    case 2: return &renderer.texture(TextureId::Stage2);
+    case 3: return &renderer.texture(TextureId::Stage3);
+    case 4: return &renderer.texture(TextureId::Stage4);
+    case 5: return &renderer.texture(TextureId::Stage5);
     default: return current;
     }
 }

@@ -25,7 +25,7 @@ void ResultScreen::drawOutcome(const PlayerRoster& roster, const Seating& seatin
     if (sprite == nullptr)
         return;
     const int32_t winner = roster.winner();
-    texture = &renderer.texture(TextureId::Win);
+    texture = &renderer.picture(TextureId::Win);
     const SourceRect banner = winner == PlayerRoster::NoWinner ? SourceRect{0, 64, 128, 128}
                                                                : SourceRect{0, 0, 128, 64};
     // Below the status bar, whose icons and plates end at y = 30.
@@ -44,7 +44,7 @@ void ResultScreen::drawMenu()
 {
     if (sprite == nullptr)
         return;
-    texture = &renderer.texture(TextureId::Conti);
+    texture = &renderer.picture(TextureId::Conti);
     const DrawPos menuPos{128.0f, 130.0f};
     sprite->draw(*texture, nullptr, &menuPos, Untinted);
 

@@ -104,7 +104,7 @@ void StageIntro::drawMatchNumber(const MatchCount& count, int32_t stage, FrameSo
     texture = &renderer.picture(TextureId::Eye);
     sprite->draw(*texture, nullptr, nullptr, Untinted);
 
-    texture = &renderer.texture(TextureId::EyeNum);
+    texture = &renderer.picture(TextureId::EyeNum);
     const DrawPos tensPos{235.0f, 130.0f};
     const DrawPos onesPos{275.0f, 130.0f};
     srcRect = SourceRect{40 * count.tens(), 0, 40 * count.tens() + 40, 80};

@@ -21,18 +21,19 @@ const PictureFile pictureFiles[TextureCount] = {
 namespace {
 
 // Which pictures stay decoded: most all the time; of the stages and of the
-// full-screen backdrops only the one in use, and the menus' picture while
-// menus are shown. Together they hold more than three quarters of all the
-// pictures' texels.
-enum class Kind : uint8_t { Kept, Stage, Backdrop, Menus };
+// full-screen backdrops only the one in use, the menus' picture while menus
+// are shown, and the result's and the intro's own pictures while their
+// scene is. Together they hold more than four fifths of all the pictures'
+// texels.
+enum class Kind : uint8_t { Kept, Stage, Backdrop, Menus, Scene };
 
 // How often the pictures not drawn for a while are looked at.
 constexpr long LookEveryFrames = 64;
 // A stage not drawn for this many frames (four seconds, longer than a
-// stage's intro, before which its stage is set up) is let go; a backdrop or
-// the menus' picture as soon as it is looked at undrawn, since each is
-// drawn every frame of its scene: the menus are closed, the intro is over,
-// and the match's first seconds do not hold the intro's backdrop too.
+// stage's intro, before which its stage is set up) is let go; the others
+// as soon as they are looked at undrawn, since each is drawn every frame of
+// its scene: the menus are closed, the intro or the result is over, and the
+// match's first seconds do not hold the intro's backdrop too.
 constexpr long StageUnusedFrames = 512;
 constexpr long ShownUnusedFrames = LookEveryFrames;
 
@@ -49,6 +50,9 @@ Kind kindOf(int id)
     case TextureId::Options:
     case TextureId::Champion: return Kind::Backdrop;
     case TextureId::Menu: return Kind::Menus;
+    case TextureId::Win:
+    case TextureId::Conti:
+    case TextureId::EyeNum: return Kind::Scene;
     default: return Kind::Kept;
     }
 }
@@ -116,11 +120,19 @@ const Texture& Renderer::picture(TextureId id)
     lastDrawn_[index] = frames_;
     if (!wanted.texels.empty() || !fromFile_[index])
         return wanted;
+    // No frame shows two stages or two backdrops. Nor does a frame that
+    // decodes a picture keep a backdrop, the menus' or a scene's own picture
+    // it has not drawn: the scene that drew that has ended, and the new one
+    // does not come on top of it. A stage stays through a pause.
     const Kind kind = kindOf(static_cast<int>(id));
-    if (kind != Kind::Menus)
-        for (size_t i = 0; i < textures_.size(); ++i)
-            if (i != index && fromFile_[i] && kindOf(static_cast<int>(i)) == kind)
-                letGo(textures_[i]);
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        const Kind other = kindOf(static_cast<int>(i));
+        if (i == index || !fromFile_[i] || other == Kind::Kept)
+            continue;
+        const bool sameKind = other == kind && (kind == Kind::Stage || kind == Kind::Backdrop);
+        if (sameKind || (other != Kind::Stage && lastDrawn_[i] < frames_))
+            letGo(textures_[i]);
+    }
     std::string why;
     Texture decoded;
     if (!decode(static_cast<int>(id), decoded, why)) {

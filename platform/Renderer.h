@@ -23,9 +23,9 @@ public:
     // waits on the window system, so that init() finds them ready.
     void beginLoadingTextures();
     // Checks every picture in TextureId order, or takes those begun; stops at
-    // the first failure, which it reports. Of the stages, the backdrops and
-    // the menus' picture only the title is kept decoded; picture() decodes
-    // the others.
+    // the first failure, which it reports. Of the stages, the backdrops, the
+    // menus' picture and the result's and the intro's own only the title is
+    // kept decoded; picture() decodes the others.
     bool loadTextures();
 
     bool beginFrame();
@@ -40,14 +40,15 @@ public:
 
     SpriteBatch& sprite() { return sprite_; }
     ScreenPresenter& presenter() { return presenter_; }
-    // As it is now: a stage or a backdrop not in use has no texels.
+    // As it is now: a stage, a backdrop or a scene's own picture not in use
+    // has no texels.
     const Texture& texture(TextureId id) const { return textures_[static_cast<size_t>(id)]; }
-    // Decoded, for drawing: a stage, a backdrop or the menus' picture not in
-    // use is decoded from its file again; the stage or backdrop in use
-    // before is let go, since no frame shows two of either, and a stage not
-    // drawn for four seconds, a backdrop or the menus' picture not drawn for
-    // half a second or so. A picture that cannot be decoded any more is said
-    // once and draws nothing.
+    // Decoded, for drawing: a stage, a backdrop, the menus' picture or the
+    // result's or the intro's own not in use is decoded from its file again;
+    // the stage or backdrop in use before is let go, since no frame shows two
+    // of either, and a stage not drawn for four seconds, any of the others
+    // not drawn for half a second or so. A picture that cannot be decoded any
+    // more is said once and draws nothing.
     const Texture& picture(TextureId id);
     // The same for a picture held by its place in the table.
     const Texture& picture(const Texture& held);

@@ -71,16 +71,26 @@ TEST_F(GeneratedPicturesTest, EachSceneDecodesItsPicturesOnceAndLetsTheOthersGo)
     EXPECT_FALSE(decoded(TextureId::Stage1)) << "no stage is shown";
 
     startNewGameFromTitle();
+    EXPECT_FALSE(decoded(TextureId::Stage1)) << "set up, not drawn yet";
     int frames = 0;
+    for (; frames < 5000 && !scene.is(SceneState::Ready); ++frames)
+        frame();
+    ASSERT_TRUE(scene.is(SceneState::Ready));
+    frame();
+    EXPECT_TRUE(decoded(TextureId::Stage1));
+    EXPECT_FALSE(decoded(TextureId::Eye)) << "the stage is not decoded on top of the intro's pictures";
+    EXPECT_FALSE(decoded(TextureId::EyeNum));
     for (; frames < 5000 && !scene.is(SceneState::Play); ++frames)
         frame();
     ASSERT_TRUE(scene.is(SceneState::Play));
     const long inPlay = renderer.redecoded();
-    EXPECT_EQ(inPlay, atStart + 2) << "the intro's backdrop and the stage, once each, in " << frames << " frames";
-    // A second of play: the intro's backdrop is not held beside the stage.
+    EXPECT_EQ(inPlay, atStart + 3) << "the intro's backdrop, its numbers and the stage, once each, in " << frames
+                                   << " frames";
+    // A second of play: the intro's pictures are not held beside the stage.
     for (int i = 0; i < 128; ++i)
         frame();
     EXPECT_FALSE(decoded(TextureId::Eye)) << "let go within a second of play";
+    EXPECT_FALSE(decoded(TextureId::EyeNum));
     EXPECT_TRUE(decoded(TextureId::Stage1));
     for (int i = 128; i < 600; ++i)
         frame();

@@ -75,7 +75,7 @@ TEST_F(RendererTest, KeepsOneStageAndOneBackdropDecoded)
     EXPECT_TRUE(decoded(TextureId::Title)) << "the first frames'";
     EXPECT_TRUE(decoded(TextureId::Font));
     for (TextureId id : {TextureId::Stage1, TextureId::Stage2, TextureId::Stage5, TextureId::Eye, TextureId::Champion,
-                         TextureId::Menu})
+                         TextureId::Menu, TextureId::Win, TextureId::Conti, TextureId::EyeNum})
         EXPECT_FALSE(decoded(id)) << static_cast<int>(id);
     renderer->picture(TextureId::Stage1);
 
@@ -115,6 +115,31 @@ TEST_F(RendererTest, KeepsOneStageAndOneBackdropDecoded)
     renderer->sprite().draw(renderer->picture(TextureId::Champion), nullptr, nullptr, Untinted);
     renderer->endFrame();
     EXPECT_EQ(renderer->sprite().pixel(0, 0), 0xFF000000u);
+}
+
+// The result's banner and its menu share every frame of the result: each is
+// decoded once while it lasts, and both go soon after it ends.
+TEST_F(RendererTest, PicturesOneSceneShowsTogetherAreDecodedOnceEach)
+{
+    ASSERT_TRUE(renderer->loadTextures());
+    const auto decoded = [this](TextureId id) { return !renderer->texture(id).texels.empty(); };
+    const long before = renderer->redecoded();
+    for (int frame = 0; frame < 200; ++frame) {
+        ASSERT_TRUE(renderer->beginFrame());
+        renderer->sprite().draw(renderer->picture(TextureId::Win), nullptr, nullptr, Untinted);
+        renderer->sprite().draw(renderer->picture(TextureId::Conti), nullptr, nullptr, Untinted);
+        renderer->endFrame();
+    }
+    EXPECT_EQ(renderer->redecoded(), before + 2);
+    EXPECT_TRUE(decoded(TextureId::Win));
+    EXPECT_TRUE(decoded(TextureId::Conti));
+    for (int frame = 0; frame < 200; ++frame) {
+        ASSERT_TRUE(renderer->beginFrame());
+        renderer->endFrame();
+    }
+    EXPECT_FALSE(decoded(TextureId::Win));
+    EXPECT_FALSE(decoded(TextureId::Conti));
+    EXPECT_TRUE(decoded(TextureId::Dan)) << "the pictures every match shows stay";
 }
 
 TEST_F(RendererTest, FrameClearsToBlackAndAFailedBeginDrawsNothing)
