@@ -22,6 +22,8 @@ constexpr int32_t MineThreatMs = 1500;
 constexpr int32_t RoomAfterMine = 6;
 // Standing in a ghost's cell slows a walker to a crawl.
 constexpr double GhostSlowdown = 5.0;
+// A ghost this near a cell may be in it by the time he walks there.
+constexpr int32_t GhostReachCells = 1;
 constexpr int16_t NoCell = -1;
 constexpr int32_t StickToGoalMs = 300;
 // The pushes a kick takes: one more than the rule's count.
@@ -538,7 +540,9 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
             double px = 16.0;
             if (fromStart && walker.exact)
                 px = std::abs(walker.x - lineX(v)) + std::abs(walker.y - lineY(v));
-            const double step = ghostIn(view, v) || ghostIn(view, u) ? walker.step / GhostSlowdown : walker.step;
+            const double step = ghostDistance(view, v) <= GhostReachCells || ghostIn(view, u)
+                                    ? walker.step / GhostSlowdown
+                                    : walker.step;
             const int32_t travel = msFor(px, step, mpf);
             const int32_t half = msFor(8.0, step, mpf);
             const int32_t exitU = msFor(std::max(px - 8.0, 0.0), step, mpf);

@@ -12,6 +12,7 @@
 #include "players/CpuPlayer.h"
 #include "players/CpuSight.h"
 #include "players/CpuView.h"
+#include "players/Ghost.h"
 
 namespace game_test {
 namespace {
@@ -584,6 +585,31 @@ TEST_F(CpuPlannerTest, HisWayOutDoesNotLeadPastAnotherPlayer)
     CpuPlanner::Walker walker;
     walker.startCell = cell(3, 0);
     EXPECT_FALSE(planner.dropLeavesEscape(view, cell(3, 0), walker)) << "one way out, and the person near";
+}
+
+// Off his fresh bomb, the two ways out equally long: he takes the one that
+// does not end beside a ghost, which may sit on him there and slow him to
+// a crawl before he is out of the blast.
+TEST_F(CpuPlannerTest, HisWayOutDoesNotEndBesideAGhost)
+{
+    struct Case {
+        const char* name;
+        int ghostCol;
+        bool goesRight;
+    };
+    for (const Case c : {Case{"a ghost on the left", 0, true}, Case{"a ghost on the right", 6, false}}) {
+        SCOPED_TRACE(c.name);
+        cpu().blastRange = 1;
+        layField({"...X...", ".#####."});
+        playerRoster.ghosts.clear();
+        Ghost& ghost = playerRoster.ghosts.emplace_back(person().id, 0.0, 0.0);
+        standAt(ghost, c.ghostCol, 0);
+        const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+        EXPECT_EQ(plan.aim, CpuPlanner::Aim::Escape);
+        ASSERT_FALSE(plan.path.empty());
+        EXPECT_EQ(CpuView::columnOf(plan.path.back()) > 3, c.goesRight)
+            << "goes to " << CpuView::columnOf(plan.path.back()) << "," << CpuView::rowOf(plan.path.back());
+    }
 }
 
 // His one bomb out and the person walled off beyond the blocks it will
