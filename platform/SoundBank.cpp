@@ -5,11 +5,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioLog.h"
+#include "platform/Clock.h"
 #include "platform/DataPath.h"
 #include "platform/FileBytes.h"
 #include "platform/StartupReport.h"
@@ -136,8 +138,8 @@ AudioStart SoundBank::init()
 {
     release();
     silent_ = false;
-    // Whether or not a device opens, a broken effect is refused; the checked
-    // samples wait for the device only while the next file is read.
+    // Whether or not a device opens, a broken effect is refused; each is
+    // loaded when it is first played.
     const bool device = AudioDevice::open();
     audioOpen_ = device;
     int channels = 0;
@@ -146,16 +148,10 @@ AudioStart SoundBank::init()
         reportProblem("audio", "the mixer has no channel for every effect, so the game plays without its effects");
         release();
     }
-    for (int id = 0; id < SoundEffectCount; ++id) {
-        const std::vector<uint8_t> plain = checkEffect(effectPath(id));
-        if (plain.empty())
+    refused_.fill(false);
+    for (int id = 0; id < SoundEffectCount; ++id)
+        if (checkEffect(effectPath(id)).empty())
             return AudioStart::Refused;
-        if (!audioOpen_)
-            continue;
-        chunks_[static_cast<size_t>(id)] = loadEffect(effectPath(id), plain, voices_[static_cast<size_t>(id)]);
-        if (chunks_[static_cast<size_t>(id)] == nullptr)
-            return AudioStart::Refused;
-    }
     if (audioOpen_)
         return AudioStart::Playing;
     silent_ = true;
@@ -169,7 +165,10 @@ void SoundBank::play(SoundEffectId id)
         return;
     Mix_Chunk* chunk = chunks_[static_cast<size_t>(id)];
     if (chunk == nullptr)
+        chunk = load(id);
+    if (chunk == nullptr)
         return;
+    lastPlayed_[static_cast<size_t>(id)] = Clock::tick();
     // Its own channel: a second play cuts the first off and starts over.
     Voice* voice = voices_[static_cast<size_t>(id)].samples.empty() ? nullptr : &voices_[static_cast<size_t>(id)];
     AudioDevice::underLock([id, chunk, voice] {
@@ -182,6 +181,44 @@ void SoundBank::play(SoundEffectId id)
         }
         Mix_PlayChannel(id, chunk, 0);
     });
+}
+
+Mix_Chunk* SoundBank::load(SoundEffectId id)
+{
+    const auto index = static_cast<size_t>(id);
+    if (refused_[index] || AudioDevice::stuck())
+        return nullptr;
+    letGoUnplayed(id);
+    // Checked at start; read again, since a file may have changed since.
+    const std::string path = effectPath(id);
+    const std::vector<uint8_t> plain = checkEffect(path);
+    chunks_[index] = plain.empty() ? nullptr : loadEffect(path, plain, voices_[index]);
+    refused_[index] = chunks_[index] == nullptr;
+    return chunks_[index];
+}
+
+void SoundBank::letGoUnplayed(SoundEffectId keep)
+{
+    const uint32_t now = Clock::tick();
+    for (size_t id = 0; id < chunks_.size(); ++id) {
+        Mix_Chunk* chunk = chunks_[id];
+        if (chunk == nullptr || static_cast<int>(id) == keep || ticksBetween(lastPlayed_[id], now) < UnplayedMs)
+            continue;
+        // Only when it has finished: the audio thread reads its samples.
+        const auto freed = std::make_shared<bool>(false);
+        const int channel = static_cast<int>(id);
+        if (!AudioDevice::underLock([channel, chunk, freed] {
+                if (Mix_Playing(channel) == 0) {
+                    Mix_FreeChunk(chunk);
+                    *freed = true;
+                }
+            }))
+            return;
+        if (*freed) {
+            chunks_[id] = nullptr;
+            voices_[id] = {};
+        }
+    }
 }
 
 void SoundBank::setVolume(int level)

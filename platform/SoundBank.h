@@ -22,11 +22,19 @@ public:
 
     ~SoundBank();
 
-    // Checks every effect, then loads them into the device when one opens.
+    // Checks every effect; each is loaded into the device, when one opens,
+    // the first time it is played.
     AudioStart init();
     // No device could be had at start-up: nothing is heard, all else goes on.
     bool silent() const { return silent_; }
+    // Loads the effect first if it is not loaded, letting go of those not
+    // played for UnplayedMs that are not playing.
     void play(SoundEffectId id);
+    // Whether the effect's samples are in memory.
+    bool loaded(SoundEffectId id) const { return id >= 0 && id < SoundEffectCount && chunks_[static_cast<size_t>(id)]; }
+    // An effect of a scene that has ended, or of a rare moment: most of a
+    // match's are played far more often.
+    static constexpr int32_t UnplayedMs = 20000;
     void stopAll();
     // 0 silent to 10 full, as the options screen sets it.
     void setVolume(int level);
@@ -45,7 +53,14 @@ public:
     };
 
 private:
+    Mix_Chunk* load(SoundEffectId id);
+    void letGoUnplayed(SoundEffectId keep);
+
     std::array<Mix_Chunk*, SoundEffectCount> chunks_{};
+    // When each was last played, and those that could not be loaded, which
+    // are said once and not tried again.
+    std::array<uint32_t, SoundEffectCount> lastPlayed_{};
+    std::array<bool, SoundEffectCount> refused_{};
     // Empty for an effect that the mixer converted itself.
     std::array<Voice, SoundEffectCount> voices_{};
     bool audioOpen_ = false;

@@ -154,6 +154,50 @@ TEST_F(AudioFolderTest, EffectRestartsOnItsOwnChannelWhileOthersOverlap)
     EXPECT_FALSE(AudioDevice::isOpen());
 }
 
+// Each effect is loaded the first time it is played; one not played for a
+// while is let go once another is loaded, unless it still sounds.
+TEST_F(AudioFolderTest, EffectsLoadWhenFirstPlayedAndGoOnceLongUnplayed)
+{
+    Clock::useManualTime(1000);
+    SoundBank sounds;
+    ASSERT_EQ(sounds.init(), AudioStart::Playing);
+    for (int id = 0; id < SoundEffectCount; ++id)
+        EXPECT_FALSE(sounds.loaded(id)) << id;
+    sounds.play(0);
+    sounds.play(1);
+    EXPECT_TRUE(sounds.loaded(0));
+    EXPECT_TRUE(sounds.loaded(1));
+    EXPECT_FALSE(sounds.loaded(2));
+    sounds.stopAll();
+    Clock::advance(SoundBank::UnplayedMs - 1000);
+    sounds.play(1);
+    sounds.stopAll();
+    Clock::advance(2000);
+    sounds.play(2);
+    EXPECT_FALSE(sounds.loaded(0)) << "unplayed for longer than the while";
+    EXPECT_TRUE(sounds.loaded(1)) << "played since";
+    EXPECT_EQ(Mix_Playing(2), 1);
+
+    Clock::advance(SoundBank::UnplayedMs);
+    sounds.play(3);
+    EXPECT_TRUE(sounds.loaded(2)) << "still sounding";
+    EXPECT_FALSE(sounds.loaded(1));
+    sounds.play(0);
+    EXPECT_TRUE(sounds.loaded(0)) << "loaded again";
+    EXPECT_EQ(Mix_Playing(0), 1);
+
+    // Gone since the start: nothing is played, and it is not tried again.
+    std::remove(effectName(5).c_str());
+    sounds.play(5);
+    EXPECT_FALSE(sounds.loaded(5));
+    EXPECT_EQ(Mix_Playing(5), 0);
+    folder.write(effectName(5), platform_fixtures::shortWave(2205));
+    sounds.play(5);
+    EXPECT_FALSE(sounds.loaded(5));
+    sounds.release();
+    Clock::useSystemTime();
+}
+
 // A wave at the device's rate, each sample telling its frame and channel.
 std::vector<uint8_t> deviceRateWave(int channels, size_t frames)
 {
