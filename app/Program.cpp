@@ -246,8 +246,13 @@ void runMainLoop(GameWindow& window, InstanceGuard& guard, FrameSource& source, 
     FramePacer pacer;
     FrameLog frameLog;
     long frames = 0;
+    bool firstPass = true;
     for (;;) {
-        const WindowEvent event = window.pumpOne();
+        // The first frame goes out before the window's first events are
+        // read: reading them asks the display several things, and none of
+        // them changes that frame.
+        const WindowEvent event = firstPass ? WindowEvent::None : window.pumpOne();
+        firstPass = false;
         if (event == WindowEvent::Quit)
             break;
         if (event == WindowEvent::FocusGained || event == WindowEvent::FocusLost) {
