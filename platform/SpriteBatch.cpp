@@ -326,6 +326,9 @@ void SpriteBatch::removeLayerTile(size_t index)
 void SpriteBatch::putBackdropBack(int x0, int y0, int x1, int y1)
 {
     markWritten(x0, y0, x1, y1);
+    // A picture let go or decoded anew since the frame began is not read.
+    if (backdrop_->stamp != backdropStamp_ || !usable(*backdrop_))
+        return;
     for (int y = y0; y < y1; ++y)
         std::memcpy(frame_.data() + static_cast<size_t>(y) * FrameWidth + x0,
                     backdrop_->texels.data() + static_cast<size_t>(backdropTop_ + y) * backdrop_->width +
