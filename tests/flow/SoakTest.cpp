@@ -102,7 +102,7 @@ TEST_P(SoakTest, RandomPlayersFinishEveryMatchAndKeepTheFieldSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLengths, SoakTest,
-                         ::testing::Values(SoakCase{8, 14, 20}, SoakCase{16, 18, 8}, SoakCase{0, 40, 4}),
+                         ::testing::Values(SoakCase{8, 24, 20}, SoakCase{16, 18, 8}, SoakCase{0, 40, 4}),
                          [](const ::testing::TestParamInfo<SoakCase>& soak) {
                              return soak.param.frameMs == 0 ? std::string("Random")
                                                             : std::to_string(soak.param.frameMs) + "ms";
