@@ -654,9 +654,6 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     // More than one way out, reached with time to spare: one bomb laid by
     // another must not be able to shut him in with his own.
     // Ways out are told apart by their first step from the bomb.
-    // A blast that reaches the bomb sets it off sooner: the spare is kept
-    // against whichever comes first.
-    const int32_t goesOff = std::min(bomb.fuseLeftMs, whatIfDanger_[at(cell)].earliest());
     int32_t room = 0;
     uint32_t firstSteps = 0;
     for (int32_t c = 0; c < CellCount; ++c) {
@@ -664,7 +661,7 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
         if (c == cell || ta >= Never)
             continue;
         room += 1;
-        if (ta > goesOff - EscapeSpareMs || !safeToStay(whatIfDanger_, c, ta, walker))
+        if (ta > bomb.fuseLeftMs - EscapeSpareMs || !safeToStay(whatIfDanger_, c, ta, walker))
             continue;
         if (passesOthers(view, whatIfReach_, c, walker.startCell))
             continue;
@@ -1009,19 +1006,6 @@ void CpuPlanner::plan(const CpuView& view, int32_t msPerFrame, std::minstd_rand&
     lastAim_ = out.aim;
 }
 
-bool CpuPlanner::boxInHere(const CpuView& view, const Walker& walker)
-{
-    const bool canDrop = view.self.bombsOnField < view.self.bombCapacity && view.self.bombKind != BombKind::Mine;
-    if (!canDrop || view.code(walker.startCell) != CellCode::Empty)
-        return false;
-    for (const CpuView::Figure& p : view.players)
-        if (p.alive && p.id != view.selfId &&
-            manhattan(CpuView::cellAt(p.col, p.row), walker.startCell) <= BoxInReach &&
-            dropShutsIn(view, walker.startCell, p))
-            return dropLeavesEscape(view, walker.startCell, walker);
-    return false;
-}
-
 void CpuPlanner::markExposed(const CpuView& view)
 {
     // Whoever has laid a remote bomb lays them until he is caught.
@@ -1128,16 +1112,10 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
                 reach(view, danger_, walker, reach_, scratch_);
             }
         }
-        // Fleeing, the strong still shut in one who is close, if the bomb
-        // leaves them a way out of their own.
-        if (!shutIn && style.boxesIn && boxInHere(view, walker)) {
-            out.stayIn(walker.startCell);
-            out.aim = Aim::Drop;
-            out.dropAtGoal = true;
+        {
+            escapePlan(view, walker, out);
             return;
         }
-        escapePlan(view, walker, out);
-        return;
     }
     // A ghost that catches him slows him to a crawl: keep well away.
     if (ghostDistance(view, walker.startCell) <= GhostKeepAway) {

@@ -208,9 +208,6 @@ private:
     // Whether some cell he can reach and stay in is nearer the target than his own.
     bool nearsTarget(int32_t target, const Walker& walker, const Outlook& outlook) const;
     int32_t preyFor(const CpuView& view, int32_t from, const CpuStyle& style) const;
-    // Whether a bomb dropped where he stands shuts one of the others in and
-    // still leaves him a way out.
-    bool boxInHere(const CpuView& view, const Walker& walker);
 
     Scratch scratch_;
     Eyes eyes_{};

@@ -470,47 +470,6 @@ TEST_F(CpuPlannerTest, ADropThatShutsAPlayerInIsSeenAndTakenByTheStrong)
     EXPECT_EQ(hard.path.back(), cell(2, 0)) << "dropped at the mouth, not beside the block";
 }
 
-// Running from the person's bomb down his column, the strong still drop
-// where they stand when that shuts the person into his dead end and a way
-// out is left for themselves; one who is not shut in is left alone, and
-// normal only runs. Time to spare is counted to the person's blast, which
-// sets the new bomb off with it: with that blast near, they only run.
-TEST_F(CpuPlannerTest, FleeingABlastTheStrongStillShutAPlayerIn)
-{
-    struct Case {
-        const char* name;
-        CpuLevel level;
-        std::vector<std::string> rows;
-        uint32_t bombAgeMs;
-        bool drops;
-    };
-    const std::vector<std::string> deadEnd = {"P.C....", "##.####", "##.....", "##.####", "##b####"};
-    const Case cases[] = {
-        {"hard, the person in a dead end", CpuLevel::Hard, deadEnd, 0, true},
-        {"normal, the same", CpuLevel::Normal, deadEnd, 0, false},
-        {"hard, a way out behind the person",
-         CpuLevel::Hard,
-         {"P.C....", ".#.####", ".......", "##.####", "##b####"},
-         0,
-         false},
-        {"hard, the person's blast a second off", CpuLevel::Hard, deadEnd, 2000, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        person().blastRange = 4;
-        cpu().blastRange = 2;
-        layField(c.rows);
-        fieldObjects.normalBombs.back().placedAt = Clock::tick() - c.bombAgeMs;
-        ASSERT_TRUE(at(assessNow(), 2, 0).any()) << "the person's bomb reaches him";
-        const CpuPlanner::Plan plan = planFor(c.level);
-        const bool dropsHere = plan.dropAtGoal && plan.path.size() == 1 && plan.path[0] == cell(2, 0);
-        EXPECT_EQ(dropsHere, c.drops);
-        if (!c.drops) {
-            EXPECT_EQ(plan.aim, CpuPlanner::Aim::Escape);
-        }
-    }
-}
-
 // Beside the person in his row, once he is known to lay remote bombs (one
 // of his lies in a far corner), he steps out of the person's lines before a
 // drop there can catch him; beside one who has laid none he has no reason to.
@@ -733,22 +692,20 @@ TEST_F(CpuPlannerTest, NormalLaysHisNextRemoteBombOnlyOnceTheLastHasGoneOff)
 // Beside a block with a bomb in hand while a hurry bomb falls in a corner
 // of its own: he breaks the block while the hurry's bombs reach a cell, and
 // lays nothing once they reach across the field.
-TEST_F(CpuPlannerTest, InTheHurrysLastPhaseNormalAndHardLayNoBomb)
+TEST_F(CpuPlannerTest, InTheHurrysLastPhaseNormalLaysNoBomb)
 {
     struct Case {
         const char* name;
         int32_t hurryRange;
         bool drops;
     };
-    for (const CpuLevel level : {CpuLevel::Normal, CpuLevel::Hard})
-        for (const Case c : {Case{"the first phase", 1, true}, Case{"the last phase", 20, false}}) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(cpuLevelName(level));
-            layField({"C.S......#.", ".#.#.#.#.#.", ".........#."});
-            fieldObjects.createFalling(cellGrid, 0, 10, 2, c.hurryRange, 1.7);
-            const CpuPlanner::Plan plan = planFor(level);
-            EXPECT_EQ(plan.dropAtGoal, c.drops);
-        }
+    for (const Case c : {Case{"the first phase", 1, true}, Case{"the last phase", 20, false}}) {
+        SCOPED_TRACE(c.name);
+        layField({"C.S......#.", ".#.#.#.#.#.", ".........#."});
+        fieldObjects.createFalling(cellGrid, 0, 10, 2, c.hurryRange, 1.7);
+        const CpuPlanner::Plan plan = planFor(CpuLevel::Normal);
+        EXPECT_EQ(plan.dropAtGoal, c.drops);
+    }
 }
 
 // The weak misread one of the others' bombs now and then as a cell short,
