@@ -54,6 +54,7 @@ constexpr int32_t PastOthersCells = 1;
 constexpr int32_t PastOthersMs = 500;
 // How soon another sets off his remote bomb with a player in its lines.
 constexpr int32_t OwnerAnswerMs = 300;
+constexpr int32_t SharedRemoteBit = 63;
 // Beside one of the others who lays remote bombs, in line with him: he may
 // drop one and set it off before there is time to get away.
 constexpr int32_t ExposedCells = 6;
@@ -370,6 +371,7 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
     std::vector<int32_t>& latest = scratch.latest;
     earliest.assign(n, Never);
     latest.assign(n, Never);
+    int32_t liveRemotes = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const CpuView::SeenBomb& b = view.bombs[i];
         if (b.blasting)
@@ -387,13 +389,18 @@ void CpuPlanner::assess(const CpuView& view, int32_t msPerFrame, DangerMap& out,
             // Another's that he can still set off reaches along all its lines,
             // and once it has lain a while it goes off for certain.
             const bool live = ownerCanSetOff(view, b.owner);
-            if (live)
+            const uint64_t bit = uint64_t{1} << std::min(liveRemotes, SharedRemoteBit);
+            if (live) {
                 earliest[i] = std::max(RemoteLyingMs - b.ageMs, 0);
+                ++liveRemotes;
+            }
             forEachCovered(view, b.col, b.row, eyes.rangeOf(view, b), false, [&](int32_t c) {
-                if (live)
+                if (live) {
                     out[at(c)].remoteLine = true;
-                else
+                    out[at(c)].remoteBombs |= bit;
+                } else {
                     out[at(c)].noStay = true;
+                }
             });
             break;
         }
@@ -517,7 +524,9 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
     };
     std::array<bool, CellCount> done{};
     out.arrive[at(walker.startCell)] = walker.startMs;
-    // Already in another's remote lines: any way out beats staying.
+    // Already in another's remote lines: any way out of them beats staying,
+    // but only out, not on into the lines of other bombs.
+    const uint64_t startLines = danger[at(walker.startCell)].remoteBombs & ~(uint64_t{1} << SharedRemoteBit);
     if (danger[at(walker.startCell)].remoteLine)
         out.lineSince[at(walker.startCell)] = -Never;
     push(walker.startMs, walker.startCell);
@@ -569,7 +578,11 @@ void CpuPlanner::reach(const CpuView& view, const DangerMap& danger, const Walke
             // Into another's remote lines only to be out again before he can answer.
             int32_t since = Never;
             if (danger[at(v)].remoteLine) {
-                since = out.lineSince[at(u)] < Never ? out.lineSince[at(u)] : ta - half;
+                const int32_t before = out.lineSince[at(u)];
+                if (before == -Never)
+                    since = (danger[at(v)].remoteBombs & ~startLines) == 0 ? -Never : ta - half;
+                else
+                    since = before < Never ? before : ta - half;
                 if (since > -Never && ta + half + slack - since > walker.remotePassMs)
                     continue;
             }

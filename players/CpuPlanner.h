@@ -35,6 +35,10 @@ public:
         // off: no place to stay, and only to be crossed faster than he can
         // answer.
         bool remoteLine = false;
+        // Whose lines they are, one bit a remote bomb (the last bit shared by
+        // all beyond the first), so a way out of some lines can be told from
+        // a walk into others.
+        uint64_t remoteBombs = 0;
 
         bool any() const { return count > 0 || noStay || remoteLine; }
         int32_t earliest() const;

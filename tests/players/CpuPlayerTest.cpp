@@ -772,6 +772,26 @@ TEST_F(CpuPlannerTest, AnotherPlayersRemoteBombThatHasLainAWhileIsABlastToCome)
     }
 }
 
+// Standing in the row of one of the person's remote bombs, with another of his
+// lying at the row's far end: the nearer way out runs two cells down the
+// second bomb's lines, the farther stays in the first's until it leaves every
+// line. Being in some lines already is no leave to walk on into others.
+TEST_F(CpuPlannerTest, InAnotherPlayersRemoteLinesHeGetsOutWithoutWalkingIntoMore)
+{
+    for (const CpuLevel level : {CpuLevel::Normal, CpuLevel::Hard}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        person().blastRange = 4;
+        layField({"r...C....r", "#.####.###"});
+        const CpuPlanner::Plan plan = planFor(level);
+        EXPECT_EQ(plan.aim, CpuPlanner::Aim::Escape);
+        ASSERT_FALSE(plan.path.empty());
+        for (const int32_t c : plan.path)
+            EXPECT_FALSE(CpuView::rowOf(c) == 0 && CpuView::columnOf(c) > 4)
+                << "into the second bomb's lines at " << CpuView::columnOf(c);
+        EXPECT_EQ(plan.path.back(), cell(1, 1));
+    }
+}
+
 // A hurry bomb still falling goes off as soon as it lands if a blast reaches
 // its cell by then, or when one reaches it once it lies there: its far arm
 // burns with that blast, not three seconds after landing.
