@@ -667,6 +667,9 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
     // More than one way out, reached with time to spare: one bomb laid by
     // another must not be able to shut him in with his own.
     // Ways out are told apart by their first step from the bomb.
+    // A blast that reaches the bomb sets it off sooner: the spare is kept
+    // against whichever comes first.
+    const int32_t goesOff = std::min(bomb.fuseLeftMs, whatIfDanger_[at(cell)].earliest());
     int32_t room = 0;
     uint32_t firstSteps = 0;
     for (int32_t c = 0; c < CellCount; ++c) {
@@ -674,7 +677,7 @@ bool CpuPlanner::dropLeavesEscape(const CpuView& view, int32_t cell, const Walke
         if (c == cell || ta >= Never)
             continue;
         room += 1;
-        if (ta > bomb.fuseLeftMs - EscapeSpareMs || !safeToStay(whatIfDanger_, c, ta, walker))
+        if (ta > goesOff - EscapeSpareMs || !safeToStay(whatIfDanger_, c, ta, walker))
             continue;
         if (passesOthers(view, whatIfReach_, c, walker.startCell))
             continue;

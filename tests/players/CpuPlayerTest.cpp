@@ -546,6 +546,35 @@ TEST_F(CpuPlannerTest, HisWayOutDoesNotLeadPastAnotherPlayer)
     EXPECT_FALSE(planner.dropLeavesEscape(view, cell(3, 0), walker)) << "one way out, and the person near";
 }
 
+// A drop where another's blast will reach goes off with that blast, not
+// after its own fuse: the time to spare on the way out is counted to
+// whichever comes first.
+TEST_F(CpuPlannerTest, ADropInAnothersBlastIsTimedToThatBlast)
+{
+    struct Case {
+        const char* name;
+        uint32_t personBombAgeMs;
+        bool leavesEscape;
+    };
+    const Case cases[] = {
+        {"the person's bomb fresh", 0, true},
+        {"the person's bomb 0.8 s from going off", 2200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        person().blastRange = 2;
+        cpu().blastRange = 1;
+        layField({".......", "###.###", "###b###"});
+        fieldObjects.normalBombs.back().placedAt = Clock::tick() - c.personBombAgeMs;
+        standAt(cpu(), 3, 0);
+        ASSERT_TRUE(at(assessNow(), 3, 0).any()) << "the person's bomb reaches the drop";
+        CpuPlanner planner;
+        CpuPlanner::Walker walker;
+        walker.startCell = cell(3, 0);
+        EXPECT_EQ(planner.dropLeavesEscape(viewNow(), cell(3, 0), walker), c.leavesEscape);
+    }
+}
+
 // Off his fresh bomb, the two ways out equally long: he takes the one that
 // does not end beside a ghost, which may sit on him there and slow him to
 // a crawl before he is out of the blast.
