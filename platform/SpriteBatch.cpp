@@ -252,43 +252,36 @@ void SpriteBatch::clear(uint32_t argb)
     forgetBackdrop();
 }
 
-void SpriteBatch::markWritten(int x0, int y0, int x1, int y1)
+void SpriteBatch::markRows(std::array<uint64_t, FrameHeight>& rows, int x0, int y0, int x1, int y1)
 {
     const uint64_t runs = runsOf(x0, x1);
     for (int y = y0; y < y1; ++y)
-        written_[static_cast<size_t>(y)] |= runs;
+        rows[static_cast<size_t>(y)] |= runs;
 }
 
 void SpriteBatch::markAllWritten() { written_.fill(runsOf(0, FrameWidth)); }
 
-void SpriteBatch::markRuns(int x0, int y0, int x1, int y1)
+bool SpriteBatch::nearLayer(int x0, int y0, int x1, int y1) const
 {
     const uint64_t runs = runsOf(x0, x1);
     for (int y = y0; y < y1; ++y)
-        drawn_[static_cast<size_t>(y)] |= runs;
+        if ((layerRuns_[static_cast<size_t>(y)] & runs) != 0)
+            return true;
+    return false;
 }
 
 void SpriteBatch::markDrawn(int x0, int y0, int x1, int y1)
 {
     if (x1 <= x0)
         return;
-    markWritten(x0, y0, x1, y1);
+    markRows(written_, x0, y0, x1, y1);
     if (backdrop_ == nullptr)
         return;
-    if (layerCount_ > 0) {
-        const uint64_t runs = runsOf(x0, x1);
-        bool near = false;
-        for (int y = y0; y < y1 && !near; ++y)
-            near = (layerRuns_[static_cast<size_t>(y)] & runs) != 0;
-        for (size_t i = layerCount_; near && i-- > 0;) {
-            const LayerTile& t = layer_[i];
-            const int right = t.x + (t.src.right - t.src.left);
-            const int bottom = t.y + (t.src.bottom - t.src.top);
-            if (!t.seen && t.x < x1 && x0 < right && t.y < y1 && y0 < bottom)
+    if (layerCount_ > 0 && nearLayer(x0, y0, x1, y1))
+        for (size_t i = layerCount_; i-- > 0;)
+            if (!layer_[i].seen && layer_[i].meets(x0, y0, x1, y1))
                 takeOutOfLayer(i);
-        }
-    }
-    markRuns(x0, y0, x1, y1);
+    markRows(drawn_, x0, y0, x1, y1);
 }
 
 void SpriteBatch::dropLayer()
@@ -303,7 +296,7 @@ void SpriteBatch::dropLayer()
 
 SpriteBatch::LayerTile* SpriteBatch::layerTileAt(int x, int y)
 {
-    const uint16_t at = layerAt_[static_cast<size_t>((y / LayerCell) * LayerColumns + x / LayerCell)];
+    const uint16_t at = layerAt_[layerCellOf(x, y)];
     if (at == 0)
         return nullptr;
     LayerTile& t = layer_[at - 1u];
@@ -312,20 +305,17 @@ SpriteBatch::LayerTile* SpriteBatch::layerTileAt(int x, int y)
 
 void SpriteBatch::removeLayerTile(size_t index)
 {
-    const auto cellOf = [](const LayerTile& t) {
-        return static_cast<size_t>((t.y / LayerCell) * LayerColumns + t.x / LayerCell);
-    };
-    layerAt_[cellOf(layer_[index])] = 0;
+    layerAt_[layerCellOf(layer_[index].x, layer_[index].y)] = 0;
     --layerCount_;
     if (index != layerCount_) {
         layer_[index] = layer_[layerCount_];
-        layerAt_[cellOf(layer_[index])] = static_cast<uint16_t>(index + 1);
+        layerAt_[layerCellOf(layer_[index].x, layer_[index].y)] = static_cast<uint16_t>(index + 1);
     }
 }
 
 void SpriteBatch::putBackdropBack(int x0, int y0, int x1, int y1)
 {
-    markWritten(x0, y0, x1, y1);
+    markRows(written_, x0, y0, x1, y1);
     // A picture let go or decoded anew since the frame began is not read.
     if (backdrop_->stamp != backdropStamp_ || !usable(*backdrop_))
         return;
@@ -339,24 +329,17 @@ void SpriteBatch::putBackdropBack(int x0, int y0, int x1, int y1)
 void SpriteBatch::takeOutOfLayer(size_t index)
 {
     const LayerTile& t = layer_[index];
-    putBackdropBack(t.x, t.y, t.x + (t.src.right - t.src.left), t.y + (t.src.bottom - t.src.top));
+    putBackdropBack(t.x, t.y, t.right(), t.bottom());
     removeLayerTile(index);
 }
 
 bool SpriteBatch::overlapsLayer(const LayerTile& tile) const
 {
-    const int right = tile.x + (tile.src.right - tile.src.left);
-    const int bottom = tile.y + (tile.src.bottom - tile.src.top);
-    const uint64_t runs = runsOf(tile.x, right);
-    bool near = false;
-    for (int y = tile.y; y < bottom && !near; ++y)
-        near = (layerRuns_[static_cast<size_t>(y)] & runs) != 0;
-    for (size_t i = 0; near && i < layerCount_; ++i) {
-        const LayerTile& t = layer_[i];
-        if (t.x < right && tile.x < t.x + (t.src.right - t.src.left) && t.y < bottom &&
-            tile.y < t.y + (t.src.bottom - t.src.top))
+    if (!nearLayer(tile.x, tile.y, tile.right(), tile.bottom()))
+        return false;
+    for (size_t i = 0; i < layerCount_; ++i)
+        if (layer_[i].meets(tile.x, tile.y, tile.right(), tile.bottom()))
             return true;
-    }
     return false;
 }
 
@@ -375,11 +358,8 @@ void SpriteBatch::settleLayer()
             continue;
         layer_[layerCount_] = tile;
         ++layerCount_;
-        layerAt_[static_cast<size_t>((tile.y / LayerCell) * LayerColumns + tile.x / LayerCell)] = static_cast<uint16_t>(
-            layerCount_);
-        const uint64_t runs = runsOf(tile.x, tile.x + (tile.src.right - tile.src.left));
-        for (int y = tile.y; y < tile.y + (tile.src.bottom - tile.src.top); ++y)
-            layerRuns_[static_cast<size_t>(y)] |= runs;
+        layerAt_[layerCellOf(tile.x, tile.y)] = static_cast<uint16_t>(layerCount_);
+        markRows(layerRuns_, tile.x, tile.y, tile.right(), tile.bottom());
     }
     joiningCount_ = 0;
 }
@@ -413,11 +393,10 @@ void SpriteBatch::copyBackdropBack(const Texture& texture, const SourceRect& r)
     layerRuns_.fill(0);
     for (size_t i = 0; i < layerCount_; ++i) {
         LayerTile& t = layer_[i];
-        const int bottom = t.y + (t.src.bottom - t.src.top);
-        const uint64_t runs = runsOf(t.x, t.x + (t.src.right - t.src.left));
+        const uint64_t runs = runsOf(t.x, t.right());
         t.seen = false;
         t.stale = false;
-        for (int y = t.y; y < bottom; ++y) {
+        for (int y = t.y; y < t.bottom(); ++y) {
             t.stale = t.stale || (drawn_[static_cast<size_t>(y)] & runs) != 0;
             layerRuns_[static_cast<size_t>(y)] |= runs;
         }

@@ -72,7 +72,8 @@ private:
     // Notes the rectangle [x0, x1) x [y0, y1) drawn over the backdrop, the
     // layer's tiles not drawn yet under it first put back to the backdrop.
     void markDrawn(int x0, int y0, int x1, int y1);
-    void markRuns(int x0, int y0, int x1, int y1);
+    // Sets the runs [x0, x1) reaches in rows [y0, y1) of a per-row table.
+    static void markRows(std::array<uint64_t, FrameHeight>& rows, int x0, int y0, int x1, int y1);
     // One bit for each run of DrawnRun columns that [x0, x1) reaches; x1 > x0.
     static uint64_t runsOf(int x0, int x1);
     void forgetBackdrop()
@@ -109,7 +110,6 @@ private:
     static_assert(FrameWidth / DrawnRun <= 64 && FrameWidth % DrawnRun == 0 && WrittenRun == DrawnRun);
     std::array<uint64_t, FrameHeight> drawn_{};
     std::array<uint64_t, FrameHeight> written_{};
-    void markWritten(int x0, int y0, int x1, int y1);
     void markAllWritten();
 
     // Tiles drawn again and again at the same places straight over the
@@ -127,6 +127,10 @@ private:
         int y = 0;
         bool seen = false;   // drawn in this frame
         bool stale = false;  // drawn over in the frame before: drawn again on the backdrop
+
+        int right() const { return x + (src.right - src.left); }
+        int bottom() const { return y + (src.bottom - src.top); }
+        bool meets(int x0, int y0, int x1, int y1) const { return x < x1 && x0 < right() && y < y1 && y0 < bottom(); }
     };
     static constexpr int LayerCell = 8;
     static constexpr int LayerColumns = FrameWidth / LayerCell;
@@ -135,6 +139,14 @@ private:
     static_assert(FrameHeight % LayerCell == 0);
 
     void dropLayer();
+    // The cell of layerAt_ a top-left corner lies in.
+    static size_t layerCellOf(int x, int y)
+    {
+        return static_cast<size_t>((y / LayerCell) * LayerColumns + x / LayerCell);
+    }
+    // Whether the rectangle lies on runs the layer's tiles lie on: none can
+    // meet it otherwise.
+    bool nearLayer(int x0, int y0, int x1, int y1) const;
     LayerTile* layerTileAt(int x, int y);
     void removeLayerTile(size_t index);
     // Puts the backdrop back where the tile lay, and out of the layer.

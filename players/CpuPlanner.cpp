@@ -1189,14 +1189,14 @@ void CpuPlanner::choose(const CpuView& view, int32_t msPerFrame, std::minstd_ran
     candidates.clear();
     std::uniform_real_distribution<double> jitter(0.85, 1.15);
     bool remoteOut = false;
-    for (const CpuView::SeenBomb& b : view.bombs)
+    bool lastHurry = false;
+    for (const CpuView::SeenBomb& b : view.bombs) {
         remoteOut = remoteOut ||
                     (style.oneRemoteAtATime && b.kind == BombKind::Remote && b.owner == view.selfId && !b.blasting);
-    // The hurry's last bombs are the ones that reach beyond the next cell.
-    bool lastHurry = false;
-    if (style.holdsFireInLastHurry)
-        for (const CpuView::SeenBomb& b : view.bombs)
-            lastHurry = lastHurry || (b.kind == BombKind::Falling && b.range > timing::HurryPhases.front().blastRange);
+        // The hurry's last bombs are the ones that reach beyond the next cell.
+        lastHurry = lastHurry || (style.holdsFireInLastHurry && b.kind == BombKind::Falling &&
+                                  b.range > timing::HurryPhases.front().blastRange);
+    }
     const bool canDrop = !lastHurry && ((view.self.bombsOnField < view.self.bombCapacity && !remoteOut) ||
                                         (view.self.bombKind == BombKind::Mine && !view.self.mineOut));
     for (int32_t c = 0; c < CellCount; ++c) {

@@ -59,7 +59,7 @@ struct CpuStyle {
     bool oneRemoteAtATime;
     // Once the hurry's bombs reach across the field he lays none: any bomb
     // lying then is set off early by one landing beside it, or walls him in.
-    bool holdsFireInLastHurry = false;
+    bool holdsFireInLastHurry;
 
     static const CpuStyle& of(CpuLevel level);
 };
@@ -70,8 +70,8 @@ inline constexpr std::array<CpuStyle, CpuLevelCount> CpuStyles = {{
      false, false, false, false, false, false, false, false, true, false},
     {110,  70,   0,    0,     true,  3.0,   1.0,   1,     200,  375, CpuStyle::Chains::NotOwn,
      true, true, true, false, false, false, false, false, true, true},
-    {90,   50,   0,    0,     true, 3.5,  3.5,  1,    200,  200, CpuStyle::Chains::Seek,
-     true, true, true, false, true, true, true, true, false},
+    {90,   50,   0,    0,     true, 3.5,  3.5,  1,    200,   200,  CpuStyle::Chains::Seek,
+     true, true, true, false, true, true, true, true, false, false},
 }};
 
 inline const CpuStyle& CpuStyle::of(CpuLevel level)
